@@ -1,0 +1,35 @@
+#include "components/NameSanitizer.h"
+
+namespace ov {
+namespace {
+
+bool isUnsafeInName(unsigned char c) {
+  return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?';
+}
+
+bool isBoardIdChar(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+}  // namespace
+
+std::optional<std::string> SafeFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  for (unsigned char c : name)
+    if (isUnsafeInName(c)) return std::nullopt;
+  return std::string(name);
+}
+
+std::optional<std::string> SafeBoardId(std::string_view id) {
+  if (id.empty()) return std::nullopt;
+  for (unsigned char c : id)
+    if (!isBoardIdChar(c)) return std::nullopt;
+  return std::string(id);
+}
+
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace ov

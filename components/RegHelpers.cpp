@@ -1,0 +1,67 @@
+#include "components/RegHelpers.h"
+
+namespace ov {
+namespace {
+
+constexpr std::size_t kShortStringMax = 255;
+
+Registry openedAt(RegRoot root, const std::string& key, bool& opened) {
+  Registry reg;
+  reg.setRootKey(root);
+  opened = reg.openKey(key, true);
+  return reg;
+}
+
+template <typename Write>
+bool writeWith(RegRoot root, const std::string& key, Write write) {
+  bool opened = false;
+  Registry reg = openedAt(root, key, opened);
+  return opened && write(reg);
+}
+
+template <typename Read, typename T>
+T readWith(RegRoot root, const std::string& key, const std::string& name, T defaultValue,
+           Read read) {
+  bool opened = false;
+  Registry reg = openedAt(root, key, opened);
+  if (!opened || !reg.valueExists(name)) return defaultValue;
+  return read(reg);
+}
+
+}  // namespace
+
+bool WriteRegInteger(RegRoot root, const std::string& key, const std::string& name,
+                     int32_t value) {
+  return writeWith(root, key, [&](Registry& reg) { return reg.writeInteger(name, value); });
+}
+
+bool WriteRegString(RegRoot root, const std::string& key, const std::string& name,
+                    const std::string& value) {
+  return writeWith(root, key, [&](Registry& reg) { return reg.writeString(name, value); });
+}
+
+bool WriteRegBool(RegRoot root, const std::string& key, const std::string& name, bool value) {
+  return writeWith(root, key, [&](Registry& reg) { return reg.writeBool(name, value); });
+}
+
+int32_t ReadRegInteger(RegRoot root, const std::string& key, const std::string& name,
+                       int32_t defaultValue) {
+  return readWith(root, key, name, defaultValue,
+                  [&](Registry& reg) { return reg.readInteger(name); });
+}
+
+std::string ReadRegString(RegRoot root, const std::string& key, const std::string& name,
+                          const std::string& defaultValue) {
+  return readWith(root, key, name, defaultValue, [&](Registry& reg) {
+    std::string text = reg.readString(name);
+    if (text.size() > kShortStringMax) text.resize(kShortStringMax);
+    return text;
+  });
+}
+
+bool ReadRegBool(RegRoot root, const std::string& key, const std::string& name,
+                 bool defaultValue) {
+  return readWith(root, key, name, defaultValue, [&](Registry& reg) { return reg.readBool(name); });
+}
+
+}  // namespace ov

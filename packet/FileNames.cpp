@@ -1,0 +1,35 @@
+#include "packet/FileNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace ov {
+
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string UpperCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+std::string FindFileNoCase(const std::string& folder, const std::string& name) {
+  std::error_code error;
+  const fs::path exact = fs::path(folder) / name;
+  if (fs::exists(exact, error)) return exact.string();
+  const std::string wanted = LowerCase(name);
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (LowerCase(it->path().filename().string()) == wanted) return it->path().string();
+  }
+  return {};
+}
+
+}  // namespace ov

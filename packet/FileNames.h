@@ -1,0 +1,15 @@
+#pragma once
+// Files inside a packet are matched without regard to case: "CONTROL.DAT"
+// is "control.dat". This finds them in the work and board folders.
+#include <string>
+
+namespace ov {
+
+// The path of the file in the folder whose name equals the given name
+// without regard to case (the exact name wins); empty when there is none.
+std::string FindFileNoCase(const std::string& folder, const std::string& name);
+
+std::string LowerCase(std::string text);
+std::string UpperCase(std::string text);
+
+}  // namespace ov

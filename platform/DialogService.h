@@ -1,0 +1,41 @@
+#pragma once
+// Common dialogs (open/save file, folder, text input). Like the message
+// boxes, the engine and the windows ask the installed service, so that tests
+// can answer every dialog from a script.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ov {
+
+struct FileDialogRequest {
+  std::string title;
+  std::string initialDir;
+  std::string fileName;    // proposed file name
+  std::string filter;      // Qt filter text, e.g. "QWK packets (*.qwk *.QWK)"
+  std::string defaultExt;  // without the dot
+};
+
+struct InputRequest {
+  std::string caption;
+  std::string prompt;
+  std::string text;        // the current text
+  int maxLength = 255;
+};
+
+class DialogService {
+ public:
+  virtual ~DialogService() = default;
+  // Each answers nothing when the user cancels.
+  virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> pickFolder(const std::string& prompt,
+                                                const std::string& initialDir) = 0;
+  virtual std::optional<std::string> inputText(const InputRequest& request) = 0;
+};
+
+DialogService& dialogService();
+// Installs a service (not owned); nullptr puts the Qt default back.
+void setDialogService(DialogService* service);
+
+}  // namespace ov

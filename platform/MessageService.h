@@ -1,0 +1,42 @@
+#pragma once
+// Modal message boxes for the whole system. The engine never shows a widget
+// itself: it asks the installed service, which is a Qt message box in the
+// programs and a scripted answerer in the tests.
+#include <string>
+
+namespace ov {
+
+enum class MsgKind { Error, Warning, Information, Confirmation };
+enum class MsgButtons { Ok, YesNo, OkCancel, YesNoAbort, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Abort };
+
+struct MessageRequest {
+  std::string text;     // UTF-8, exactly as the user is to read it
+  MsgKind kind = MsgKind::Information;
+  MsgButtons buttons = MsgButtons::Ok;
+  std::string caption;  // empty: the application's title
+};
+
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  virtual MsgResult show(const MessageRequest& request) = 0;
+};
+
+// The installed service; a Qt message box until another one is installed.
+MessageService& messageService();
+// Installs a service (not owned); nullptr puts the Qt default back.
+void setMessageService(MessageService* service);
+
+// Shows one box and answers the button pressed.
+MsgResult messageDlg(const std::string& text, MsgKind kind,
+                     MsgButtons buttons = MsgButtons::Ok,
+                     const std::string& caption = {});
+
+// Shorthands for the common cases.
+void showError(const std::string& text);
+void showInfo(const std::string& text);
+// A confirmation with Yes and No; true only for Yes.
+bool askYesNo(const std::string& text, MsgKind kind = MsgKind::Confirmation);
+
+}  // namespace ov

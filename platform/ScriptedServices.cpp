@@ -1,0 +1,105 @@
+#include "platform/ScriptedServices.h"
+
+namespace ov {
+namespace {
+
+const char* buttonsName(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::YesNo: return "Yes/No";
+    case MsgButtons::OkCancel: return "OK/Cancel";
+    case MsgButtons::YesNoAbort: return "Yes/No/Abort";
+    case MsgButtons::YesNoCancel: return "Yes/No/Cancel";
+    default: return "OK";
+  }
+}
+
+const char* kindName(ScriptedDialogService::Kind kind) {
+  switch (kind) {
+    case ScriptedDialogService::Kind::OpenFile: return "open-file";
+    case ScriptedDialogService::Kind::SaveFile: return "save-file";
+    case ScriptedDialogService::Kind::PickFolder: return "pick-folder";
+    default: return "input-text";
+  }
+}
+
+// The answer a box gets when nothing was queued: the one that does least.
+MsgResult cancelAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoAbort: return MsgResult::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel: return MsgResult::Cancel;
+    default: return MsgResult::Ok;
+  }
+}
+
+}  // namespace
+
+MsgResult ScriptedMessageService::show(const MessageRequest& request) {
+  shown_.push_back(request);
+  if (queue_.empty()) {
+    if (onFailure_)
+      onFailure_(std::string("unexpected message box [") + buttonsName(request.buttons) +
+                 "]: " + request.text);
+    return cancelAnswer(request.buttons);
+  }
+  Expectation next = queue_.front();
+  queue_.pop_front();
+  if (!next.textContains.empty() && request.text.find(next.textContains) == std::string::npos &&
+      onFailure_) {
+    onFailure_("message box \"" + request.text + "\" does not contain \"" + next.textContains +
+               "\"");
+  }
+  return next.answer;
+}
+
+void ScriptedMessageService::expect(MsgResult answer, std::string textContains) {
+  queue_.push_back({answer, std::move(textContains)});
+}
+
+void ScriptedMessageService::clear() {
+  queue_.clear();
+  shown_.clear();
+}
+
+std::optional<std::string> ScriptedDialogService::answer(Kind kind, std::string title,
+                                                         std::string initial) {
+  requests_.push_back({kind, std::move(title), std::move(initial)});
+  if (queue_.empty() || queue_.front().first != kind) {
+    if (onFailure_) onFailure_(std::string("unexpected ") + kindName(kind) + " dialog");
+    return std::nullopt;
+  }
+  auto next = queue_.front().second;
+  queue_.pop_front();
+  return next;
+}
+
+std::optional<std::string> ScriptedDialogService::openFile(const FileDialogRequest& request) {
+  return answer(Kind::OpenFile, request.title, request.initialDir);
+}
+
+std::optional<std::string> ScriptedDialogService::saveFile(const FileDialogRequest& request) {
+  return answer(Kind::SaveFile, request.title, request.initialDir);
+}
+
+std::optional<std::string> ScriptedDialogService::pickFolder(const std::string& prompt,
+                                                             const std::string& initialDir) {
+  return answer(Kind::PickFolder, prompt, initialDir);
+}
+
+std::optional<std::string> ScriptedDialogService::inputText(const InputRequest& request) {
+  auto text = answer(Kind::InputText, request.caption, request.text);
+  if (text && static_cast<int>(text->size()) > request.maxLength) text->resize(request.maxLength);
+  return text;
+}
+
+void ScriptedDialogService::expect(Kind kind, std::optional<std::string> answer) {
+  queue_.emplace_back(kind, std::move(answer));
+}
+
+void ScriptedDialogService::clear() {
+  queue_.clear();
+  requests_.clear();
+}
+
+}  // namespace ov

@@ -1,0 +1,71 @@
+#pragma once
+// Scripted stand-ins for the message-box and dialog services: each request
+// is recorded and answered from a queue that a test fills beforehand. A
+// request with no queued answer is reported to the failure handler (the test
+// fails) and answered as if cancelled.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DialogService.h"
+#include "platform/MessageService.h"
+
+namespace ov {
+
+using ScriptFailureHandler = std::function<void(const std::string& what)>;
+
+class ScriptedMessageService : public MessageService {
+ public:
+  struct Expectation {
+    MsgResult answer;
+    std::string textContains;  // empty: any text
+  };
+
+  MsgResult show(const MessageRequest& request) override;
+
+  // Queues the answer to the next box; when textContains is given, the box
+  // must contain it.
+  void expect(MsgResult answer, std::string textContains = {});
+  const std::vector<MessageRequest>& shown() const { return shown_; }
+  std::size_t pending() const { return queue_.size(); }
+  void clear();
+  void setFailureHandler(ScriptFailureHandler handler) { onFailure_ = std::move(handler); }
+
+ private:
+  std::deque<Expectation> queue_;
+  std::vector<MessageRequest> shown_;
+  ScriptFailureHandler onFailure_;
+};
+
+class ScriptedDialogService : public DialogService {
+ public:
+  enum class Kind { OpenFile, SaveFile, PickFolder, InputText };
+  struct Request {
+    Kind kind;
+    std::string title;    // title, prompt or caption
+    std::string initial;  // initial folder or text
+  };
+
+  std::optional<std::string> openFile(const FileDialogRequest& request) override;
+  std::optional<std::string> saveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> pickFolder(const std::string& prompt,
+                                        const std::string& initialDir) override;
+  std::optional<std::string> inputText(const InputRequest& request) override;
+
+  // Queues the answer of the next dialog of that kind; nullopt is Cancel.
+  void expect(Kind kind, std::optional<std::string> answer);
+  const std::vector<Request>& requests() const { return requests_; }
+  std::size_t pending() const { return queue_.size(); }
+  void clear();
+  void setFailureHandler(ScriptFailureHandler handler) { onFailure_ = std::move(handler); }
+
+ private:
+  std::optional<std::string> answer(Kind kind, std::string title, std::string initial);
+  std::deque<std::pair<Kind, std::optional<std::string>>> queue_;
+  std::vector<Request> requests_;
+  ScriptFailureHandler onFailure_;
+};
+
+}  // namespace ov

@@ -1,0 +1,43 @@
+#include "tests/support/TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace ov::test {
+
+namespace detail {
+std::filesystem::path currentTempDir;
+}
+
+ScriptedMessageService& messages() {
+  static ScriptedMessageService service;
+  return service;
+}
+
+ScriptedDialogService& dialogs() {
+  static ScriptedDialogService service;
+  return service;
+}
+
+std::filesystem::path tempDir() { return detail::currentTempDir / "work"; }
+std::filesystem::path dataDir() { return detail::currentTempDir / "data"; }
+std::filesystem::path registryFile() { return detail::currentTempDir / "registry.json"; }
+
+std::filesystem::path sharedDir() {
+  if (const char* env = std::getenv("OVQWK_SHARED"); env && *env) return env;
+  return std::filesystem::path(OVQWK_SOURCE_DIR) / ".." / "shared";
+}
+
+std::string readFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace ov::test

@@ -1,0 +1,28 @@
+#pragma once
+// What every test gets from the shared test main: the scripted services,
+// installed before the first test, and a fresh temporary folder per test.
+#include <filesystem>
+#include <string>
+
+#include "platform/ScriptedServices.h"
+
+namespace ov::test {
+
+ScriptedMessageService& messages();
+ScriptedDialogService& dialogs();
+
+// A folder of its own for the running test, empty at its start and removed
+// after it. The registry file (OVQWK_REGISTRY) and data folder (OVQWK_DATA)
+// also start empty for every test.
+std::filesystem::path tempDir();
+std::filesystem::path dataDir();
+std::filesystem::path registryFile();
+
+// ../shared beside the project (fixtures written by other software).
+std::filesystem::path sharedDir();
+
+// Bytes of a file, and writing bytes to a file (creating folders).
+std::string readFileBytes(const std::filesystem::path& path);
+void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace ov::test
