@@ -1,0 +1,55 @@
+#pragma once
+// Converts a whole file into the uuencode or base64 text of a mail message,
+// or such text back into the file, both named by properties. Works
+// synchronously and tells the user of every failure through the message
+// service.
+#include <string>
+
+namespace ov {
+
+class TUucode {
+ public:
+  // The file to read.
+  const std::string& InputFileName() const { return inputFileName_; }
+  void setInputFileName(std::string name) { inputFileName_ = std::move(name); }
+
+  // The file to write. When decoding with an empty name, the name on the
+  // begin line is used inside OutputDir and the path written is stored here.
+  const std::string& OutputFileName() const { return outputFileName_; }
+  void setOutputFileName(std::string name) { outputFileName_ = std::move(name); }
+
+  // Where a file named by its begin line is written; empty: the folder of
+  // InputFileName (never the process's current folder).
+  const std::string& OutputDir() const { return outputDir_; }
+  void setOutputDir(std::string dir) { outputDir_ = std::move(dir); }
+
+  // 0 = uuencode, any other value = base64; decoding sets 0 or 1 from the
+  // begin line.
+  int Encoding() const { return encoding_; }
+  void setEncoding(int encoding) { encoding_ = encoding; }
+
+  // True = decode, false = encode.
+  bool CodeType() const { return codeType_; }
+  void setCodeType(bool decode) { codeType_ = decode; }
+
+  // Checks the file names, then encodes or decodes under the hourglass.
+  // True when the output was written completely.
+  bool Execute();
+
+  // Base64-decodes InputFileName from its first line into OutputFileName,
+  // with no begin line (MIME parts whose lines were copied into a file).
+  bool DecodeBase64File();
+
+ private:
+  bool Encode();
+  bool Decode();
+  std::string targetFolder() const;
+
+  std::string inputFileName_;
+  std::string outputFileName_;
+  std::string outputDir_;
+  int encoding_ = 0;
+  bool codeType_ = true;
+};
+
+}  // namespace ov
