@@ -1,0 +1,10 @@
+#include "packet/EngineHooks.h"
+
+namespace ov {
+
+EngineHooks& engineHooks() {
+  static EngineHooks hooks;
+  return hooks;
+}
+
+}  // namespace ov

@@ -1,0 +1,28 @@
+#pragma once
+// What the packet engine asks of the windows: the engine holds no widget, so
+// the main window installs these at start-up. Every hook may be left empty.
+#include <functional>
+#include <string>
+
+namespace ov {
+
+struct EngineHooks {
+  std::function<void()> repaint;                          // repaint the main window
+  std::function<void(const std::string&)> statusText;     // main status line
+  std::function<void()> closeChildWindows;                // last one first
+  std::function<void()> destroyExplorer;                  // the attached-file explorer
+  std::function<void()> refreshConferenceList;            // when it is shown
+  std::function<void()> selectDownloads;                  // after an open
+  std::function<void()> disablePaperclip;                 // on a packet reset
+  std::function<void()> updateMenus;                      // UpdateMenuItems
+};
+
+EngineHooks& engineHooks();
+
+// Calls a hook when it is set.
+template <typename... Args>
+void callHook(const std::function<void(Args...)>& hook, Args... args) {
+  if (hook) hook(args...);
+}
+
+}  // namespace ov

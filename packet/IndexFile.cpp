@@ -1,0 +1,221 @@
+#include "packet/IndexFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "packet/FileNames.h"
+#include "packet/PacketState.h"
+#include "platform/MessageService.h"
+
+namespace fs = std::filesystem;
+
+namespace ov {
+namespace {
+
+constexpr int kExponentBias = 129;
+constexpr int kFractionBits = 23;
+constexpr uint32_t kHiddenBit = 1u << kFractionBits;
+
+void ReportUnreadable(const std::string& fileName) { showError("Could not read file " + fileName); }
+
+uint32_t FractionOf(const MbfSingle& mbf) {
+  return (static_cast<uint32_t>(mbf[2] & 0x7F) << 16) | (static_cast<uint32_t>(mbf[1]) << 8) |
+         mbf[0];
+}
+
+// A file descriptor closed when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+bool RegularFileSize(int fd, uint64_t& size) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+int32_t RecordsIn(uint64_t size) {
+  const uint64_t records = size / kIndexRecordSize;
+  return records > INT32_MAX ? INT32_MAX : static_cast<int32_t>(records);
+}
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t count, uint64_t offset) {
+  while (count > 0) {
+    const ssize_t put = ::pwrite(fd, data, count, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    count -= static_cast<std::size_t>(put);
+    offset += static_cast<uint64_t>(put);
+  }
+  return true;
+}
+
+std::optional<std::array<uint8_t, kIndexRecordSize>> EncodeRecord(int32_t block,
+                                                                  uint8_t conferenceByte) {
+  if (block < 1) return std::nullopt;
+  const auto mbf = LongToMBF(block);
+  if (!mbf) return std::nullopt;
+  return std::array<uint8_t, kIndexRecordSize>{(*mbf)[0], (*mbf)[1], (*mbf)[2], (*mbf)[3],
+                                               conferenceByte};
+}
+
+}  // namespace
+
+std::optional<MbfSingle> LongToMBF(int32_t n) {
+  if (n < 0 || n > kMaxIndexedBlock) return std::nullopt;
+  if (n == 0) return MbfSingle{0, 0, 0, 0};
+  int topBit = 0;
+  while ((n >> (topBit + 1)) != 0) ++topBit;
+  const uint32_t fraction =
+      (static_cast<uint32_t>(n) << (kFractionBits - topBit)) & (kHiddenBit - 1);
+  return MbfSingle{
+      static_cast<uint8_t>(fraction & 0xFF), static_cast<uint8_t>((fraction >> 8) & 0xFF),
+      static_cast<uint8_t>(fraction >> 16), static_cast<uint8_t>(topBit + kExponentBias)};
+}
+
+double MBFToLong(const MbfSingle& mbf) {
+  if (mbf[3] == 0) return 0.0;
+  const double magnitude = std::ldexp(static_cast<double>(kHiddenBit | FractionOf(mbf)),
+                                      mbf[3] - kExponentBias - kFractionBits);
+  return (mbf[2] & 0x80) ? -magnitude : magnitude;
+}
+
+std::optional<int32_t> MbfToBlock(const MbfSingle& mbf) {
+  const int exponent = mbf[3];
+  if (exponent == 0 || (mbf[2] & 0x80)) return std::nullopt;
+  const int topBit = exponent - kExponentBias;
+  if (topBit < 0 || topBit >= kFractionBits + 1) return std::nullopt;
+  const uint32_t mantissa = kHiddenBit | FractionOf(mbf);
+  const int dropped = kFractionBits - topBit;
+  if ((mantissa & ((1u << dropped) - 1)) != 0) return std::nullopt;  // not a whole number
+  return static_cast<int32_t>(mantissa >> dropped);
+}
+
+bool IndexFile::load(const std::string& path) {
+  bytes_.clear();
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    bytes_.clear();
+    return false;
+  }
+  return true;
+}
+
+int32_t IndexFile::count() const { return RecordsIn(bytes_.size()); }
+
+MbfSingle IndexFile::mbfAt(std::size_t offset) const {
+  return MbfSingle{static_cast<uint8_t>(bytes_[offset]), static_cast<uint8_t>(bytes_[offset + 1]),
+                   static_cast<uint8_t>(bytes_[offset + 2]),
+                   static_cast<uint8_t>(bytes_[offset + 3])};
+}
+
+int32_t IndexFile::block(int32_t record) const {
+  if (record < 1 || record > count()) return 0;
+  return MbfToBlock(mbfAt(static_cast<std::size_t>(record - 1) * kIndexRecordSize)).value_or(0);
+}
+
+uint8_t IndexFile::conferenceByte(int32_t record) const {
+  if (record < 1 || record > count()) return 0;
+  return static_cast<uint8_t>(bytes_[static_cast<std::size_t>(record - 1) * kIndexRecordSize + 4]);
+}
+
+bool ReadIndexFile(const std::string& fileName, IndexFile& index) {
+  if (index.load(fileName)) return true;
+  ReportUnreadable(fileName);
+  return false;
+}
+
+int32_t ReadIndexEntry(const std::string& fileName, int32_t record) {
+  Fd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  uint64_t size = 0;
+  if (!fd.ok() || !RegularFileSize(fd.get(), size)) {
+    ReportUnreadable(fileName);
+    return 0;
+  }
+  if (record < 1 || record > RecordsIn(size)) return 0;
+  MbfSingle mbf{};
+  const auto offset = static_cast<off_t>(static_cast<uint64_t>(record - 1) * kIndexRecordSize);
+  if (::pread(fd.get(), mbf.data(), mbf.size(), offset) != static_cast<ssize_t>(mbf.size()))
+    return 0;
+  return MbfToBlock(mbf).value_or(0);
+}
+
+bool WriteIndexEntry(const std::string& fileName, int32_t record, int32_t block,
+                     uint8_t conferenceByte) {
+  Fd fd(::open(fileName.c_str(), O_RDWR | O_CLOEXEC));
+  uint64_t size = 0;
+  if (!fd.ok() || !RegularFileSize(fd.get(), size)) {
+    ReportUnreadable(fileName);
+    return false;
+  }
+  const auto bytes = EncodeRecord(block, conferenceByte);
+  if (!bytes || record < 1 || record > RecordsIn(size) + 1) return false;
+  return WriteAll(fd.get(), bytes->data(), bytes->size(),
+                  static_cast<uint64_t>(record - 1) * kIndexRecordSize);
+}
+
+bool AppendIndexEntry(const std::string& fileName, int32_t block, uint8_t conferenceByte) {
+  Fd fd(::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  uint64_t size = 0;
+  if (!fd.ok() || !RegularFileSize(fd.get(), size)) {
+    ReportUnreadable(fileName);
+    return false;
+  }
+  const auto bytes = EncodeRecord(block, conferenceByte);
+  if (!bytes) return false;
+  return WriteAll(fd.get(), bytes->data(), bytes->size(),
+                  static_cast<uint64_t>(RecordsIn(size)) * kIndexRecordSize);
+}
+
+int32_t CountIndexEntries(const std::string& fileName) {
+  std::error_code error;
+  const bool isFile = fs::is_regular_file(fileName, error);
+  const uintmax_t size = isFile ? fs::file_size(fileName, error) : 0;
+  if (!isFile || error) {
+    ReportUnreadable(fileName);
+    return 0;
+  }
+  return RecordsIn(size);
+}
+
+void CountIndexedMessages() {
+  PacketState& state = packetState();
+  int64_t total = 0;
+  std::error_code error;
+  for (fs::directory_iterator it(state.WorkDir, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = LowerCase(it->path().filename().string());
+    std::error_code fileError;
+    if (name == "replies.ndx" || !name.ends_with(".ndx") || !it->is_regular_file(fileError))
+      continue;
+    const uintmax_t size = it->file_size(fileError);
+    if (!fileError) total += RecordsIn(size);
+  }
+  state.TotalIndexEntries = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
+}  // namespace ov

@@ -1,0 +1,178 @@
+#pragma once
+// The reader's one record of the open packet and of the settings in force.
+// Everything runs on the user-interface thread, so the fields are read and
+// changed directly; packetState() answers the one instance of the process.
+// Windows and the explorer library are not held here: the main window keeps
+// its child windows and the library handle, and records whether each child
+// window is open in the flags below.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "packet/BlockFile.h"
+#include "packet/MessageBase.h"
+#include "packet/ReaderUtils.h"
+
+namespace ov {
+
+constexpr int kMaxAttachedFiles = 30;
+constexpr int kMaxDownloads = 30;
+
+struct AttachedFileSlot {
+  std::string FileName;  // empty: the slot is free, and ends the list
+  int32_t Conference = 0;
+  int32_t MessageNumber = 0;
+};
+
+struct DownloadList {
+  std::array<std::string, kMaxDownloads> Names;
+  int32_t Count = 0;
+};
+
+// What door.id says about the door.
+struct DoorSettingsRecord {
+  uint16_t ControlTypes = 0;  // DoorControl bits (DoorId.h)
+  std::string DoorName;       // "DOOR"
+  std::string DoorVersion;    // "VERSION"
+  std::string System;         // "SYSTEM"
+  std::string ControlName;    // "CONTROLNAME": addressee of control messages
+  int32_t MaxKeywords = 0;
+  int32_t MaxFilters = 0;
+  int32_t MaxTwits = 0;
+  int32_t MaxRequests = 0;
+};
+
+// A font as the settings keep it; the windows turn it into their own font.
+struct FontSetting {
+  std::string Name;
+  int32_t Size = 10;
+  TColor Color = 0x000000;
+  bool Bold = false;
+  bool Italic = false;
+};
+
+struct ToReaderCache;  // the parsed toreader.ext (QwkeFiles.h)
+
+struct PacketState {
+  // Packet and position
+  std::string WorkDir;
+  std::string PacketFileName;
+  // The archive the packet's archive operations work on: the packet from the
+  // start of an open until it is closed, emptied when an open fails.
+  std::string ZipFileName;
+  std::string BbsName;         // at most 40
+  std::string BbsId;           // at most 8
+  std::string PacketUserName;  // at most 25
+  std::string PacketDate;      // at most 20
+  std::string PacketTime;      // at most 20
+  int32_t ConferenceCount = 0;
+  std::vector<std::string> AllConferences;
+  std::vector<std::string> MailConferences;
+  int32_t CurrentConference = 1;  // 1-based position in MailConferences
+  int32_t CurrentMessage = 1;     // 1-based position in the conference's index
+  int32_t ConferenceMessageCount = 0;
+  int32_t TotalIndexEntries = 0;
+  int32_t ReplyCount = 0;
+  bool QwkeMode = false;
+  bool PacketOpen = false;
+  bool OperationBusy = false;
+  bool ViewerLoading = false;
+  QwkHeader HeaderBuffer{};
+  int32_t ShownMessageRecord = 0;
+  BlockFile MessagesFile;
+  BlockFile ReplyFile;
+  std::string BoardFolder;
+  std::array<AttachedFileSlot, kMaxAttachedFiles> AttachedFiles{};
+  int32_t AttachedFileCount = 0;
+  DownloadList Downloads;
+  uint32_t AreaFlags = 0;
+  uint32_t ComposeAreaFlags = 0;
+  DoorSettingsRecord DoorSettings;
+  std::string SearchText;
+  int32_t ArchiveEntryCount = 0;
+  int32_t ArchiveStatusCount = 0;
+  bool ProgressWindowShown = false;  // the packet-opening progress window is up
+  // toreader.ext as read once for this packet; dropped with ForgetToReaderExt.
+  std::shared_ptr<const ToReaderCache> ToReader;
+
+  // Settings in force (Settings.h loads and saves them)
+  std::string PacketsDir;
+  std::string RepliesDir;
+  std::string ZipDir;
+  std::string ManagerDir;
+  int32_t ManagerAction = 0;  // 0 keep, 1 delete, 2 rename, 3 move
+  int32_t HandleReplies = 0;  // 0 ask, 1 open, 2 delete
+  bool InternalZip = true;
+  int32_t MaxLineLength = 72;
+  std::string UserName;
+  std::string UserAlias;
+  std::string UserAddress;  // at most 40
+  bool AutoSignature = false;
+  std::vector<std::string> SignatureLines;
+  bool AutoExtractAttached = false;
+  std::string AttachedDir;
+  FontSetting ViewerFont;
+  FontSetting EditorFont;
+  TColor ViewerTextColor = 0xFFFFFF;
+  TColor ViewerQuoteColor = 0x0000FF;
+  TColor ViewerHeaderColor = 0xFFFF00;
+  TColor EditorTextColor = 0xFFFFFF;
+  TColor EditorHeaderColor = 0xFF0000;
+  bool ViewerWordWrap = true;
+  bool EditorWordWrap = true;
+  std::string QuoteHeader;
+  bool RunTerminal = false;
+  std::string TerminalCommand;
+
+  // Child windows that are open
+  bool ConfListOpen = false;
+  bool MsgListOpen = false;
+  bool ViewerOpen = false;
+  bool EditorOpen = false;
+  bool NewFilesOpen = false;
+  bool ViewerReload = false;  // set by the editor: the viewer reloads when next activated
+
+  // Compose state: filled before the editor opens, read by posting
+  std::string ReplyFrom;
+  std::string ReplyTo;       // at most 25
+  std::string ReplySubject;  // at most 25
+  std::string ReplyConf;     // conference number as decimal text
+  bool ReplyQuote = false;
+  bool ReplyPrivate = false;
+  std::string ReplyTagline;
+  bool ReplyEMail = false;
+  bool ReplyNetMail = false;
+  std::string NetMailAddress;
+  bool ReplyCarbons = false;
+  std::string AttachFileName;
+  bool EditExisting = false;
+  std::string OrigAuthor;
+  std::string OrigRecipient;
+  std::string OrigLongFrom = " ";
+  // A single blank while unused: such a field counts as set only when its
+  // first character is not a blank.
+  std::string LongTo = " ";
+  std::string LongFrom = " ";
+  std::string LongSubject = " ";
+  std::string OriginallyFrom = " ";
+  bool ComposeAccepted = false;
+
+  // Set by the viewer for the message it shows; a single blank when absent
+  std::string BodyTo = " ";
+  std::string BodyFrom = " ";
+  std::string BodySubject = " ";
+  std::string ForwardAuthor = " ";
+
+  // Start-up bookkeeping
+  int32_t InstanceCount = 0;
+  std::string HandOverLine;
+  bool ActivatedOnce = false;
+  char SavedDateSeparator = '/';
+};
+
+// The one packet state of the process.
+PacketState& packetState();
+
+}  // namespace ov

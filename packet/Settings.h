@@ -1,0 +1,67 @@
+#pragma once
+// The reader's settings under the product key of the registry: read once
+// when the main window is created, written once when it is destroyed. A
+// missing value, or one of another type, takes its default.
+#include <cstdint>
+#include <string>
+
+#include "components/ProductKey.h"
+
+namespace ov {
+
+struct PacketState;
+
+// Keys below the product key.
+inline const std::string kLocationKey = kMainKey + "\\Location";
+inline const std::string kUserKey = kConfigKey + "\\User";
+inline const std::string kSignatureKey = kUserKey + "\\Signature";
+inline const std::string kDirectoriesKey = kConfigKey + "\\Directories";
+inline const std::string kGeneralKey = kConfigKey + "\\General";
+inline const std::string kAttachedFilesKey = kGeneralKey + "\\Attached Files";
+inline const std::string kViewerKey = kConfigKey + "\\Viewer";
+inline const std::string kViewerFontKey = kViewerKey + "\\Font";
+inline const std::string kViewerColorKey = kViewerKey + "\\Color";
+inline const std::string kEditorKey = kConfigKey + "\\Editor";
+inline const std::string kEditorFontKey = kEditorKey + "\\Font";
+inline const std::string kEditorColorKey = kEditorKey + "\\Color";
+inline const std::string kPacketConfigKey = kConfigKey + "\\Packet";
+
+// The Boolean switches read and written directly through ReadConfigFlag and
+// WriteConfigFlag: a section below "\Config\" and a value name.
+namespace ConfigFlag {
+inline constexpr const char* kEditorSection = "Editor";
+inline constexpr const char* kPacketSection = "Packet";
+inline constexpr const char* kQuotes = "Quotes";    // Editor
+inline constexpr const char* kOpenMax = "OpenMax";  // Packet, and the rest
+inline constexpr const char* kOpenMaxReader = "OpenMaxReader";
+inline constexpr const char* kShowInfo = "ShowInfo";
+inline constexpr const char* kShowNewFiles = "ShowNewFiles";
+inline constexpr const char* kShowConfList = "ShowConfList";
+inline constexpr const char* kShowMsgList = "ShowMsgList";
+inline constexpr const char* kAutoDeleteAttached = "AutoDeleteAttached";
+inline constexpr const char* kDispUnRead = "DispUnRead";
+}  // namespace ConfigFlag
+
+inline constexpr const char* kCurrentVersionValue = "Current Version";
+inline constexpr const char* kCurrentVersion = "1.0";
+extern const char* const kFirstRunText;
+
+// The main window's place; the window reads it before LoadSettings (so that
+// missing values keep the present place) and applies it afterwards.
+enum class WindowShowState : int32_t { Normal = 0, Maximized = 1, Minimized = 2 };
+struct WindowPlacement {
+  WindowShowState State = WindowShowState::Normal;
+  int32_t Top = 0;
+  int32_t Left = 0;
+  int32_t Height = 0;
+  int32_t Width = 0;
+};
+
+// Reads every setting into the state and the placement. A registry that has
+// never been written shows the first-run information box. The internal
+// archive is switched on afterwards, whatever the registry holds.
+void LoadSettings(PacketState& state, WindowPlacement& placement);
+// Writes every setting back, "Current Version" first.
+void SaveSettings(const PacketState& state, const WindowPlacement& placement);
+
+}  // namespace ov

@@ -1,0 +1,43 @@
+#pragma once
+// Large packets for benchmarks and load tests: a deterministic generator that
+// streams messages.dat to disk. The same options and seed always give the
+// same bytes.
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "tools/PacketArchive.h"
+#include "tools/PacketDescription.h"
+
+namespace ov::builder {
+
+struct GeneratorOptions {
+  uint32_t messages = 20000;
+  uint32_t conferences = 10;  // numbered from 0, at most 65536
+  uint64_t seed = 1;
+};
+
+struct GeneratedPacket {
+  std::vector<PacketFile> files;  // every one on disk (source set)
+  uint32_t messages = 0;
+  uint32_t personalMessages = 0;
+  uint32_t conferencesWithMail = 0;
+  uint64_t messagesDatBytes = 0;
+};
+
+// Writes the packet's files into the folder: a board, the conferences (each
+// with an AREA line in toreader.ext), door.id, and the messages grouped by
+// conference, a few addressed to the user (PERSONAL.NDX), many of them
+// replies with quoted lines; about 500 bytes of messages.dat per message.
+// Throws BuildError on a write failure or options out of range.
+GeneratedPacket generatePacket(const GeneratorOptions& options, const std::filesystem::path& folder,
+                               NameCase names = NameCase::Upper);
+
+// The same packet zipped into a .QWK; the parts are staged in a folder beside
+// it that is removed afterwards, so the files of the result only name the
+// entries (their sources are cleared).
+GeneratedPacket writeGeneratedQwk(const GeneratorOptions& options,
+                                  const std::filesystem::path& qwkFile,
+                                  const ZipOptions& zipOptions = {});
+
+}  // namespace ov::builder
