@@ -1,0 +1,482 @@
+#include "packet/Posting.h"
+
+#include <unistd.h>
+
+#include <QDate>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+#include "packet/FileNames.h"
+#include "packet/IndexFile.h"
+#include "packet/ListCaches.h"
+#include "packet/PacketState.h"
+#include "packet/QwkeFiles.h"
+#include "packet/ReaderUtils.h"
+#include "packet/ReplyFile.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+
+namespace fs = std::filesystem;
+
+namespace ov {
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr char kLineEnd = static_cast<char>(kQwkLineEnd);
+constexpr char kTaglineMark = '\xFE';
+constexpr std::size_t kSignatureRuleWidth = 72;
+constexpr int kConferenceListWidth = 50;
+constexpr int32_t kMaxConference = 0xFFFF;
+
+// Packet text is code page 437: only the ASCII letters change case.
+std::string AsciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The long compose fields hold a single blank while unused.
+bool IsSet(std::string_view field) { return !field.empty() && field[0] != kBlank; }
+
+bool IsNewMessage(const PacketState& state) {
+  return TrimRightCh(state.OrigRecipient, kBlank) == kNewMessageRecipient;
+}
+
+std::tm LocalNow() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&seconds, &now);
+  return now;
+}
+
+std::string FormatTime(const char* format, const std::tm& when) {
+  char text[32] = {};
+  std::strftime(text, sizeof text, format, &when);
+  return text;
+}
+
+// --- conference number --------------------------------------------------
+
+struct ParsedNumber {
+  int32_t value = 0;
+  std::size_t badPosition = 0;  // 1-based; 0 when the whole text was read
+};
+
+// Leading blanks are skipped and a sign is accepted. Reading stops at the
+// first character that is not a digit, or at the digit that would take the
+// number past the largest conference; a minus sign before anything but
+// zeros is itself the bad character, as no conference is negative.
+ParsedNumber ParseConferenceText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == kBlank) ++i;
+  const std::size_t signAt = i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  const std::size_t digitsAt = i;
+  ParsedNumber parsed;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    const int32_t next = parsed.value * 10 + (text[i] - '0');
+    if (next > kMaxConference) break;
+    parsed.value = next;
+  }
+  if (i < text.size() || i == digitsAt) parsed.badPosition = i + 1;
+  if (negative && parsed.value != 0) parsed = {0, signAt + 1};
+  return parsed;
+}
+
+// --- forward block --------------------------------------------------------
+
+constexpr std::array<const char*, 7> kDayNames{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::optional<int> ReadNumber(std::string_view text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// The separator the date text itself uses, found the way the reader finds
+// its own date separator, without changing the reader's.
+char SeparatorOfDate(std::string_view date) {
+  const char saved = DateSeparator();
+  SetDateSeparator(date);
+  const char separator = DateSeparator();
+  SetDateSeparator(std::string(1, saved));
+  return separator;
+}
+
+// A two-digit year is put in the century that brings it nearest to now.
+int FullYear(int year, std::size_t digits) {
+  if (digits > 2) return year;
+  const int thisYear = LocalNow().tm_year + 1900;
+  int full = thisYear / 100 * 100 + year;
+  if (full > thisYear + 50) full -= 100;
+  return full;
+}
+
+std::optional<QDate> ReadHeaderDate(std::string_view date) {
+  const auto parts = SplitAt(date, SeparatorOfDate(date));
+  if (parts.size() != 3) return std::nullopt;
+  const auto month = ReadNumber(parts[0], 2);
+  const auto day = ReadNumber(parts[1], 2);
+  const auto year = ReadNumber(parts[2], 4);
+  if (!month || !day || !year) return std::nullopt;
+  const QDate result(FullYear(*year, parts[2].size()), *month, *day);
+  if (!result.isValid()) return std::nullopt;
+  return result;
+}
+
+bool ReadHeaderTime(std::string_view time, int& hour, int& minute) {
+  const auto parts = SplitAt(time, ':');
+  if (parts.size() != 2) return false;
+  const auto h = ReadNumber(parts[0], 2);
+  const auto m = ReadNumber(parts[1], 2);
+  if (!h || !m || *h > 23 || *m > 59) return false;
+  hour = *h;
+  minute = *m;
+  return true;
+}
+
+// "Thu Mar 7 2024 at 2:05 PM" from the date and time of a header, or the
+// two texts as they stand when they are no date and time.
+std::string PostedText(const QwkHeader& header) {
+  const std::string date = TrimRightCh(GetField(header, QwkField::Date), kBlank);
+  const std::string time = TrimRightCh(GetField(header, QwkField::Time), kBlank);
+  const auto day = ReadHeaderDate(date);
+  int hour = 0;
+  int minute = 0;
+  if (!day || !ReadHeaderTime(time, hour, minute)) return date + " (" + time + ")";
+  const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+  char text[64] = {};
+  std::snprintf(text, sizeof text, "%s %s %d %d at %d:%02d %s", kDayNames[day->dayOfWeek() - 1],
+                kMonthNames[day->month() - 1], day->day(), day->year(), hour12, minute,
+                hour < 12 ? "AM" : "PM");
+  return text;
+}
+
+void AppendForwardBlock(std::string& body, const PacketState& state) {
+  const QwkHeader& answered = state.HeaderBuffer;
+  AppendBodyLine(body, "* Originally From:  " + state.OriginallyFrom);
+  AppendBodyLine(body, "* Originally To:    " + state.OrigRecipient);
+  AppendBodyLine(body, "* Original Subject: " + GetField(answered, QwkField::Subject));
+  AppendBodyLine(body, "* Original Posted:  " + PostedText(answered));
+  AppendBodyLine(body, "");
+}
+
+// --- body parts -------------------------------------------------------------
+
+void AppendAddressLines(std::string& body, const PacketState& state) {
+  if (state.ReplyEMail)
+    AppendBodyLine(body, "To: " + AsciiLower(state.LongTo));
+  else if (IsSet(state.LongTo))
+    AppendBodyLine(body, "To: " + state.LongTo);
+  if (IsSet(state.LongFrom)) AppendBodyLine(body, "From: " + state.LongFrom);
+  if (state.ReplyNetMail)
+    AppendBodyLine(body, "Subject: " + state.ReplySubject);
+  else if (IsSet(state.LongSubject))
+    AppendBodyLine(body, "Subject: " + state.LongSubject);
+}
+
+void AppendTagline(std::string& body, const std::string& tagline) {
+  if (tagline.empty()) return;
+  AppendBodyLine(body, "");
+  AppendBodyLine(body, std::string(1, kBlank) + kTaglineMark + tagline);
+}
+
+void AppendSignature(std::string& body, const std::vector<std::string>& signatureLines) {
+  AppendBodyLine(body, std::string(kSignatureRuleWidth, '_'));
+  AppendBodyLine(body, "");
+  for (const std::string& line : signatureLines)
+    if (!line.empty()) AppendBodyLine(body, line);
+}
+
+// --- files ----------------------------------------------------------------
+
+// Cuts a file back to its size before a message was appended to it. The
+// file is opened again so that its recorded size follows the cut.
+bool TruncateBack(BlockFile& file, uint64_t size) {
+  const std::string path = file.path();
+  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) return false;
+  BlockFile reopened;
+  if (!reopened.openExisting(path)) return false;
+  file = std::move(reopened);
+  return true;
+}
+
+// Appends the message to the reply file and then to messages.dat, both or
+// neither. headerBlock is where the header landed in messages.dat.
+bool AppendToBothFiles(PacketState& state, const QwkHeader& header, std::string_view blocks,
+                       int32_t& headerBlock) {
+  headerBlock = 0;
+  if (!state.ReplyFile.isOpen() || !state.MessagesFile.isOpen()) return false;
+  const uint64_t replyFileSize = state.ReplyFile.size();
+  int32_t replyBlock = 0;
+  if (!AppendMessage(state.ReplyFile, header, blocks, replyBlock)) return false;
+  if (AppendMessage(state.MessagesFile, header, blocks, headerBlock)) return true;
+  TruncateBack(state.ReplyFile, replyFileSize);
+  return false;
+}
+
+std::optional<std::string> IndexRecord(uint64_t offset, uint8_t conferenceByte) {
+  const uint64_t block = offset / kBlockSize + 1;
+  if (block > static_cast<uint64_t>(kMaxIndexedBlock)) return std::nullopt;
+  const auto mbf = LongToMBF(static_cast<int32_t>(block));
+  if (!mbf) return std::nullopt;
+  std::string record(mbf->begin(), mbf->end());
+  record += static_cast<char>(conferenceByte);
+  return record;
+}
+
+uint64_t RecordOffset(int64_t record) {
+  return static_cast<uint64_t>(record - 1) * kIndexRecordSize;
+}
+
+int64_t WholeRecords(const BlockFile& file) {
+  return static_cast<int64_t>(file.size() / kIndexRecordSize);
+}
+
+std::string RepliesIndexPath(const PacketState& state) {
+  const std::string found = FindFileNoCase(state.WorkDir, kRepliesIndexName);
+  return found.empty() ? (fs::path(state.WorkDir) / kRepliesIndexName).string() : found;
+}
+
+// Adds the record after the last whole one of an existing replies.NDX.
+bool AppendRepliesRecord(const std::string& path, const std::string& record) {
+  BlockFile index;
+  return index.openExisting(path) &&
+         index.writeAt(RecordOffset(WholeRecords(index) + 1), record.data(), record.size());
+}
+
+// Creates replies.NDX holding the one record; no file is left behind when
+// the record could not be written.
+bool CreateRepliesIndex(const std::string& path, const std::string& record) {
+  BlockFile index;
+  if (!index.create(path)) return false;
+  if (index.writeAt(0, record.data(), record.size())) return true;
+  index.close();
+  std::error_code error;
+  fs::remove(path, error);
+  return false;
+}
+
+void AddRepliesConference(std::vector<std::string>& conferences) {
+  auto firstWord = [](const std::string& line) { return RemoveBlanks(FirstWord(line)); };
+  for (const std::string& line : conferences)
+    if (firstWord(line) == "Replies") return;
+  const std::string entry = PadTo("Replies", kConferenceListWidth);
+  if (!conferences.empty() && firstWord(conferences.back()) == "Search")
+    conferences.insert(conferences.end() - 1, entry);
+  else
+    conferences.push_back(entry);
+}
+
+void RefreshRepliesList() {
+  letPendingEventsRun();
+  CacheRepliesList();
+}
+
+// Points the current message's record of replies.NDX at the new copy of an
+// edited reply.
+bool UpdateRepliesRecord(const QwkHeader& replyHeader, uint64_t offset) {
+  const PacketState& state = packetState();
+  const std::string path = RepliesIndexPath(state);
+  const auto record = IndexRecord(offset, replyHeader[kConferenceLowOffset]);
+  const int64_t number = state.CurrentMessage;
+  BlockFile index;
+  const bool written = record && index.openExisting(path) && number >= 1 &&
+                       number <= WholeRecords(index) + 1 &&
+                       index.writeAt(RecordOffset(number), record->data(), record->size());
+  if (!written) {
+    showError("Could not read file " + path);
+    return false;
+  }
+  index.close();
+  RefreshRepliesList();
+  showInfo(kReplyUpdated);
+  return true;
+}
+
+}  // namespace
+
+// --- header -----------------------------------------------------------------
+
+void InitReplyHeader(QwkHeader& header, const std::tm& now) {
+  header = BlankHeader();
+  header[kActiveOffset] = kActiveMessage;
+  SetHeaderConference(header, 0);
+  PutField(header, QwkField::Date, FormatTime("%m/%d/%y", now));
+  // Boards read hours and minutes of a 24-hour clock.
+  PutField(header, QwkField::Time, FormatTime("%H:%M", now));
+  PutField(header, QwkField::From, AsciiUpper(packetState().PacketUserName));
+}
+
+void InitReplyHeader(QwkHeader& header) { InitReplyHeader(header, LocalNow()); }
+
+void BuildReplyHeader(QwkHeader& header, const std::tm& now) {
+  const PacketState& state = packetState();
+  InitReplyHeader(header, now);
+  PutField(header, QwkField::To, AsciiUpper(state.ReplyTo));
+  if (state.QwkeMode) {
+    if (state.ComposeAreaFlags & AreaFlag::Newsgroup) PutField(header, QwkField::To, "ALL");
+    if (state.ComposeAreaFlags & AreaFlag::Internet) PutField(header, QwkField::To, "INTERNET");
+  }
+  PutField(header, QwkField::Subject, state.ReplySubject);
+  const uint16_t conference = ReplyConferenceNumber(state.ReplyConf);
+  SetHeaderConference(header, conference);
+  PutField(header, QwkField::Number, std::to_string(conference));
+  header[QwkField::Status.offset] = state.ReplyPrivate ? '+' : kBlank;
+}
+
+void BuildReplyHeader(QwkHeader& header) { BuildReplyHeader(header, LocalNow()); }
+
+void SetReplyReference(QwkHeader& header) {
+  const PacketState& state = packetState();
+  if (state.EditExisting)
+    PutField(header, QwkField::Reference, "");
+  else if (IsNewMessage(state))
+    PutField(header, QwkField::Reference, "0");
+  else
+    PutField(header, QwkField::Reference, GetField(state.HeaderBuffer, QwkField::Number));
+}
+
+uint16_t ReplyConferenceNumber(std::string_view text) {
+  const ParsedNumber parsed = ParseConferenceText(text);
+  if (parsed.badPosition != 0)
+    messageDlg("Error at position: " + std::to_string(parsed.badPosition), MsgKind::Warning);
+  return static_cast<uint16_t>(parsed.value);
+}
+
+// --- body -------------------------------------------------------------------
+
+std::vector<std::string> CarbonCopyLines(const std::vector<std::string>& names) {
+  std::vector<std::string> lines;
+  std::string line = "CC: ";
+  int namesOnLine = 0;
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    std::string withName = line + name + ',';
+    if (namesOnLine > 0 && withName.size() >= kCarbonLineLimit) {
+      lines.push_back(line);
+      withName = name + ',';
+      namesOnLine = 0;
+    }
+    line = std::move(withName);
+    ++namesOnLine;
+  }
+  if (namesOnLine > 0) {
+    line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void AppendBodyLine(std::string& body, std::string_view line) {
+  constexpr std::size_t kMaxText = kMaxBodyLine - 1;  // room for the line end
+  while (line.size() > kMaxText) {
+    // The blank stays at the end of its line, so that no character is lost.
+    const std::size_t blank = line.rfind(kBlank, kMaxText - 1);
+    const std::size_t take = blank == std::string_view::npos || blank == 0 ? kMaxText : blank + 1;
+    body.append(line.substr(0, take));
+    body += kLineEnd;
+    line.remove_prefix(take);
+  }
+  body.append(line);
+  body += kLineEnd;
+}
+
+std::string BuildReplyBody(const std::vector<std::string>& textLines,
+                           const std::vector<std::string>& carbonCopies, bool autoSign) {
+  const PacketState& state = packetState();
+  std::string body;
+  if (state.ReplyCarbons)
+    for (const std::string& line : CarbonCopyLines(carbonCopies)) AppendBodyLine(body, line);
+  AppendAddressLines(body, state);
+  AppendBodyLine(body, "");
+  if (IsSet(state.OriginallyFrom) && !IsNewMessage(state) && !state.EditExisting)
+    AppendForwardBlock(body, state);
+  for (const std::string& line : textLines) AppendBodyLine(body, line);
+  AppendTagline(body, state.ReplyTagline);
+  if (autoSign) AppendSignature(body, state.SignatureLines);
+  return body;
+}
+
+// --- posting ----------------------------------------------------------------
+
+bool PostReply(const std::vector<std::string>& textLines,
+               const std::vector<std::string>& carbonCopies, bool autoSign,
+               QwkHeader& replyHeader) {
+  PacketState& state = packetState();
+  if (state.ReplyNetMail)
+    PutField(replyHeader, QwkField::Subject, state.NetMailAddress.substr(0, QwkField::Subject.width));
+
+  const std::string blocks = EncodeTextBlocks(BuildReplyBody(textLines, carbonCopies, autoSign),
+                                              std::numeric_limits<int>::max());
+  const uint64_t blockCount = blocks.size() / kBlockSize + 1;
+  const bool countFits = blockCount <= static_cast<uint64_t>(kMaxMessageBlocks);
+  if (countFits) SetHeaderBlockCount(replyHeader, static_cast<int32_t>(blockCount));
+  int32_t headerBlock = 0;
+  if (!countFits || !AppendToBothFiles(state, replyHeader, blocks, headerBlock)) {
+    showError("Could not create " + GetField(replyHeader, QwkField::To) + " reply");
+    return false;
+  }
+
+  const uint64_t offset = static_cast<uint64_t>(headerBlock - 1) * kBlockSize;
+  if (state.EditExisting) {
+    UpdateRepliesRecord(replyHeader, offset);
+  } else {
+    ++state.ReplyCount;
+    AddToReplies(replyHeader, offset);
+  }
+  return true;
+}
+
+bool AddToReplies(const QwkHeader& replyHeader, uint64_t offset) {
+  PacketState& state = packetState();
+  const auto record = IndexRecord(offset, replyHeader[kConferenceLowOffset]);
+  const std::string existing = FindFileNoCase(state.WorkDir, kRepliesIndexName);
+  if (!existing.empty()) {
+    if (!record || !AppendRepliesRecord(existing, *record)) {
+      showError(kAddingReplyFailed);
+      return false;
+    }
+  } else {
+    const std::string path = (fs::path(state.WorkDir) / kRepliesIndexName).string();
+    if (!record || !CreateRepliesIndex(path, *record)) {
+      showError("Could not read file " + path);
+      return false;
+    }
+    AddRepliesConference(state.MailConferences);
+  }
+  RefreshRepliesList();
+  return true;
+}
+
+}  // namespace ov
