@@ -56,26 +56,31 @@ class CacheWriter {
 // The header of a record, or a blank one when the record names no readable
 // header: the cache keeps one line per record, so that line i always
 // stands for record i.
-QwkHeader HeaderOfRecord(const IndexFile& index, int32_t record) {
+QwkHeader HeaderOfRecord(const IndexFile& index, int32_t record, bool& readable) {
   QwkHeader header{};
   int32_t blocks = 0;
-  if (ReadHeaderAt(packetState().MessagesFile, index.block(record), header, blocks) !=
-      HeaderRead::Ok)
-    header = BlankHeader();
+  readable = ReadHeaderAt(packetState().MessagesFile, index.block(record), header, blocks) ==
+             HeaderRead::Ok;
+  if (!readable) header = BlankHeader();
   return header;
 }
 
-// Writes the cache of one index file; onRecord runs after each line.
+// Writes the cache of one index file; onRecord runs after each line. False
+// when a record names no readable header.
 template <typename OnRecord>
-void WriteCache(const std::string& indexPath, const std::string& cachePath, OnRecord onRecord) {
+bool WriteCache(const std::string& indexPath, const std::string& cachePath, OnRecord onRecord) {
   IndexFile index;
   if (!ReadIndexFile(indexPath, index)) index = IndexFile();
   CacheWriter writer(cachePath);
   const int32_t count = index.count();
+  bool allReadable = true;
   for (int32_t i = 1; i <= count; ++i) {
-    writer.add(BuildListLine(HeaderOfRecord(index, i)));
+    bool readable = true;
+    writer.add(BuildListLine(HeaderOfRecord(index, i, readable)));
+    allReadable = allReadable && readable;
     onRecord(i, count);
   }
+  return allReadable;
 }
 
 int RoundedPercent(int64_t a, int64_t b) {
@@ -101,19 +106,22 @@ std::string ListCachePath(const std::string& conference) {
   return (fs::path(packetState().WorkDir) / (LowerCase(conference) + ".lst")).string();
 }
 
-void CacheMessageLists() {
+bool CacheMessageLists() {
   PacketState& state = packetState();
-  if (state.MailConferences.empty()) return;
+  if (state.MailConferences.empty()) return true;
   ProgressView& progress = progressView();
   progress.setCaption("Cache Message Lists - " + fs::path(state.ZipFileName).filename().string());
   const int64_t grandTotal = int64_t{state.ConferenceCount} + state.TotalIndexEntries;
   int64_t done = 0;
   const std::vector<std::string> lines = state.MailConferences;
+  bool allReadable = true;
   for (const std::string& line : lines) {
     const std::string conference = FirstWord(line);
+    // The Search and Replies caches are written when those lists change.
+    if (conference == "Search" || conference == "Replies") continue;
     progress.setPrompt(ProgressLabel(line));
     int lastFile = -1, lastTotal = -1;
-    WriteCache(IndexPathOf(conference), ListCachePath(conference), [&](int32_t i, int32_t count) {
+    allReadable &= WriteCache(IndexPathOf(conference), ListCachePath(conference), [&](int32_t i, int32_t count) {
       ++done;
       const int filePercent = RoundedPercent(i, count);
       const int totalPercent = RoundedPercent(state.ConferenceCount + done, grandTotal);
@@ -122,6 +130,7 @@ void CacheMessageLists() {
       letPendingEventsRun();
     });
   }
+  return allReadable;
 }
 
 void CacheSearchList() {

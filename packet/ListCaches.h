@@ -12,8 +12,9 @@ namespace ov {
 // TAB, Subject (25); each field ends at its first NUL byte.
 std::string BuildListLine(const QwkHeader& header);
 
-// Writes <nnn>.lst for every conference with mail, with progress.
-void CacheMessageLists();
+// Writes <nnn>.lst for every conference with mail, with progress. False
+// when an index record names no header inside messages.dat.
+bool CacheMessageLists();
 // Writes search.lst from search.ndx.
 void CacheSearchList();
 // Writes replies.lst from replies.ndx and refreshes the conference list.

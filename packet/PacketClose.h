@@ -1,0 +1,39 @@
+#pragma once
+// Closing a packet: the reply packet <BBSID>.rep is written from the replies
+// that are still active, the work folder emptied and the packet manager's
+// action applied to the mail packet.
+#include <string>
+
+namespace ov {
+
+// The close sequence; true when the packet was closed (or none was open).
+// When the reply packet cannot be written, nothing is lost: the work folder,
+// the reply file and the open packet stay as they were, and false comes back
+// after "Could not create final Reply Packet".
+bool ClosePacket();
+void ResetPacketState();
+
+// Rebuilds the reply file at target from replies.NDX and messages.dat,
+// leaving out killed replies. True also when there is no replies.NDX (then
+// nothing is written and exists answers false).
+bool BuildReplyMessages(const std::string& target, bool& written);
+// Packs the rebuilt reply file (and todoor.ext) into the reply packet.
+bool CompressReplies();
+bool CompressWithPkzip();
+// The reply packet the close writes: <Replies>/<BBSID>.rep, or the reply
+// packet that was opened alone.
+std::string ReplyPacketTarget();
+
+// Renames ABC.QWK to ABC1.QWK (ABC2.QWK ... when taken); answers the name
+// the packet has afterwards.
+std::string RenamePacketNumbered(const std::string& packetFile);
+std::string MovePacketToManagerDir(const std::string& packetFile);
+
+// Reply files left in a work folder by an abnormal end, each packed into a
+// reply packet in the replies folder under a name that overwrites nothing.
+// Answers the packets written, one per line; failed is set when a reply file
+// could not be packed (the caller must then keep the work folder).
+std::string PackLeftoverReplies(const std::string& workDir, const std::string& repliesDir,
+                                bool* failed = nullptr);
+
+}  // namespace ov

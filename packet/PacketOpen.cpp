@@ -1,0 +1,389 @@
+#include "packet/PacketOpen.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <system_error>
+
+#include "components/NameSanitizer.h"
+#include "components/ShellFileHelpers.h"
+#include "packet/ControlDat.h"
+#include "packet/DoorId.h"
+#include "packet/EngineHooks.h"
+#include "packet/FileNames.h"
+#include "packet/IndexFile.h"
+#include "packet/ListCaches.h"
+#include "packet/MessageBase.h"
+#include "packet/PacketArchive.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketState.h"
+#include "packet/QwkeFiles.h"
+#include "packet/ReaderUtils.h"
+#include "packet/ReplyFile.h"
+#include "packet/Settings.h"
+#include "platform/BusyCursor.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+#include "platform/ShellFileOps.h"
+
+namespace fs = std::filesystem;
+
+namespace ov {
+namespace {
+
+// Set by ExtractPacket when an entry tried to leave the work folder.
+bool packetHadUnsafeNames = false;
+
+std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+bool HasExtension(const std::string& path, const char* upperExtension) {
+  return UpperCase(fs::path(path).extension().string()) == upperExtension;
+}
+
+bool WorkFileExists(const std::string& name) {
+  return !FindFileNoCase(packetState().WorkDir, name).empty();
+}
+
+void Repaint() {
+  if (engineHooks().repaint) engineHooks().repaint();
+}
+
+void ShowProgressWindow(const std::string& caption) {
+  progressView().setCaption(caption);
+  progressView().showProgress();
+  packetState().ProgressWindowShown = true;
+  letPendingEventsRunNow();
+}
+
+void HideProgressWindow() {
+  progressView().hideProgress();
+  packetState().ProgressWindowShown = false;
+}
+
+// The failure tail of an open: nothing of the packet stays behind.
+bool FailOpen() {
+  PacketState& state = packetState();
+  state.PacketOpen = false;
+  CloseMessages();
+  state.ReplyFile.close();
+  ClearWorkDir(state.WorkDir);
+  ResetPacketState();
+  state.ZipFileName.clear();
+  HideProgressWindow();
+  return false;
+}
+
+bool FailOpen(const std::string& message) {
+  showError(message);
+  return FailOpen();
+}
+
+// Names in the work folder are lower case, whatever case the board used.
+void LowerCaseWorkFiles() {
+  std::error_code error;
+  const fs::path work = packetState().WorkDir;
+  for (fs::directory_iterator it(work, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const std::string lower = LowerCase(name);
+    if (lower != name) {
+      std::error_code renameError;
+      fs::rename(it->path(), work / lower, renameError);
+    }
+  }
+}
+
+// The BBS ID taken from a packet's file name: the name less its last four
+// characters, cut to 8.
+std::string IdFromFileName(const std::string& path) {
+  std::string name = FileNameOf(path);
+  name = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+  return name.substr(0, 8);
+}
+
+bool UnsafePacketMessage(const std::string& path) {
+  return FailOpen("Packet " + path +
+                  " holds files that would be written outside the work folder; it was not "
+                  "opened.");
+}
+
+bool ExtractPacketFiles(const std::string& path) {
+  PacketState& state = packetState();
+  if (state.InternalZip) {
+    if (!ExtractPacket(path))
+      return FailOpen("File " + path + " does not contain any messages.");
+    if (packetHadUnsafeNames) return UnsafePacketMessage(path);
+    return true;
+  }
+  if (!ExtractWithPkunzip(path)) return FailOpen("Could not open packet " + path);
+  LowerCaseWorkFiles();
+  return true;
+}
+
+bool MessagesFilePresent() {
+  const std::string found = FindFileNoCase(packetState().WorkDir, kMessagesFileName);
+  std::error_code error;
+  return !found.empty() && fs::file_size(found, error) > 0 && !error;
+}
+
+std::string CorruptedMessage(const std::string& path) {
+  return "Mail packet \"" + path + "\" appears to be corrupted.";
+}
+
+void ExtractOldReplies(const std::string& repFile) {
+  PacketState& state = packetState();
+  state.ArchiveEntryCount = 0;
+  state.ArchiveStatusCount = 0;
+  ListArchiveEntries(repFile, {"*.*"});
+  progressView().setPrompt("");
+  progressView().setCaption("Opening replies - " + FileNameOf(repFile));
+  progressView().setFilePercent(0);
+  Repaint();
+  ExtractArchiveFiles(repFile, (state.BbsId + ".msg").substr(0, 12), state.WorkDir);
+  LowerCaseWorkFiles();
+  Repaint();
+  letPendingEventsRunNow();
+}
+
+// An old reply packet of the same board, dealt with as the setting says.
+void HandleOldReplies() {
+  PacketState& state = packetState();
+  const std::string repFile = FindFileNoCase(state.RepliesDir, state.BbsId + ".rep");
+  if (repFile.empty()) return;
+  switch (state.HandleReplies) {
+    case 2:
+      ShellDeleteFileSilent(repFile);
+      return;
+    case 1:
+      ExtractOldReplies(repFile);
+      return;
+    default: {
+      std::string sizeText, dateText;
+      FileInfo(repFile, sizeText, dateText);
+      const std::string question = "Old reply packet found.\r\n\r\n" + repFile + "     " +
+                                   dateText + "\r\n\r\nDo you wish to delete the old replies?";
+      if (askYesNo(question))
+        ShellDeleteFileSilent(repFile);
+      else
+        ExtractOldReplies(repFile);
+    }
+  }
+}
+
+// Conferences whose index file is in the packet but that control.dat does
+// not list (some doors write names without their numbers): their mail is
+// shown under a plain name instead of being hidden.
+void AddUnlistedIndexedConferences() {
+  PacketState& state = packetState();
+  std::vector<int32_t> numbers;
+  std::error_code error;
+  for (fs::directory_iterator it(state.WorkDir, error), end; !error && it != end;
+       it.increment(error)) {
+    const fs::path name = it->path().filename();
+    if (LowerCase(name.extension().string()) != ".ndx") continue;
+    const std::string stem = name.stem().string();
+    if (stem.empty() || stem.size() > 5 ||
+        stem.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    numbers.push_back(std::stoi(stem));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  for (int32_t number : numbers) {
+    const std::string padded = (number < 100 ? std::string(number < 10 ? "00" : "0") : "") +
+                               std::to_string(number);
+    bool listed = false;
+    for (const auto& line : state.MailConferences) listed = listed || FirstWord(line) == padded;
+    if (listed || number > kMaxConferenceNumber) continue;
+    const std::string name = "Conference " + std::to_string(number);
+    state.MailConferences.push_back(MailConferenceLine(std::to_string(number), name));
+    if (FindConference(number).empty())
+      state.AllConferences.push_back(std::to_string(number) + " " + name);
+  }
+}
+
+bool ReadBoardFiles(const std::string& path) {
+  if (!ReadControlDat(path)) return FailOpen();
+  AddUnlistedIndexedConferences();
+  if (WorkFileExists("door.id")) ReadDoorId();
+  if (!OpenMessages()) return FailOpen(CorruptedMessage(path));
+  return true;
+}
+
+// Every index record of the packet must name a header inside messages.dat:
+// a packet whose index points elsewhere is damaged.
+bool CacheLists(const std::string& path) {
+  CountIndexedMessages();
+  if (!CacheMessageLists()) return FailOpen(CorruptedMessage(path));
+  return true;
+}
+
+bool ReplaceExistingAttachment(const std::string& packet, const std::string& target,
+                               const std::string& name) {
+  std::string oldSize, oldDate, newSize, newDate;
+  FileInfo(target, oldSize, oldDate);
+  GetArchiveEntryInfo(packet, name, newSize, 255, newDate, 255);
+  const std::string question = "File " + UpperCase(target) + " already exists.\r\n\r\n" +
+                               "Would you like to replace existing file\r\n   " + oldDate +
+                               "     " + oldSize + "\r\n\r\nwith this one\r\n   " + newDate +
+                               "     " + newSize;
+  if (!askYesNo(question)) return false;
+  ShellDeleteFileSilent(target);
+  return true;
+}
+
+void AutoExtractOne(const std::string& packet, const std::string& name) {
+  PacketState& state = packetState();
+  std::string sizeText, dateText;
+  if (!GetArchiveEntryInfo(packet, name, sizeText, 255, dateText, 255)) return;
+  progressView().setCaption("Attached File");
+  progressView().setPrompt(name);
+  const std::string target = (fs::path(state.AttachedDir) / name).string();
+  std::error_code error;
+  if (fs::exists(target, error) && !ReplaceExistingAttachment(packet, target, name)) return;
+  BusyCursor busy;
+  ExtractArchiveFiles(packet, name, state.AttachedDir);
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kAutoDeleteAttached, false))
+    DeleteArchiveFiles(packet, name);
+}
+
+}  // namespace
+
+bool ExtractPacket(const std::string& packetFile) {
+  PacketState& state = packetState();
+  state.ArchiveEntryCount = 0;
+  state.ArchiveStatusCount = 0;
+  state.ZipFileName = packetFile;
+  ListArchiveEntries(packetFile, {"*.msg", "*.dat", "*.ndx", "*.id", "*.ext"});
+  progressView().setPrompt("");
+  progressView().setCaption("Opening packet - " + FileNameOf(fs::absolute(packetFile).string()));
+  progressView().setTotalPercent(0);
+  Repaint();
+  bool unsafe = false;
+  int succeeded = 0;
+  auto extract = [&](const char* mask) {
+    if (ExtractArchiveFiles(packetFile, mask, state.WorkDir) == XCD_OK) ++succeeded;
+    unsafe = unsafe || LastExtractionSkippedUnsafeNames();
+  };
+  for (const char* mask : {"*.ndx", "*.id", "*.ext"}) extract(mask);
+  if (HasExtension(state.ZipFileName, ".REP")) {
+    extract("*.msg");
+  } else {
+    extract("*.dat");
+  }
+  LowerCaseWorkFiles();
+  packetHadUnsafeNames = unsafe;
+  if (!HasExtension(state.ZipFileName, ".REP") && !unsafe) ExtractAttachedFiles(packetFile);
+  return succeeded > 0;
+}
+
+bool ExtractWithPkunzip(const std::string& packetFile) {
+  const PacketState& state = packetState();
+  const std::string copy = (fs::path(state.WorkDir) / FileNameOf(packetFile)).string();
+  ShellOptions options;
+  options.confirm = false;
+  if (ShellFileCopy(packetFile, copy, options) != ShellResult::Done) return false;
+  const std::string program = (fs::path(state.ZipDir) / "pkunzip").string();
+  QProcess process;
+  process.setWorkingDirectory(QString::fromStdString(state.WorkDir));
+  process.setProgram(QString::fromStdString(program));
+  process.setArguments({QString::fromStdString(fs::absolute(copy).string())});
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start();
+  if (!process.waitForStarted()) {
+    showError("Could not execute " + program);
+    return false;
+  }
+  while (!process.waitForFinished(50)) {
+    letPendingEventsRunNow();
+    if (QCoreApplication::closingDown()) break;
+  }
+  return true;
+}
+
+void ExtractAttachedFiles(const std::string& packetFile) {
+  PacketState& state = packetState();
+  if (engineHooks().statusText) engineHooks().statusText("");
+  state.AttachedFileCount = 0;
+  if (!WorkFileExists("toreader.ext")) return;
+  state.QwkeMode = true;
+  state.Downloads = DownloadList{};
+  LoadAttachedFiles();
+  if (state.AutoExtractAttached) {
+    for (int i = 0; i < state.AttachedFileCount; ++i)
+      AutoExtractOne(packetFile, state.AttachedFiles[static_cast<std::size_t>(i)].FileName);
+    for (int i = 0; i < state.Downloads.Count; ++i)
+      AutoExtractOne(packetFile, state.Downloads.Names[static_cast<std::size_t>(i)]);
+  }
+  Repaint();
+  letPendingEventsRun();
+}
+
+bool OpenPacket(const std::string& packetFile) {
+  if (HasExtension(packetFile, ".REP")) return OpenReplyPacket(packetFile);
+  PacketState& state = packetState();
+  Repaint();
+  letPendingEventsRunNow();
+  ResetPacketState();
+  BusyCursor busy;
+  state.ZipFileName = packetFile;
+  ShowProgressWindow("Opening packet");
+  if (!ExtractPacketFiles(packetFile)) return false;
+  Repaint();
+  if (!WorkFileExists(kControlFileName)) {
+    state.BbsId = IdFromFileName(packetFile);
+    if (!SafeBoardId(state.BbsId) || !RestoreBoardFiles())
+      return FailOpen("No ID contained in " + FileNameOf(packetFile));
+  }
+  if (!WorkFileExists(kControlFileName)) {
+    state.QwkeMode = false;
+    return FailOpen("Packet corrupted! Could not read control.dat");
+  }
+  if (!MessagesFilePresent()) return FailOpen(CorruptedMessage(packetFile));
+  if (!ReadBoardFiles(packetFile) || !CacheLists(packetFile)) return false;
+  state.PacketFileName = packetFile;
+  SaveBoardFiles();
+  state.CurrentConference = 1;
+  state.CurrentMessage = 1;
+  HandleOldReplies();
+  OpenReplyFile();
+  HideProgressWindow();
+  if (!state.AutoExtractAttached && engineHooks().selectDownloads) engineHooks().selectDownloads();
+  return true;
+}
+
+bool OpenReplyPacket(const std::string& replyFile) {
+  PacketState& state = packetState();
+  Repaint();
+  letPendingEventsRunNow();
+  ResetPacketState();
+  BusyCursor busy;
+  state.ZipFileName = replyFile;
+  state.BbsId = IdFromFileName(replyFile);
+  ShowProgressWindow("Opening packet");
+  if (!SafeBoardId(state.BbsId)) return FailOpen("No ID contained in " + FileNameOf(replyFile));
+  if (!ExtractPacketFiles(replyFile)) return false;
+  Repaint();
+  if (!WorkFileExists(state.BbsId + ".msg"))
+    return FailOpen("File " + replyFile + " does not contain any messages.");
+  if (!RestoreBoardFiles()) return FailOpen("Could not open packet " + replyFile);
+  if (!WorkFileExists(kControlFileName)) {
+    state.QwkeMode = false;
+    return FailOpen("Packet corrupted! Could not read control.dat");
+  }
+  state.QwkeMode = WorkFileExists("toreader.ext");
+  const std::string bbsId = state.BbsId;
+  if (!ReadBoardFiles(replyFile)) return false;
+  // The reply file carries the name the packet was given.
+  state.BbsId = bbsId;
+  if (!CacheLists(replyFile)) return false;
+  state.PacketFileName = replyFile;
+  state.CurrentConference = 1;
+  state.CurrentMessage = 1;
+  OpenReplyFile();
+  HideProgressWindow();
+  return true;
+}
+
+}  // namespace ov

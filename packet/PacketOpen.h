@@ -1,0 +1,22 @@
+#pragma once
+// Opening a mail packet (.QWK) or a reply packet (.REP) into the work folder.
+#include <string>
+
+namespace ov {
+
+// Opens a .QWK packet (a .REP is handed to OpenReplyPacket). On failure one
+// message is shown, the work folder is emptied and the state reset.
+bool OpenPacket(const std::string& packetFile);
+// Opens a reply packet alone, with the board files kept from its mail packet.
+bool OpenReplyPacket(const std::string& replyFile);
+
+// The packet's files (*.ndx, *.id, *.ext, then *.dat or, for a .REP, *.msg)
+// extracted into the work folder; true when one of the extractions worked.
+bool ExtractPacket(const std::string& packetFile);
+// The whole packet unpacked into the work folder by the external pkunzip.
+bool ExtractWithPkunzip(const std::string& packetFile);
+// Fills the attached-file slots and downloads from toreader.ext and, when so
+// set, extracts the attached files into the attached-files folder.
+void ExtractAttachedFiles(const std::string& packetFile);
+
+}  // namespace ov

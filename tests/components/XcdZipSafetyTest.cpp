@@ -1,0 +1,193 @@
+// Extraction of hostile archives: nothing is ever written outside the
+// extract folder, links are neither extracted nor followed, damaged entries
+// are reported and not kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "components/XcdZip32.h"
+#include "tests/components/HostileZip.h"
+#include "tests/components/XcdZipTestHelpers.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace ov {
+namespace {
+
+std::set<std::string> Added(const std::set<std::string>& before, const std::set<std::string>& after) {
+  std::set<std::string> added;
+  for (const auto& name : after)
+    if (!before.count(name)) added.insert(name);
+  return added;
+}
+
+struct Outcome {
+  int result = -1;
+  std::map<std::string, int> skipped;  // lower-cased name -> reason
+};
+
+Outcome ExtractAll(const fs::path& archive, const fs::path& folder, bool usePaths = true,
+                   TXcdOverwrite overwrite = xowAsk, TXcdReplaceEvent onReplace = nullptr) {
+  TXceedZip zip;
+  Outcome outcome;
+  zip.OnSkippingFile = [&](TXceedZip&, const TXcdSkipping& s) { outcome.skipped[s.FileName] = s.Reason; };
+  zip.OnReplace = std::move(onReplace);
+  zip.ZipFileName = archive.string();
+  zip.ExtractDirectory = folder.string();
+  zip.UsePaths = usePaths;
+  zip.Overwrite = overwrite;
+  zip.FilesToProcess = {"*"};
+  outcome.result = zip.Unzip(0);
+  return outcome;
+}
+
+const std::vector<test::RawEntry> kHostile = {
+    {"good.txt", "good"},
+    {"../evil", "climbs one level"},
+    {"/abs/evil", "absolute"},
+    {"a/../../b", "climbs through a folder"},
+    {"..\\evil2", "climbs with a backslash"},
+    {"C:/evil3", "drive"},
+    {"link", "/etc/passwd", true},
+    {"sub/ok.txt", "ok"},
+};
+
+const std::map<std::string, int> kHostileSkips = {
+    {"../evil", XCD_SKIP_UNSAFE_NAME},   {"/abs/evil", XCD_SKIP_UNSAFE_NAME},
+    {"a/../../b", XCD_SKIP_UNSAFE_NAME}, {"..\\evil2", XCD_SKIP_UNSAFE_NAME},
+    {"c:/evil3", XCD_SKIP_UNSAFE_NAME},  {"link", XCD_SKIP_LINK},
+};
+
+TEST(XcdZipSafety, HostileEntriesAreSkippedAndReportedAndNothingLandsOutside) {
+  fs::path archive = test::tempDir() / "hostile.zip";
+  ASSERT_TRUE(test::WriteRawZip(archive, kHostile));
+  for (bool usePaths : {true, false}) {
+    SCOPED_TRACE(usePaths ? "with paths" : "without paths");
+    fs::path out = test::tempDir() / (usePaths ? "x/paths" : "x/flat");
+    auto before = test::TreeOf(test::tempDir());
+    Outcome outcome = ExtractAll(archive, out, usePaths);
+    EXPECT_EQ(outcome.result, XCD_FILES_SKIPPED);
+    EXPECT_EQ(outcome.skipped, kHostileSkips);
+    std::string prefix = out.lexically_relative(test::tempDir()).generic_string() + "/";
+    std::set<std::string> expected = usePaths
+        ? std::set<std::string>{prefix, prefix + "good.txt", prefix + "sub/", prefix + "sub/ok.txt"}
+        : std::set<std::string>{prefix, prefix + "good.txt", prefix + "ok.txt"};
+    if (!before.count("x/")) expected.insert("x/");
+    EXPECT_EQ(Added(before, test::TreeOf(test::tempDir())), expected);
+  }
+  EXPECT_FALSE(fs::exists("/abs/evil"));
+}
+
+TEST(XcdZipSafety, DamagedEntryIsReportedAndNotKept) {
+  fs::path archive = test::tempDir() / "crc.zip";
+  ASSERT_TRUE(test::WriteRawZip(archive, {{"good.txt", "good"},
+                                          {"crc.txt", "these bytes do not match their CRC", false, true},
+                                          {"after.txt", "after"}}));
+  EXPECT_NE(test::RunProgram("unzip", {"-tq", archive.string()}).exitCode, 0);  // really damaged
+
+  fs::path out = test::tempDir() / "out";
+  Outcome outcome = ExtractAll(archive, out);
+  EXPECT_EQ(outcome.result, XCD_ENTRY_CORRUPT);
+  EXPECT_EQ(outcome.skipped, (std::map<std::string, int>{{"crc.txt", XCD_SKIP_CORRUPT}}));
+  EXPECT_EQ(test::TreeOf(out), (std::set<std::string>{"good.txt", "after.txt"}));
+
+  // An existing file of that name is left as it was.
+  test::writeFileBytes(out / "crc.txt", "older copy");
+  EXPECT_EQ(ExtractAll(archive, out, true, xowAlways).result, XCD_ENTRY_CORRUPT);
+  EXPECT_EQ(test::readFileBytes(out / "crc.txt"), "older copy");
+  EXPECT_EQ(test::TreeOf(out), (std::set<std::string>{"good.txt", "after.txt", "crc.txt"}));
+}
+
+TEST(XcdZipSafety, LinksAlreadyInTheExtractFolderAreNotFollowed) {
+  fs::path outside = test::tempDir() / "outside";
+  test::writeFileBytes(outside / "victim.txt", "precious");
+  fs::path out = test::tempDir() / "out";
+  fs::create_directories(out);
+  fs::create_directory_symlink(outside, out / "sub");
+  fs::create_symlink(outside / "victim.txt", out / "victim.txt");
+
+  fs::path archive = test::tempDir() / "through-links.zip";
+  ASSERT_TRUE(test::WriteRawZip(archive, {{"sub/victim.txt", "pwned"}, {"victim.txt", "replaced"}}));
+  Outcome outcome = ExtractAll(archive, out, true, xowAlways);
+  EXPECT_EQ(outcome.result, XCD_FILES_SKIPPED);
+  EXPECT_EQ(outcome.skipped, (std::map<std::string, int>{{"sub/victim.txt", XCD_SKIP_UNSAFE_NAME}}));
+  EXPECT_EQ(test::TreeOf(outside), std::set<std::string>{"victim.txt"});
+  EXPECT_EQ(test::readFileBytes(outside / "victim.txt"), "precious");
+  // The link in the way was replaced by the file itself.
+  EXPECT_FALSE(fs::is_symlink(out / "victim.txt"));
+  EXPECT_EQ(test::readFileBytes(out / "victim.txt"), "replaced");
+}
+
+TEST(XcdZipSafety, NewNameFromTheReplaceEventStaysInsideTheFolder) {
+  fs::path archive = test::tempDir() / "one.zip";
+  ASSERT_TRUE(test::WriteRawZip(archive, {{"a.txt", "new"}}));
+  fs::path out = test::tempDir() / "deep" / "out";
+  for (const std::string& newName :
+       {std::string("../escape.txt"), (test::tempDir() / "abs.txt").string(), std::string("x/../../y.txt")}) {
+    SCOPED_TRACE(newName);
+    test::writeFileBytes(out / "a.txt", "old");
+    auto before = test::TreeOf(test::tempDir());
+    Outcome outcome = ExtractAll(archive, out, true, xowAsk, [&](TXceedZip&, TXcdReplace& r) {
+      r.NewName = newName;
+      r.Replace = true;
+    });
+    EXPECT_EQ(outcome.result, XCD_FILES_SKIPPED);
+    EXPECT_EQ(outcome.skipped, (std::map<std::string, int>{{"a.txt", XCD_SKIP_UNSAFE_NAME}}));
+    EXPECT_EQ(test::TreeOf(test::tempDir()), before);
+    EXPECT_EQ(test::readFileBytes(out / "a.txt"), "old");
+  }
+}
+
+// The traditional encryption checks a password against one byte only, so
+// about one wrong password in 256 opens the entry and decrypts garbage.
+TEST(XcdZipSafety, WrongPasswordThatPassesTheOneByteCheckIsNotTaken) {
+  fs::path archive = test::tempDir() / "enc.zip";
+  const std::string secret = test::NoisyBytes(10000, 5);
+  ASSERT_TRUE(test::WriteRawZip(archive, {{"secret.bin", secret, false, false, "right"}}));
+  std::string lucky;
+  {
+    int error = 0;
+    zip_t* reader = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    ASSERT_NE(reader, nullptr);
+    for (int i = 0; i < 100000 && lucky.empty(); ++i) {
+      std::string candidate = "wrong" + std::to_string(i);
+      if (zip_file_t* file = zip_fopen_index_encrypted(reader, 0, 0, candidate.c_str())) {
+        zip_fclose(file);
+        lucky = candidate;
+      }
+    }
+    zip_discard(reader);
+  }
+  ASSERT_FALSE(lucky.empty());
+
+  fs::path out = test::tempDir() / "out";
+  TXceedZip zip;
+  std::vector<TXcdSkipping> skipped;
+  int asked = 0;
+  zip.OnSkippingFile = [&](TXceedZip&, const TXcdSkipping& s) { skipped.push_back(s); };
+  zip.OnPwdQuery = [&](TXceedZip&, TXcdPwdQuery& q) { q.Password = ++asked == 1 ? lucky : "right"; };
+  zip.ZipFileName = archive.string();
+  zip.ExtractDirectory = out.string();
+  EXPECT_EQ(zip.Unzip(0), 0);  // the lucky wrong one is refused, the right one asked for next
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(skipped.empty());
+  EXPECT_EQ(test::readFileBytes(out / "secret.bin"), secret);
+
+  TXceedZip other;  // a new instance: no kept password
+  other.OnSkippingFile = [&](TXceedZip&, const TXcdSkipping& s) { skipped.push_back(s); };
+  other.Password = lucky;
+  other.ZipFileName = archive.string();
+  other.ExtractDirectory = (test::tempDir() / "out2").string();
+  EXPECT_EQ(other.Unzip(0), XCD_FILES_SKIPPED);
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_EQ(skipped[0].Reason, XCD_SKIP_PASSWORD);
+  EXPECT_TRUE(test::TreeOf(test::tempDir() / "out2").empty());
+}
+
+}  // namespace
+}  // namespace ov

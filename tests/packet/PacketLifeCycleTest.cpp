@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "packet/ControlDat.h"
+#include "packet/IndexFile.h"
+#include "packet/ListCaches.h"
+#include "packet/PacketArchive.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketOpen.h"
+#include "packet/PacketState.h"
+#include "packet/Posting.h"
+#include "packet/QwkeFiles.h"
+#include "packet/ReplyFile.h"
+#include "tests/support/TestSupport.h"
+#include "tools/PacketBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace ov {
+namespace {
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  char buffer[4096];
+  while (pipe) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get());
+    if (n == 0) break;
+    out.append(buffer, n);
+  }
+  return out;
+}
+
+builder::Packet SamplePacket() {
+  builder::Packet packet;
+  packet.board.bbsId = "OVRIK";
+  packet.conferences = {{0, "Main Board"}, {1, "General Chat"}, {2, "Internet Mail"}};
+  packet.messages = {
+      {.conference = 1, .number = 10, .to = "ALL", .from = "SAM", .subject = "Hello",
+       .lines = {"First message", "> quoted"}},
+      {.conference = 1, .number = 11, .to = "JOHN READER", .from = "ANN", .subject = "For you",
+       .lines = {"Personal text"}, .personal = true},
+      {.conference = 2, .number = 12, .to = "ALL", .from = "BOB", .subject = "Net",
+       .lines = {"Internet area"}},
+  };
+  packet.toReaderExt = {builder::areaLine(1, "aF"), builder::areaLine(2, "aI")};
+  packet.doorId = {{"DOOR", "TestDoor"}, {"CONTROLNAME", "QMAIL"}};
+  return packet;
+}
+
+class PacketLifeCycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PacketState& state = packetState();
+    ResetPacketState();
+    state.WorkDir = (test::dataDir() / "ovmail").string();
+    state.RepliesDir = (test::tempDir() / "replies").string();
+    state.PacketsDir = (test::tempDir() / "packets").string();
+    state.AttachedDir = (test::tempDir() / "attached").string();
+    for (const auto& dir : {state.WorkDir, state.RepliesDir, state.PacketsDir, state.AttachedDir})
+      fs::create_directories(dir);
+    state.InternalZip = true;
+    state.HandleReplies = 1;
+    state.ManagerAction = 0;
+    state.AutoExtractAttached = false;
+    state.PacketFileName.clear();
+    SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+  }
+  void TearDown() override {
+    packetState().PacketOpen = false;
+    ResetPacketState();
+  }
+
+  fs::path packetPath(const std::string& name = "OVRIK.QWK") {
+    return fs::path(packetState().PacketsDir) / name;
+  }
+  fs::path writeSample(const builder::Packet& packet = SamplePacket()) {
+    builder::writeQwk(packet, packetPath());
+    return packetPath();
+  }
+  fs::path repPath() { return fs::path(packetState().RepliesDir) / "OVRIK.rep"; }
+
+  // Posts one reply to the conference as the editor would.
+  void post(const std::string& conference, const std::string& to, bool isPrivate,
+            uint32_t areaFlags, const std::vector<std::string>& text) {
+    PacketState& state = packetState();
+    state.ReplyConf = conference;
+    state.ReplyTo = to;
+    state.ReplySubject = "Re: test";
+    state.ReplyPrivate = isPrivate;
+    state.ComposeAreaFlags = areaFlags;
+    state.OrigRecipient = "NEWMSG";
+    QwkHeader header{};
+    BuildReplyHeader(header);
+    SetReplyReference(header);
+    ASSERT_TRUE(PostReply(text, {}, false, header));
+  }
+
+  bool workFolderEmpty() {
+    return fs::is_empty(packetState().WorkDir);
+  }
+};
+
+TEST_F(PacketLifeCycle, OpenFillsTheStateAndWritesTheCaches) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  const PacketState& state = packetState();
+  EXPECT_TRUE(state.PacketOpen);
+  EXPECT_TRUE(state.QwkeMode);
+  EXPECT_EQ(state.BbsId, "OVRIK");
+  EXPECT_EQ(state.PacketFileName, packetPath().string());
+  ASSERT_EQ(state.MailConferences.size(), 3u);
+  EXPECT_EQ(state.MailConferences[0].substr(0, 8), "Personal");
+  EXPECT_EQ(state.MailConferences[1].substr(0, 3), "001");
+  EXPECT_TRUE(fs::exists(fs::path(state.WorkDir) / "control.dat"));  // names lower-cased
+  const auto lines = test::readFileBytes(ListCachePath("001"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+  EXPECT_EQ(lines.substr(0, 8), "10     \t");
+  EXPECT_TRUE(fs::exists(fs::path(BoardFolderPath()) / "control.dat"));
+  EXPECT_EQ(fs::file_size(ReplyFilePath()), 128u);
+}
+
+TEST_F(PacketLifeCycle, RepliesGoOutInTheReplyPacketAndComeBackFromIt) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  post("1", "SAM", false, 0, {"A public reply"});
+  post("1", "ANN", true, 0, {"A private reply", "with two lines"});
+  post("2", "bob@example.org", false, AreaFlag::Internet, {"To the Internet"});
+  ASSERT_EQ(packetState().ReplyCount, 3);
+  const std::string posted = test::readFileBytes(ReplyFilePath());
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_FALSE(packetState().PacketOpen);
+  EXPECT_TRUE(workFolderEmpty());
+
+  ASSERT_TRUE(fs::exists(repPath()));
+  EXPECT_NE(Shell("unzip -l '" + repPath().string() + "'").find("OVRIK.msg"), std::string::npos);
+  const std::string packed = Shell("unzip -p '" + repPath().string() + "' OVRIK.msg");
+  EXPECT_EQ(packed, posted);  // the header block and the three replies, byte for byte
+  EXPECT_EQ(packed[128], ' ');
+  EXPECT_EQ(packed[128 * 3], '+');                                   // the private one
+  EXPECT_EQ(packed.substr(packed.size() - 128 * 2 + 21, 8), "INTERNET");
+
+  ASSERT_TRUE(OpenReplyPacket(repPath().string()));
+  EXPECT_EQ(packetState().ReplyCount, 3);
+  const auto replies = test::readFileBytes(ListCachePath("replies"));
+  EXPECT_EQ(std::count(replies.begin(), replies.end(), '\n'), 3);
+}
+
+TEST_F(PacketLifeCycle, KilledRepliesAreLeftOutAndDoorCommandsStillPacked) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  post("1", "SAM", false, 0, {"Soon killed"});
+  // Kill the reply in messages.dat as the delete command does.
+  const int32_t block = ReadIndexEntry(
+      (fs::path(packetState().WorkDir) / kRepliesIndexName).string(), 1);
+  QwkHeader header{};
+  int32_t blocks = 0;
+  ASSERT_EQ(ReadHeaderAt(packetState().MessagesFile, block, header, blocks), HeaderRead::Ok);
+  header[kActiveOffset] = kKilledMessage;
+  ASSERT_TRUE(WriteHeaderAt(packetState().MessagesFile, block, header));
+  ASSERT_TRUE(AppendToDoorExt("AREA 1 D"));
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 128u);
+  EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' todoor.ext"), "AREA 1 D\r\n");
+}
+
+TEST_F(PacketLifeCycle, OldReplyPacketIsHandledAsTheSettingSays) {
+  builder::ReplyPacket old;
+  old.replies = {{.conference = 1, .number = 1, .to = "SAM", .from = "JOHN READER",
+                  .subject = "Old one", .lines = {"From last time"}}};
+  struct Case {
+    int setting;
+    std::optional<MsgResult> answer;
+    int replies;
+    bool repKept;
+  } cases[] = {{0, MsgResult::Yes, 0, false},
+               {0, MsgResult::No, 1, true},
+               {1, std::nullopt, 1, true},
+               {2, std::nullopt, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    builder::writeRep(old, repPath());
+    packetState().HandleReplies = c.setting;
+    if (c.answer) test::messages().expect(*c.answer, "Old reply packet found.");
+    ASSERT_TRUE(OpenPacket(writeSample().string()));
+    EXPECT_EQ(packetState().ReplyCount, c.replies);
+    EXPECT_EQ(fs::exists(repPath()), c.repKept);
+    ASSERT_TRUE(ClosePacket());
+    // Replies that were taken up go out again in the new reply packet.
+    if (c.replies) EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 384u);
+    fs::remove(repPath());
+  }
+}
+
+TEST_F(PacketLifeCycle, AFailedCompressionLosesNoReply) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  post("1", "SAM", false, 0, {"Keep me"});
+  post("1", "ANN", false, 0, {"And me"});
+  post("1", "BOB", false, 0, {"Me too"});
+  const std::string posted = test::readFileBytes(ReplyFilePath());
+
+  const std::string replies = packetState().RepliesDir;
+  packetState().RepliesDir = (test::tempDir() / "missing-folder").string();
+  test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
+  EXPECT_FALSE(ClosePacket());
+  EXPECT_TRUE(packetState().PacketOpen);
+  EXPECT_EQ(test::readFileBytes(ReplyFilePath()), posted);
+
+  packetState().RepliesDir = replies;
+  SetPacketZipLibraries("libmissing-zip.so", "libmissing-unzip.so");
+  test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
+  EXPECT_FALSE(ClosePacket());
+  EXPECT_EQ(packetState().ReplyCount, 3);
+  EXPECT_FALSE(fs::exists(repPath()));
+
+  SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg"), posted);
+}
+
+TEST_F(PacketLifeCycle, AnOlderReplyPacketSurvivesAFailedClose) {
+  builder::ReplyPacket old;
+  old.replies = {{.conference = 1, .number = 1, .to = "SAM", .subject = "Old"}};
+  builder::writeRep(old, repPath());
+  const std::string before = test::readFileBytes(repPath());
+  packetState().HandleReplies = 2;  // the user wants old replies deleted ...
+  builder::writeRep(old, fs::path(packetState().RepliesDir) / "OTHER.rep");
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  post("1", "SAM", false, 0, {"New"});
+  SetPacketZipLibraries("libmissing-zip.so", "libmissing-unzip.so");
+  test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
+  EXPECT_FALSE(ClosePacket());
+  // ... but another board's reply packet is never touched.
+  EXPECT_TRUE(fs::exists(fs::path(packetState().RepliesDir) / "OTHER.rep"));
+}
+
+TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {
+  const std::string badIndex = builder::indexRecord(9999, 1);
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> write;
+    const char* message;
+  } cases[] = {
+      {"entry climbing out",
+       [](const fs::path& p) {
+         auto packet = SamplePacket();
+         packet.extraFiles = {{"../evil.dat", "evil"}, {"/tmp/abs-evil.ext", "evil"}};
+         builder::writeQwk(packet, p, {.names = builder::NameCase::AsGiven});
+       },
+       "outside the work folder"},
+      {"messages.dat missing",
+       [](const fs::path& p) {
+         auto packet = SamplePacket();
+         packet.omittedFiles = {"MESSAGES.DAT"};
+         builder::writeQwk(packet, p);
+       },
+       "appears to be corrupted"},
+      {"messages.dat empty",
+       [](const fs::path& p) {
+         auto packet = SamplePacket();
+         packet.extraFiles = {{"MESSAGES.DAT", ""}};
+         builder::writeQwk(packet, p);
+       },
+       "appears to be corrupted"},
+      {"index past the end",
+       [&](const fs::path& p) {
+         auto packet = SamplePacket();
+         packet.extraFiles = {{"001.NDX", badIndex}};
+         builder::writeQwk(packet, p);
+       },
+       "appears to be corrupted"},
+      {"corrupt zip",
+       [](const fs::path& p) {
+         builder::writeQwk(SamplePacket(), p);
+         std::string bytes = test::readFileBytes(p);
+         test::writeFileBytes(p, bytes.substr(0, bytes.size() / 2));
+       },
+       "does not contain any messages."},
+      {"not a zip", [](const fs::path& p) { test::writeFileBytes(p, "Hello, I am text\r\n"); },
+       "does not contain any messages."},
+      {"empty BBS ID",
+       [](const fs::path& p) {
+         auto packet = SamplePacket();
+         packet.board.bbsId = "";
+         builder::writeQwk(packet, p);
+       },
+       "BBS ID"},
+      {"BBS ID with a slash",
+       [](const fs::path& p) {
+         auto packet = SamplePacket();
+         packet.board.bbsId = "../OV";
+         builder::writeQwk(packet, p);
+       },
+       "BBS ID"},
+  };
+  const fs::path outside = test::tempDir();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.write(packetPath());
+    test::messages().expect(MsgResult::Ok, c.message);
+    EXPECT_FALSE(OpenPacket(packetPath().string()));
+    EXPECT_EQ(test::messages().pending(), 0u);
+    EXPECT_FALSE(packetState().PacketOpen);
+    EXPECT_TRUE(packetState().MailConferences.empty());
+    EXPECT_TRUE(workFolderEmpty());
+    EXPECT_FALSE(fs::exists(fs::path(packetState().WorkDir).parent_path() / "evil.dat"));
+    EXPECT_FALSE(fs::exists("/tmp/abs-evil.ext"));
+  }
+}
+
+TEST_F(PacketLifeCycle, AReplyPacketWithoutAReplyFileIsRefused) {
+  builder::ReplyPacket reply;
+  reply.toDoorExt = {"AREA 1 D"};
+  reply.omittedFiles = {"OVRIK.MSG"};
+  ASSERT_TRUE(OpenPacket(writeSample().string()));  // leaves the board folder
+  ASSERT_TRUE(ClosePacket());
+  builder::writeRep(reply, repPath());
+  test::messages().expect(MsgResult::Ok, "does not contain any messages.");
+  EXPECT_FALSE(OpenReplyPacket(repPath().string()));
+  EXPECT_TRUE(workFolderEmpty());
+}
+
+TEST_F(PacketLifeCycle, PacketWithoutControlDatTakesItsIdFromTheFileName) {
+  auto packet = SamplePacket();
+  packet.omittedFiles = {"CONTROL.DAT"};
+  builder::writeQwk(packet, packetPath("ABCDEFGHIJ.QWK"));
+  test::messages().expect(MsgResult::Ok, "not created with OvrikQWK");
+  test::messages().expect(MsgResult::Ok, "No ID contained in ABCDEFGHIJ.QWK");
+  EXPECT_FALSE(OpenPacket(packetPath("ABCDEFGHIJ.QWK").string()));
+  EXPECT_EQ(packetState().BbsId, "");
+}
+
+TEST_F(PacketLifeCycle, PacketManagerActions) {
+  struct Case {
+    int action;
+    const char* name;
+    const char* after;  // in the packets folder, or the manager folder for 3
+  } cases[] = {{2, "ABC.QWK", "ABC1.QWK"}, {2, "ABC1.QWK", "ABC1.QWK"}, {0, "ABC.QWK", "ABC.QWK"},
+               {3, "ABC.QWK", "ABC1.QWK"}};
+  const fs::path manager = test::tempDir() / "manager";
+  fs::create_directories(manager);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(packetState().PacketsDir)) fs::remove(entry);
+    packetState().ManagerAction = c.action;
+    packetState().ManagerDir = manager.string();
+    builder::writeQwk(SamplePacket(), packetPath(c.name));
+    ASSERT_TRUE(OpenPacket(packetPath(c.name).string()));
+    ASSERT_TRUE(ClosePacket());
+    const fs::path expected = (c.action == 3 ? manager : fs::path(packetState().PacketsDir)) / c.after;
+    EXPECT_TRUE(fs::exists(expected));
+  }
+  // A taken number moves on to the next one.
+  test::writeFileBytes(fs::path(packetState().PacketsDir) / "ABC1.QWK", "x");
+  builder::writeQwk(SamplePacket(), packetPath("ABC.QWK"));
+  EXPECT_EQ(RenamePacketNumbered(packetPath("ABC.QWK").string()), packetPath("ABC2.QWK").string());
+}
+
+TEST_F(PacketLifeCycle, LeftoverRepliesArePackedUnderAFreeName) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  post("1", "SAM", false, 0, {"Written before a crash"});
+  const std::string posted = test::readFileBytes(ReplyFilePath());
+  test::writeFileBytes(repPath(), "an older reply packet");
+  // The reader ends abnormally: the work folder stays as it is.
+  CloseMessages();
+  packetState().ReplyFile.close();
+  bool failed = true;
+  const std::string written =
+      PackLeftoverReplies(packetState().WorkDir, packetState().RepliesDir, &failed);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(written, (fs::path(packetState().RepliesDir) / "OVRIK_1.rep").string());
+  EXPECT_EQ(test::readFileBytes(repPath()), "an older reply packet");
+  EXPECT_EQ(Shell("unzip -p '" + written + "' OVRIK.msg"), posted);
+}
+
+TEST_F(PacketLifeCycle, ForeignPacketsOpenOrAreRefusedCleanly) {
+  // These come from another implementation; whatever they hold, the reader
+  // opens them or says why not, and never crashes.
+  ScriptedMessageService permissive;
+  setMessageService(&permissive);
+  for (const char* name : {"ANSI_DEMO.QWK", "DEMO1.QWK", "MULTICNF.QWK"}) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 8; ++i) permissive.expect(MsgResult::Ok);
+    const fs::path packet = test::sharedDir() / "fixtures" / "foreign" / name;
+    ASSERT_TRUE(fs::exists(packet));
+    const std::size_t before = permissive.shown().size();
+    const bool opened = OpenPacket(packet.string());
+    if (opened) {
+      EXPECT_TRUE(packetState().PacketOpen);
+      EXPECT_FALSE(packetState().MailConferences.empty());
+      ASSERT_TRUE(ClosePacket());
+    } else {
+      EXPECT_GT(permissive.shown().size(), before);
+      EXPECT_TRUE(workFolderEmpty());
+    }
+    permissive.clear();
+  }
+  setMessageService(&test::messages());
+}
+
+}  // namespace
+}  // namespace ov
