@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "packet/PacketState.h"
 #include "packet/Posting.h"
 #include "packet/QwkeFiles.h"
+#include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PacketBuilder.h"
@@ -396,6 +399,60 @@ TEST_F(PacketLifeCycle, ForeignPacketsOpenOrAreRefusedCleanly) {
     permissive.clear();
   }
   setMessageService(&test::messages());
+}
+
+}  // namespace
+}  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST_F(PacketLifeCycle, ExternalArchiversOpenAndClose) {
+  packetState().InternalZip = false;
+  packetState().ZipDir = QCoreApplication::applicationDirPath().toStdString();
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  EXPECT_TRUE(fs::exists(fs::path(packetState().WorkDir) / "messages.dat"));
+  post("1", "SAM", false, 0, {"Packed by pkzip"});
+  const std::string posted = test::readFileBytes(ReplyFilePath());
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg"), posted);
+
+  packetState().ZipDir = (test::tempDir() / "no-archivers").string();
+  test::messages().expect(MsgResult::Ok, "Could not execute");
+  test::messages().expect(MsgResult::Ok, "Could not open packet");
+  EXPECT_FALSE(OpenPacket(writeSample().string()));
+  EXPECT_TRUE(workFolderEmpty());
+}
+
+TEST_F(PacketLifeCycle, AttachedFilesAreExtractedWhenSoSet) {
+  auto packet = SamplePacket();
+  packet.attachments = {{"MODEM.TXT", "modem settings"}};
+  packet.toReaderExt.push_back(builder::attachLine("MODEM.TXT", 1, 10));
+  packet.toReaderExt.push_back(builder::attachLine("MODEM.TXT", 1, 11));
+  packet.toReaderExt.push_back(builder::attachLine("*.*", 1, 11));
+  packetState().AutoExtractAttached = true;
+  WriteConfigFlag("Packet", "AutoDeleteAttached", true);
+  test::messages().expect(MsgResult::Ok, "*.*");  // the refused name is named
+  ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
+  EXPECT_EQ(packetState().AttachedFileCount, 2);
+  EXPECT_EQ(packetState().AttachedFiles[0].FileName, "MODEM.TXT");
+  EXPECT_EQ(packetState().AttachedFiles[1].MessageNumber, 11);
+  const fs::path extracted = fs::path(packetState().AttachedDir) / "MODEM.TXT";
+  EXPECT_EQ(test::readFileBytes(extracted), "modem settings");
+  // Auto-delete took the entry out of the packet, and only that one.
+  const std::string listing = Shell("unzip -l '" + packetPath().string() + "'");
+  EXPECT_EQ(listing.find("MODEM.TXT"), std::string::npos);
+  EXPECT_NE(listing.find("MESSAGES.DAT"), std::string::npos);
+  ASSERT_TRUE(ClosePacket());
+
+  // Opened again, the file is there already and the user is asked.
+  packet.toReaderExt.pop_back();
+  WriteConfigFlag("Packet", "AutoDeleteAttached", false);
+  test::writeFileBytes(extracted, "older");
+  test::messages().expect(MsgResult::No, "already exists.");
+  test::messages().expect(MsgResult::Yes, "with this one");
+  ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
+  EXPECT_EQ(test::readFileBytes(extracted), "modem settings");
 }
 
 }  // namespace
