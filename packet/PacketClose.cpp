@@ -261,12 +261,17 @@ bool BuildReplyMessages(const std::string& target, bool& written) {
 
 std::string ReplyPacketTarget() {
   const PacketState& state = packetState();
-  if (!HasExtension(state.PacketFileName, ".REP"))
-    return (fs::path(state.RepliesDir) / (state.BbsId + ".rep")).string();
+  // A board has one reply packet, whatever case its name was written in.
+  auto inRepliesFolder = [&](const std::string& name) {
+    const std::string found = FindFileNoCase(state.RepliesDir, name);
+    return found.empty() ? (fs::path(state.RepliesDir) / name).string() : found;
+  };
+  if (!HasExtension(state.PacketFileName, ".REP")) return inRepliesFolder(state.BbsId + ".rep");
   std::error_code error;
   const fs::path opened = fs::absolute(state.PacketFileName, error);
-  if (fs::exists(opened, error)) return opened.string();
-  return (fs::path(state.RepliesDir) / state.PacketFileName).string();
+  if (fs::path(state.PacketFileName).has_parent_path() && fs::exists(opened, error))
+    return opened.string();
+  return inRepliesFolder(fs::path(state.PacketFileName).filename().string());
 }
 
 bool CompressReplies() {

@@ -72,6 +72,7 @@ bool FailOpen() {
   ClearWorkDir(state.WorkDir);
   ResetPacketState();
   state.ZipFileName.clear();
+  state.PacketFileName.clear();
   HideProgressWindow();
   return false;
 }
@@ -383,6 +384,33 @@ bool OpenReplyPacket(const std::string& replyFile) {
   state.CurrentMessage = 1;
   OpenReplyFile();
   HideProgressWindow();
+  return true;
+}
+
+bool StartNewReplyPacket(const std::string& bbsId) {
+  PacketState& state = packetState();
+  ResetPacketState();
+  const std::string id = bbsId.substr(0, 8);
+  BusyCursor busy;
+  state.BbsId = id;
+  state.PacketFileName = UpperCase(id) + ".REP";
+  state.ZipFileName = state.PacketFileName;
+  ShowProgressWindow("Opening packet");
+  if (!SafeBoardId(id) || !RestoreBoardFiles())
+    return FailOpen("Could not create new reply packet " + UpperCase(id) + ".REP");
+  if (!WorkFileExists(kControlFileName))
+    return FailOpen("Packet corrupted! Could not read control.dat");
+  state.QwkeMode = WorkFileExists("toreader.ext");
+  if (!ReadBoardFiles(state.ZipFileName)) return false;
+  state.BbsId = id;
+  if (!CacheLists(state.ZipFileName)) return false;
+  state.PacketFileName = state.ZipFileName;
+  state.CurrentConference = 1;
+  state.CurrentMessage = 1;
+  HandleOldReplies();
+  OpenReplyFile();
+  HideProgressWindow();
+  letPendingEventsRunNow();
   return true;
 }
 

@@ -10,6 +10,10 @@ bool OpenPacket(const std::string& packetFile);
 // Opens a reply packet alone, with the board files kept from its mail packet.
 bool OpenReplyPacket(const std::string& replyFile);
 
+// Starts a reply packet for a board without its mail packet, from the
+// board files kept in its board folder ("<BBSID>.REP", no folder).
+bool StartNewReplyPacket(const std::string& bbsId);
+
 // The packet's files (*.ndx, *.id, *.ext, then *.dat or, for a .REP, *.msg)
 // extracted into the work folder; true when one of the extractions worked.
 bool ExtractPacket(const std::string& packetFile);

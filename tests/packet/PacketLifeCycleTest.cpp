@@ -457,3 +457,27 @@ TEST_F(PacketLifeCycle, AttachedFilesAreExtractedWhenSoSet) {
 
 }  // namespace
 }  // namespace ov
+
+namespace ov {
+namespace {
+
+TEST_F(PacketLifeCycle, NewReplyPacketTakesUpTheOldRepliesOfItsBoard) {
+  test::messages().expect(MsgResult::Ok, "not created with OvrikQWK");
+  test::messages().expect(MsgResult::Ok, "Could not create new reply packet OVRIK.REP");
+  EXPECT_FALSE(StartNewReplyPacket("OVRIK"));  // no board folder yet
+  EXPECT_TRUE(workFolderEmpty());
+
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  post("1", "SAM", false, 0, {"First call"});
+  ASSERT_TRUE(ClosePacket());
+  packetState().HandleReplies = 1;
+  ASSERT_TRUE(StartNewReplyPacket("OVRIK"));
+  EXPECT_EQ(packetState().PacketFileName, "OVRIK.REP");
+  EXPECT_EQ(packetState().ReplyCount, 1);
+  post("1", "ANN", false, 0, {"Second thought"});
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 128u * 5);
+}
+
+}  // namespace
+}  // namespace ov
