@@ -1,0 +1,430 @@
+#include "message/Msgview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "message/ViewerHeader.h"
+#include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
+#include "packet/Settings.h"
+#include "platform/BusyCursor.h"
+#include "platform/Cp437.h"
+#include "platform/MessageService.h"
+
+namespace ov {
+namespace {
+
+constexpr int kFormWidth = 601;
+constexpr int kFormHeight = 323;
+constexpr int kPanelHeight = 81;
+constexpr int kLabelHeight = 17;
+constexpr int kQwkeGap = 3;
+constexpr int kQwkeGrowth = 6;
+// Wide enough for the conference name, its area flags and attached files;
+// the panel clips what does not fit.
+constexpr int kWideLabel = 2000;
+
+const QColor kKilledBackground(255, 0, 0);
+const QColor kKilledText(255, 255, 255);
+const QColor kDesignQuoteColour(0, 128, 0);
+
+QColor ToQColor(TColor color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+QFont ToQFont(const FontSetting& setting, const QFont& fallback) {
+  QFont font = fallback;
+  if (!setting.Name.empty()) font.setFamily(QString::fromStdString(setting.Name));
+  if (setting.Size > 0) font.setPointSize(setting.Size);
+  font.setBold(setting.Bold);
+  font.setItalic(setting.Italic);
+  return font;
+}
+
+const std::string& CurrentMailLine(const PacketState& state) {
+  static const std::string none;
+  const int32_t conference = state.CurrentConference;
+  if (conference < 1 || conference > static_cast<int32_t>(state.MailConferences.size()))
+    return none;
+  return state.MailConferences[static_cast<std::size_t>(conference - 1)];
+}
+
+// Navigation commands of the main window do nothing while this is set.
+class LoadingFlag {
+ public:
+  explicit LoadingFlag(PacketState& state) : state_(state) { state_.ViewerLoading = true; }
+  ~LoadingFlag() { state_.ViewerLoading = false; }
+  LoadingFlag(const LoadingFlag&) = delete;
+  LoadingFlag& operator=(const LoadingFlag&) = delete;
+
+ private:
+  PacketState& state_;
+};
+
+// The window is drawn once, after the message is in place.
+class UpdatesLocked {
+ public:
+  explicit UpdatesLocked(QWidget* window) : window_(window) { window_->setUpdatesEnabled(false); }
+  ~UpdatesLocked() { window_->setUpdatesEnabled(true); }
+  UpdatesLocked(const UpdatesLocked&) = delete;
+  UpdatesLocked& operator=(const UpdatesLocked&) = delete;
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+TMsgDisplayForm::TMsgDisplayForm(ViewerHost& host, QWidget* parent)
+    : QWidget(parent), host_(host) {
+  setObjectName(QStringLiteral("MsgDisplayForm"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Msg Viewer"));
+  resize(kFormWidth, kFormHeight);
+  createHeaderPanel();
+  createMemo();
+  createMenus();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Panel1);
+  layout->addWidget(Memo1);
+  FormCreate();
+}
+
+TMsgDisplayForm::~TMsgDisplayForm() = default;
+
+void TMsgDisplayForm::createHeaderPanel() {
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::Panel);
+  Panel1->setFrameShadow(QFrame::Raised);
+  Panel1->setFixedHeight(kPanelHeight);
+  Panel1->setAutoFillBackground(true);
+  Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Panel1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { showPopup(Panel1, at); });
+
+  struct Place {
+    QLabel** label;
+    const char* name;
+    const char* caption;
+    int left;
+    int row;
+    int width;
+    Qt::Alignment align;
+  };
+  const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  const Place places[] = {
+      {&Label1, "Label1", "Posted :", 6, 0, 60, right},
+      {&Label2, "Label2", "From :", 6, 1, 60, right},
+      {&Label3, "Label3", "To :", 6, 2, 60, right},
+      {&Label4, "Label4", "Subject :", 6, 3, 60, right},
+      {&DateTime, "DateTime", "", 70, 0, 286, left},
+      {&UpFrom, "UpFrom", "", 70, 1, 286, left},
+      {&UpTo, "UpTo", "", 70, 2, 286, left},
+      {&Subject, "Subject", "", 70, 3, 286, left},
+      {&Label5, "Label5", "Number :", 340, 0, 80, right},
+      {&Label6, "Label6", "Refer# :", 340, 1, 80, right},
+      {&Label7, "Label7", "Status :", 340, 2, 80, right},
+      {&Label8, "Label8", "Conf :", 340, 3, 80, right},
+      {&MSGNum, "MSGNum", "", 424, 0, 64, left},
+      {&IDX, "IDX", "", 488, 0, 46, right},
+      {&Label10, "Label10", "of", 538, 0, 14, left},
+      {&Total, "Total", "", 554, 0, 46, left},
+      {&ReferNum, "ReferNum", "", 424, 1, 176, left},
+      {&Status, "Status", "", 424, 2, 176, left},
+      {&Conf, "Conf", "", 424, 3, 176, left},
+  };
+  const int rowHeight = kLabelHeight + 2;
+  for (const Place& place : places) {
+    auto* label = new QLabel(QString::fromLatin1(place.caption), Panel1);
+    label->setObjectName(QString::fromLatin1(place.name));
+    label->setAlignment(place.align);
+    label->setGeometry(place.left, 4 + place.row * rowHeight, place.width, kLabelHeight);
+    *place.label = label;
+  }
+}
+
+void TMsgDisplayForm::createMemo() {
+  Memo1 = new TLmViewer(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setTabChangesFocus(false);
+  Memo1->setDblClickSel(dcsWord);
+  Memo1->setMonitorTask(monitorBit(mtSearching));
+  Memo1->setSearchDirection(sdDown);
+  Memo1->setSearchOptions(soF3Next);
+  Memo1->setSearchMode(smFind);
+  Memo1->setQuoteColor(kDesignQuoteColour);
+  Memo1->setOnTaskFail([this](QObject* sender, const tMemoStatusRec& task) {
+    Memo1TaskFail(sender, task);
+  });
+  Memo1->setOnTaskError([this](QObject* sender, const tMemoStatusRec& task) {
+    Memo1TaskError(sender, task);
+  });
+  Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Memo1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { showPopup(Memo1, at); });
+}
+
+void TMsgDisplayForm::createMenus() {
+  ViewPopUp = new QMenu(this);
+  ViewPopUp->setObjectName(QStringLiteral("ViewPopUp"));
+  auto item = [this](QMenu* menu, QAction*& action, const char* name, const char* caption,
+                     void (TMsgDisplayForm::*handler)()) {
+    action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, handler);
+  };
+  auto separator = [](QMenu* menu, const char* name) {
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+  };
+  item(ViewPopUp, Next1, "Next1", "      Next   ->", &TMsgDisplayForm::Next1Click);
+  item(ViewPopUp, Prev1, "Prev1", "<-   Prev", &TMsgDisplayForm::Prev1Click);
+  item(ViewPopUp, Reply1, "Reply1", "Reply  ...", &TMsgDisplayForm::Reply1Click);
+  separator(ViewPopUp, "N2");
+  item(ViewPopUp, Print1, "Print1", "Print", &TMsgDisplayForm::Print1Click);
+  separator(ViewPopUp, "N3");
+  item(ViewPopUp, Copy1, "Copy1", "Copy", &TMsgDisplayForm::Copy1Click);
+  separator(ViewPopUp, "N1");
+  item(ViewPopUp, New1, "New1", "New ...", &TMsgDisplayForm::New1Click);
+  item(ViewPopUp, Selectall1, "Selectall1", "Select all", &TMsgDisplayForm::Selectall1Click);
+  item(ViewPopUp, Close1, "Close1", "Close Viewer", &TMsgDisplayForm::Close1Click);
+  item(ViewPopUp, OpenPacket1, "OpenPacket1", "Open Packet", &TMsgDisplayForm::OpenPacket1Click);
+  item(ViewPopUp, ClosePacket1, "ClosePacket1", "Close Packet",
+       &TMsgDisplayForm::ClosePacket1Click);
+  item(ViewPopUp, ExitMailreader1, "ExitMailreader1", "Exit Mail Reader",
+       &TMsgDisplayForm::ExitMailreader1Click);
+  item(ViewPopUp, Search1, "Search1", "Grep", &TMsgDisplayForm::Search1Click);
+
+  Edit1 = new QMenu(QStringLiteral("&Edit"), this);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  item(Edit1, Copy2, "Copy2", "&Copy", &TMsgDisplayForm::Copy2Click);
+  item(Edit1, SelectAll2, "SelectAll2", "&Select All", &TMsgDisplayForm::SelectAll2Click);
+  separator(Edit1, "N4");
+  item(Edit1, Wordwrap1, "Wordwrap1", "&Wordwrap", &TMsgDisplayForm::Wordwrap1Click);
+  Copy2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  SelectAll2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  Wordwrap1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+  Wordwrap1->setCheckable(true);
+  for (QAction* action : {Copy2, SelectAll2, Wordwrap1}) {
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(action);
+  }
+}
+
+void TMsgDisplayForm::FormCreate() {
+  PacketState& state = packetState();
+  const bool maximized = ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMax, false);
+  setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+  state.ShownMessageRecord = 0;
+  if (state.QwkeMode) applyQwkeLayout();
+
+  Memo1->setFont(ToQFont(state.ViewerFont, Memo1->font()));
+  applyTextColours(false);
+  Memo1->setQuoteColor(ToQColor(state.ViewerQuoteColor));
+  applyWordWrap(state.ViewerWordWrap);
+  matchFormColour();
+  Memo1->setVisible(true);
+}
+
+void TMsgDisplayForm::applyQwkeLayout() {
+  Panel1->setFixedHeight(Panel1->height() + Conf->height() + kQwkeGrowth);
+  Conf->setGeometry(Subject->x(), Subject->y() + Subject->height() + kQwkeGap, kWideLabel,
+                    Conf->height());
+  Label8->move(Label4->x(), Label4->y() + Label4->height() + kQwkeGap);
+  Label8->resize(Label4->size());
+  for (QWidget* hidden : {static_cast<QWidget*>(ReferNum), static_cast<QWidget*>(Status),
+                          static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7)})
+    hidden->hide();
+}
+
+void TMsgDisplayForm::applyWordWrap(bool wrap) {
+  Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Wordwrap1->setChecked(wrap);
+}
+
+void TMsgDisplayForm::applyTextColours(bool killed) {
+  const PacketState& state = packetState();
+  QPalette palette = Memo1->palette();
+  palette.setColor(QPalette::Base, killed ? kKilledBackground : ToQColor(state.ViewerTextColor));
+  palette.setColor(QPalette::Text, killed ? kKilledText : ToQColor(state.ViewerFont.Color));
+  Memo1->setPalette(palette);
+}
+
+void TMsgDisplayForm::matchFormColour() {
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Memo1->palette().color(QPalette::Base));
+  setPalette(palette);
+  setAutoFillBackground(true);
+  // The panel keeps its own colour.
+  QPalette panel = Panel1->palette();
+  panel.setColor(QPalette::Window, ToQColor(packetState().ViewerHeaderColor));
+  Panel1->setPalette(panel);
+}
+
+void TMsgDisplayForm::ReadNextMsg() {
+  PacketState& state = packetState();
+  if (!state.MessagesFile.isOpen()) return;
+  matchFormColour();
+  host_.setInfoPanelAlert(false);
+  applyWordWrap(state.ViewerWordWrap);
+  SetCurrentMsg();
+  // A message still on show keeps its alert when it was not loaded again.
+  host_.setInfoPanelAlert(messageCut_);
+  Memo1->setFocus();
+  host_.updateMenuItems();
+}
+
+void TMsgDisplayForm::SetCurrentMsg() {
+  PacketState& state = packetState();
+  if (!state.MessagesFile.isOpen()) return;
+  const std::string& mailLine = CurrentMailLine(state);
+  const MessagePosition where = loader_.locate(state.WorkDir, mailLine, state.CurrentMessage);
+  state.ConferenceMessageCount = where.count;
+  if (!IsRepliesLine(mailLine) && where.block != 0 && where.block == state.ShownMessageRecord)
+    return;
+
+  LoadedMessage message;
+  {
+    BusyCursor busy;
+    LoadingFlag loading(state);
+    UpdatesLocked locked(this);
+    Memo1->clear();
+    Memo1->setQuoteColoring(true);
+    if (where.block != 0) message = MessageLoader::load(state.MessagesFile, where.block, state.QwkeMode);
+    const bool shown = message.result == MessageLoad::Ok;
+    state.HeaderBuffer = message.header;
+    state.BodyTo = message.qwkeFields.to;
+    state.BodyFrom = message.qwkeFields.from;
+    state.BodySubject = message.qwkeFields.subject;
+    state.ForwardAuthor = message.text.forwardAuthor;
+    applyTextColours(message.killed);
+    showMessageText(message.text);
+    messageCut_ = message.truncated;
+    if (shown)
+      ShowViewerHeader();
+    else
+      clearHeaderPanel();
+    shownBlock_ = shown ? where.block : 0;
+    state.ShownMessageRecord = shownBlock_;
+  }
+  host_.setInfoPanelAlert(messageCut_);
+  if (where.recordFound && message.result != MessageLoad::Ok) showError(kMessagesReadError);
+}
+
+void TMsgDisplayForm::showMessageText(const MessageText& text) {
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(text.lines.size()));
+  for (const std::string& line : text.lines) lines << FromCp437(line);
+  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+  Memo1->moveCursor(QTextCursor::Start);
+}
+
+void TMsgDisplayForm::ShowViewerHeader() {
+  PacketState& state = packetState();
+  const ViewerHeaderTexts texts = ViewerHeaderFor(state, QDate::currentDate().year());
+  DateTime->setText(QString::fromStdString(texts.dateTime));
+  UpFrom->setText(FromCp437(texts.from));
+  UpTo->setText(FromCp437(texts.to));
+  Subject->setText(FromCp437(texts.subject));
+  MSGNum->setText(FromCp437(texts.number));
+  ReferNum->setText(FromCp437(texts.reference));
+  Status->setText(QString::fromStdString(texts.status));
+  Conf->setText(FromCp437(texts.conf));
+  IDX->setText(QString::number(texts.index));
+  Total->setText(QString::number(texts.total));
+  Label5->setText(QString::fromStdString(texts.numberCaption));
+  MSGNum->setVisible(texts.numberShown);
+  setWindowTitle(QString::fromStdString(texts.caption));
+  if (texts.paperclip) host_.setPaperclipEnabled(*texts.paperclip);
+}
+
+void TMsgDisplayForm::clearHeaderPanel() {
+  for (QLabel* value : {DateTime, UpFrom, UpTo, Subject, MSGNum, ReferNum, Status, Conf})
+    value->clear();
+  const PacketState& state = packetState();
+  IDX->setText(QString::number(state.CurrentMessage));
+  Total->setText(QString::number(state.ConferenceMessageCount));
+  setWindowTitle(QStringLiteral("Msg Viewer "));
+  if (state.QwkeMode) host_.setPaperclipEnabled(false);
+}
+
+bool TMsgDisplayForm::MarkMessageRead(int32_t BlockIndex) {
+  return WriteReadMark(packetState().MessagesFile, static_cast<int64_t>(BlockIndex) + 1);
+}
+
+void TMsgDisplayForm::FormActivate() {
+  PacketState& state = packetState();
+  if (state.ViewerReload) SetCurrentMsg();
+  state.ViewerReload = false;
+  host_.updateMenuItems();
+}
+
+void TMsgDisplayForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TMsgDisplayForm::FormClose() {
+  packetState().ViewerOpen = false;
+  host_.viewerClosed();
+}
+
+void TMsgDisplayForm::Memo1TaskFail(QObject*, const tMemoStatusRec&) {
+  messageDlg("The search string \"" + Memo1->FindStr().toStdString() + "\" not found.",
+             MsgKind::Information, MsgButtons::Ok);
+}
+
+// Search errors stay silent in the viewer.
+void TMsgDisplayForm::Memo1TaskError(QObject*, const tMemoStatusRec&) {}
+
+void TMsgDisplayForm::showPopup(QWidget* owner, const QPoint& at) {
+  ViewPopUp->popup(owner->mapToGlobal(at));
+}
+
+void TMsgDisplayForm::Next1Click() { host_.nextMessage(); }
+void TMsgDisplayForm::Prev1Click() { host_.previousMessage(); }
+void TMsgDisplayForm::Reply1Click() { host_.replyToMessage(); }
+void TMsgDisplayForm::New1Click() { host_.newMessage(); }
+void TMsgDisplayForm::Print1Click() { host_.printMessage(); }
+void TMsgDisplayForm::Search1Click() { host_.searchMessages(); }
+void TMsgDisplayForm::OpenPacket1Click() { host_.openPacket(); }
+void TMsgDisplayForm::ClosePacket1Click() { host_.closePacket(); }
+void TMsgDisplayForm::ExitMailreader1Click() { host_.exitReader(); }
+
+void TMsgDisplayForm::Close1Click() {
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    frame->close();
+  else
+    close();
+}
+
+void TMsgDisplayForm::Copy1Click() {
+  Memo1->copy();
+  host_.updateMenuItems();
+}
+
+void TMsgDisplayForm::Copy2Click() { Memo1->copy(); }
+void TMsgDisplayForm::Selectall1Click() { Memo1->selectAll(); }
+void TMsgDisplayForm::SelectAll2Click() { Memo1->selectAll(); }
+
+void TMsgDisplayForm::Wordwrap1Click() {
+  const bool wrap = Memo1->lineWrapMode() == QPlainTextEdit::NoWrap;
+  applyWordWrap(wrap);
+  packetState().ViewerWordWrap = wrap;
+}
+
+}  // namespace ov

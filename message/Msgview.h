@@ -1,0 +1,136 @@
+#pragma once
+// The message viewer: a child window of the main window (which puts it into
+// its MDI area) showing the current message of the current conference, a
+// header panel above the text. At most one exists; it frees itself when
+// closed. The main window drives it through ReadNextMsg, MarkMessageRead and
+// FormActivate; the viewer calls back through ViewerHost.
+#include <QWidget>
+
+#include <cstdint>
+
+#include "message/Lmedit.h"
+#include "message/MessageLoader.h"
+#include "message/ViewerHost.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+
+namespace ov {
+
+class TMsgDisplayForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHelpContext = 8111;
+
+  explicit TMsgDisplayForm(ViewerHost& host, QWidget* parent = nullptr);
+  ~TMsgDisplayForm() override;
+
+  // Shows the current message (while messages.dat is open), then gives the
+  // text the focus and has the main window update its menus.
+  void ReadNextMsg();
+  // Loads and shows the current message; an unchanged one is not reloaded,
+  // except in the Replies conference.
+  void SetCurrentMsg();
+  // Writes the read mark of the message whose header is at block
+  // BlockIndex + 1 (the caller passes the shown block - 1).
+  bool MarkMessageRead(int32_t BlockIndex);
+  // The main window calls this when the viewer becomes the active child: a
+  // message changed by the editor is shown again.
+  void FormActivate();
+  void ShowViewerHeader();
+
+  // The block of the message on show; 0 when none is shown.
+  int32_t ShownBlock() const { return shownBlock_; }
+  // The message on show is longer than the display limit.
+  bool MessageCut() const { return messageCut_; }
+  // How often an index file was read (paging stays within the loaded one).
+  int IndexLoadCount() const { return loader_.indexes().loadCount(); }
+
+  // Popup and Edit menu commands.
+  void Next1Click();
+  void Prev1Click();
+  void Reply1Click();
+  void New1Click();
+  void Print1Click();
+  void Search1Click();
+  void OpenPacket1Click();
+  void ClosePacket1Click();
+  void ExitMailreader1Click();
+  void Close1Click();
+  void Copy1Click();
+  void Copy2Click();
+  void Selectall1Click();
+  void SelectAll2Click();
+  void Wordwrap1Click();
+
+  // Components, named as the main window and the tests find them.
+  QFrame* Panel1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* DateTime = nullptr;
+  QLabel* UpFrom = nullptr;
+  QLabel* UpTo = nullptr;
+  QLabel* Subject = nullptr;
+  QLabel* MSGNum = nullptr;
+  QLabel* ReferNum = nullptr;
+  QLabel* Status = nullptr;
+  QLabel* Conf = nullptr;
+  QLabel* IDX = nullptr;
+  QLabel* Label10 = nullptr;
+  QLabel* Total = nullptr;
+  TLmViewer* Memo1 = nullptr;
+  QMenu* ViewPopUp = nullptr;
+  QAction* Next1 = nullptr;
+  QAction* Prev1 = nullptr;
+  QAction* Reply1 = nullptr;
+  QAction* Print1 = nullptr;
+  QAction* Copy1 = nullptr;
+  QAction* New1 = nullptr;
+  QAction* Selectall1 = nullptr;
+  QAction* Close1 = nullptr;
+  QAction* OpenPacket1 = nullptr;
+  QAction* ClosePacket1 = nullptr;
+  QAction* ExitMailreader1 = nullptr;
+  QAction* Search1 = nullptr;
+  // The viewer's own Edit menu, for the main window's menu bar.
+  QMenu* Edit1 = nullptr;
+  QAction* Copy2 = nullptr;
+  QAction* SelectAll2 = nullptr;
+  QAction* Wordwrap1 = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createHeaderPanel();
+  void createMemo();
+  void createMenus();
+  void FormCreate();
+  void FormClose();
+  void Memo1TaskFail(QObject* Sender, const tMemoStatusRec& Task);
+  void Memo1TaskError(QObject* Sender, const tMemoStatusRec& Task);
+
+  void applyQwkeLayout();
+  void applyWordWrap(bool wrap);
+  void applyTextColours(bool killed);
+  void matchFormColour();
+  void showMessageText(const MessageText& text);
+  void clearHeaderPanel();
+  void showPopup(QWidget* owner, const QPoint& at);
+
+  ViewerHost& host_;
+  MessageLoader loader_;
+  int32_t shownBlock_ = 0;
+  bool messageCut_ = false;
+};
+
+}  // namespace ov

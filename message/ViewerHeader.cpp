@@ -1,0 +1,238 @@
+#include "message/ViewerHeader.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <array>
+#include <vector>
+
+#include "message/MessageLoader.h"
+#include "packet/ControlDat.h"
+#include "packet/DecimalText.h"
+#include "packet/MessageBase.h"
+#include "packet/PacketState.h"
+#include "packet/QwkeFiles.h"
+#include "packet/ReaderUtils.h"
+
+namespace ov {
+namespace {
+
+constexpr const char* kViewerCaption = "Msg Viewer ";
+constexpr const char* kReadCaption = "Msg Viewer - READ";
+constexpr const char* kReadSuffix = " - READ";
+
+// The separator the date text itself uses, found by the reader's own rule
+// without changing the reader's separator.
+char SeparatorOfDate(std::string_view date) {
+  const char saved = DateSeparator();
+  SetDateSeparator(date);
+  const char separator = DateSeparator();
+  SetDateSeparator(std::string(1, saved));
+  return separator;
+}
+
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
+    parts.push_back(text.substr(start, at - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+std::optional<int> Number(std::string_view text, std::size_t maxDigits) {
+  if (text.size() > maxDigits) return std::nullopt;
+  return ParseUnsigned(text);
+}
+
+int FullYear(int year, std::size_t digits, int thisYear) {
+  if (digits > 2) return year;
+  int full = thisYear / 100 * 100 + year;
+  if (full > thisYear + 50) full -= 100;
+  if (full <= thisYear - 50) full += 100;
+  return full;
+}
+
+std::optional<QDate> ReadDate(std::string_view date, int thisYear) {
+  const auto parts = SplitAt(date, SeparatorOfDate(date));
+  if (parts.size() != 3) return std::nullopt;
+  const auto month = Number(parts[0], 2);
+  const auto day = Number(parts[1], 2);
+  const auto year = Number(parts[2], 4);
+  if (!month || !day || !year) return std::nullopt;
+  const QDate read(FullYear(*year, parts[2].size(), thisYear), *month, *day);
+  if (!read.isValid()) return std::nullopt;
+  return read;
+}
+
+std::optional<QTime> ReadTime(std::string_view time) {
+  if (time.empty()) return QTime(0, 0);
+  const auto parts = SplitAt(time, ':');
+  if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+  const auto hours = Number(parts[0], 2);
+  const auto minutes = Number(parts[1], 2);
+  const auto seconds = parts.size() == 3 ? Number(parts[2], 2) : std::optional<int>(0);
+  if (!hours || !minutes || !seconds) return std::nullopt;
+  const QTime read(*hours, *minutes, *seconds);
+  if (!read.isValid()) return std::nullopt;
+  return read;
+}
+
+std::string TrimRight(std::string_view text) { return TrimRightCh(text, ' '); }
+
+std::string Field(const QwkHeader& header, HeaderField field) {
+  return TrimRight(GetField(header, field));
+}
+
+// The long text of a QWKE body line when there is one, else the header field.
+std::string LongOrField(const std::string& bodyText, const QwkHeader& header, HeaderField field) {
+  return !bodyText.empty() && bodyText[0] != ' ' ? bodyText : Field(header, field);
+}
+
+// The all-conference line of the conference a reply was written in: the
+// reply's Number field holds that conference.
+std::string ReplyConferenceLine(const PacketState& state) {
+  const int32_t conference =
+      FieldToInt(GetField(state.HeaderBuffer, QwkField::Number), static_cast<int>(QwkField::Number.width));
+  return FindConference(state.AllConferences, conference);
+}
+
+std::string PlainConference(const PacketState& state, const std::string& mailLine) {
+  std::string conf = TrimCh(ConferenceName(mailLine, false), ' ');
+  if (IsRepliesLine(mailLine)) conf += "   " + ReplyConferenceLine(state);
+  return conf;
+}
+
+std::string QwkeConference(const PacketState& state, const std::string& mailLine) {
+  const std::string word = RemoveBlanks(FirstWord(mailLine));
+  std::string line;
+  if (const auto number = ParseUnsigned(word)) line = FindConference(state.AllConferences, *number);
+  if (line.empty()) line = word;
+  if (IsRepliesLine(mailLine))
+    return FirstWord(line) + "  " + ConferenceName(ReplyConferenceLine(state), true);
+  return ConferenceName(line, true);
+}
+
+// Each file attached to the message is named after the conference, and
+// enables the paperclip.
+bool AppendAttachedFiles(const PacketState& state, const std::string& number, std::string& conf) {
+  const auto shownNumber = ParseInt32(TrimCh(number, ' '));
+  const uint16_t conference = HeaderConference(state.HeaderBuffer);
+  bool attached = false;
+  for (const AttachedFileSlot& slot : state.AttachedFiles) {
+    if (slot.FileName.empty()) break;
+    if (slot.Conference != conference || !shownNumber || slot.MessageNumber != *shownNumber)
+      continue;
+    conf += "  " + slot.FileName;
+    attached = true;
+  }
+  return attached;
+}
+
+}  // namespace
+
+std::string HeaderDateTimeText(std::string_view date, std::string_view time, int thisYear) {
+  const auto day = ReadDate(date, thisYear);
+  const auto clock = ReadTime(time);
+  if (!day || !clock)
+    return std::string(date) + " (" + std::string(time) + ")";
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  return english.toString(QDateTime(*day, *clock), QStringLiteral("dddd MMMM d yyyy 'at' h:mm AP"))
+      .toStdString();
+}
+
+std::string StatusWord(uint8_t status, bool qwke) {
+  switch (status) {
+    case ' ':
+    case '-':
+      return qwke ? " (PUBLIC)" : "(PUBLIC)";
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '^':
+      return qwke ? " (PASSWORD)" : "(PASSWORD)";
+    case '`':
+    case '~':
+      return qwke ? " (SYSOP)" : "(SYSOP)";
+    case '*':
+    case '+':
+      return qwke ? " (PRIVATE)" : "  (PRIVATE)";
+    default:
+      return {};
+  }
+}
+
+std::string AreaFlagWords(uint32_t flags) {
+  struct Word {
+    uint32_t flag;
+    const char* text;
+  };
+  static constexpr std::array<Word, 14> kWords = {{
+      {AreaFlag::Local, "Local "},
+      {AreaFlag::NetMail, "NetMail "},
+      {AreaFlag::EchoMail, "EchoMail "},
+      {AreaFlag::Internet, "Internet "},
+      {AreaFlag::Newsgroup, "Newsgroup "},
+      {AreaFlag::NoReplies, "No replies "},
+      {AreaFlag::Private, "Private "},
+      {AreaFlag::Public, "Public "},
+      {AreaFlag::General, "General "},
+      {AreaFlag::ReadOnly, "Read only "},
+      {AreaFlag::NoRepliesZ, "No replies "},
+      {AreaFlag::HandlesOnly, "Handles only "},
+      {AreaFlag::AliasAllowed, "Alias allowed "},
+      {AreaFlag::AttachedFiles, "Allows attached files "},
+  }};
+  std::string words;
+  for (const Word& word : kWords)
+    if (flags & word.flag) words += word.text;
+  return words;
+}
+
+ViewerHeaderTexts ViewerHeaderFor(PacketState& state, int thisYear) {
+  const QwkHeader& header = state.HeaderBuffer;
+  const bool qwke = state.QwkeMode;
+  const int32_t conference = state.CurrentConference;
+  const std::string mailLine =
+      conference >= 1 && conference <= static_cast<int32_t>(state.MailConferences.size())
+          ? state.MailConferences[static_cast<std::size_t>(conference - 1)]
+          : std::string();
+  const bool replies = IsRepliesLine(mailLine);
+
+  ViewerHeaderTexts texts;
+  texts.dateTime = HeaderDateTimeText(Field(header, QwkField::Date), Field(header, QwkField::Time),
+                                      thisYear);
+  texts.number = Field(header, QwkField::Number);
+  texts.reference = Field(header, QwkField::Reference);
+  texts.status = StatusWord(header[QwkField::Status.offset], qwke);
+  texts.index = state.CurrentMessage;
+  texts.total = state.ConferenceMessageCount;
+
+  if (!qwke) {
+    texts.from = Field(header, QwkField::From);
+    texts.to = Field(header, QwkField::To);
+    texts.subject = Field(header, QwkField::Subject);
+    texts.conf = PlainConference(state, mailLine);
+    texts.caption = IsMarkedRead(header) ? kReadCaption : kViewerCaption;
+  } else {
+    texts.from = LongOrField(state.BodyFrom, header, QwkField::From);
+    texts.to = LongOrField(state.BodyTo, header, QwkField::To);
+    texts.subject = LongOrField(state.BodySubject, header, QwkField::Subject);
+    texts.caption = texts.status + (IsMarkedRead(header) ? kReadSuffix : "");
+    texts.conf = QwkeConference(state, mailLine);
+    // The flags belong to the conference the message was written in, which
+    // in Personal and Search differs from message to message.
+    state.AreaFlags = 0;
+    GetAreaFlags(Pad3(WordToStr(header[kConferenceLowOffset], header[kConferenceHighOffset])),
+                 state.AreaFlags);
+    texts.conf += "     " + AreaFlagWords(state.AreaFlags);
+    texts.paperclip = AppendAttachedFiles(state, texts.number, texts.conf);
+  }
+
+  texts.numberCaption = replies ? "Reply Number :" : "Number:";
+  texts.numberShown = !replies;
+  return texts;
+}
+
+}  // namespace ov
