@@ -1,5 +1,7 @@
 #include "packet/IndexFile.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,14 +117,16 @@ bool IndexFile::load(const std::string& path) {
   bytes_.clear();
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    bytes_.clear();
-    return false;
-  }
-  return true;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  // One read of the whole file: an index is read for every conference open.
+  bytes_.resize(static_cast<std::size_t>(fs::file_size(path, error)));
+  const std::size_t read = error ? 0 : std::fread(bytes_.data(), 1, bytes_.size(), file);
+  const bool ok = !error && !std::ferror(file);
+  std::fclose(file);
+  bytes_.resize(read);
+  if (!ok) bytes_.clear();
+  return ok;
 }
 
 int32_t IndexFile::count() const { return RecordsIn(bytes_.size()); }

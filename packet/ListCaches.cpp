@@ -1,7 +1,10 @@
 #include "packet/ListCaches.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "packet/ControlDat.h"
 #include "packet/EngineHooks.h"
@@ -16,15 +19,14 @@ namespace fs = std::filesystem;
 namespace ov {
 namespace {
 
-// A header field up to its first NUL byte, trailing blanks kept.
-std::string FieldUpToNul(const QwkHeader& header, HeaderField field) {
-  std::string text;
-  for (std::size_t i = 0; i < field.width; ++i) {
-    const uint8_t byte = header[field.offset + i];
-    if (byte == 0) break;
-    text += static_cast<char>(byte);
-  }
-  return text;
+// Appends a header field up to its first NUL byte, trailing blanks kept.
+// The caches are rebuilt for every message of a packet and, for the Replies
+// list, after every post: the field is copied in one piece.
+void AppendFieldUpToNul(std::string& line, const QwkHeader& header, HeaderField field) {
+  const char* start = reinterpret_cast<const char*>(header.data()) + field.offset;
+  const void* nul = std::memchr(start, 0, field.width);
+  line.append(start, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start)
+                         : field.width);
 }
 
 std::string IndexPathOf(const std::string& conference) {
@@ -53,14 +55,54 @@ class CacheWriter {
   std::FILE* file_;
 };
 
+// Reads the headers of a cache through a window of messages.dat: the
+// messages of a conference lie one after another, so one read serves many
+// headers where a read per header would cost a system call per message.
+// Only Number, From, To and Subject are used, which nothing changes while a
+// cache is written.
+class HeaderWindow {
+ public:
+  explicit HeaderWindow(const BlockFile& file) : file_(file), lastBlock_(BlockCount(file)) {}
+
+  // False where ReadHeaderAt would not answer Ok: no header at that block.
+  bool read(int32_t block, QwkHeader& header) {
+    if (!file_.isOpen() || block < 2 || block > lastBlock_) return false;
+    if (block < first_ || block >= first_ + count_) {
+      if (!fill(block)) return file_.readAt(OffsetOf(block), header.data(), kBlockSize);
+    }
+    const auto offset = static_cast<std::size_t>(block - first_) * kBlockSize;
+    std::memcpy(header.data(), bytes_.data() + offset, kBlockSize);
+    return true;
+  }
+
+ private:
+  static constexpr int64_t kWindowBlocks = 128;
+
+  static uint64_t OffsetOf(int64_t block) { return static_cast<uint64_t>(block - 1) * kBlockSize; }
+
+  bool fill(int32_t block) {
+    first_ = block;
+    count_ = std::min<int64_t>(kWindowBlocks, int64_t{lastBlock_} - block + 1);
+    bytes_.resize(static_cast<std::size_t>(count_) * kBlockSize);
+    if (file_.readAt(OffsetOf(block), bytes_.data(), bytes_.size())) return true;
+    count_ = 0;
+    return false;
+  }
+
+  const BlockFile& file_;
+  const int32_t lastBlock_;
+  int64_t first_ = 0;
+  int64_t count_ = 0;
+  std::vector<char> bytes_;
+};
+
 // The header of a record, or a blank one when the record names no readable
 // header: the cache keeps one line per record, so that line i always
 // stands for record i.
-QwkHeader HeaderOfRecord(const IndexFile& index, int32_t record, bool& readable) {
+QwkHeader HeaderOfRecord(HeaderWindow& headers, const IndexFile& index, int32_t record,
+                         bool& readable) {
   QwkHeader header{};
-  int32_t blocks = 0;
-  readable = ReadHeaderAt(packetState().MessagesFile, index.block(record), header, blocks) ==
-             HeaderRead::Ok;
+  readable = headers.read(index.block(record), header);
   if (!readable) header = BlankHeader();
   return header;
 }
@@ -72,11 +114,12 @@ bool WriteCache(const std::string& indexPath, const std::string& cachePath, OnRe
   IndexFile index;
   if (!ReadIndexFile(indexPath, index)) index = IndexFile();
   CacheWriter writer(cachePath);
+  HeaderWindow headers(packetState().MessagesFile);
   const int32_t count = index.count();
   bool allReadable = true;
   for (int32_t i = 1; i <= count; ++i) {
     bool readable = true;
-    writer.add(BuildListLine(HeaderOfRecord(index, i, readable)));
+    writer.add(BuildListLine(HeaderOfRecord(headers, index, i, readable)));
     allReadable = allReadable && readable;
     onRecord(i, count);
   }
@@ -95,10 +138,16 @@ std::string ProgressLabel(const std::string& line) {
 }  // namespace
 
 std::string BuildListLine(const QwkHeader& header) {
-  std::string line = FieldUpToNul(header, QwkField::Number) + '\t';
-  line += FieldUpToNul(header, QwkField::From) + '\t';
-  line += FieldUpToNul(header, QwkField::To) + '\t';
-  line += FieldUpToNul(header, QwkField::Subject);
+  std::string line;
+  line.reserve(QwkField::Number.width + QwkField::From.width + QwkField::To.width +
+               QwkField::Subject.width + 3);
+  AppendFieldUpToNul(line, header, QwkField::Number);
+  line += '\t';
+  AppendFieldUpToNul(line, header, QwkField::From);
+  line += '\t';
+  AppendFieldUpToNul(line, header, QwkField::To);
+  line += '\t';
+  AppendFieldUpToNul(line, header, QwkField::Subject);
   return line;
 }
 

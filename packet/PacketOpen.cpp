@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "components/NameSanitizer.h"
 #include "components/ShellFileHelpers.h"
@@ -191,14 +192,16 @@ void AddUnlistedIndexedConferences() {
     numbers.push_back(std::stoi(stem));
   }
   std::sort(numbers.begin(), numbers.end());
+  // Looked up once per index file: a packet may have thousands of both.
+  std::unordered_set<std::string> listedWords;
+  for (const auto& line : state.MailConferences) listedWords.insert(FirstWord(line));
   for (int32_t number : numbers) {
     const std::string padded = (number < 100 ? std::string(number < 10 ? "00" : "0") : "") +
                                std::to_string(number);
-    bool listed = false;
-    for (const auto& line : state.MailConferences) listed = listed || FirstWord(line) == padded;
-    if (listed || number > kMaxConferenceNumber) continue;
+    if (listedWords.contains(padded) || number > kMaxConferenceNumber) continue;
     const std::string name = "Conference " + std::to_string(number);
     state.MailConferences.push_back(MailConferenceLine(std::to_string(number), name));
+    listedWords.insert(FirstWord(state.MailConferences.back()));  // "5.ndx" beside "005.ndx"
     if (FindConference(number).empty())
       state.AllConferences.push_back(std::to_string(number) + " " + name);
   }
