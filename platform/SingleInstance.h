@@ -1,0 +1,57 @@
+#pragma once
+// One running reader per user and data folder. The first instance holds a
+// lock file and listens on a local socket named after the same key; a later
+// instance finds the lock taken, connects and sends a message number to the
+// first one, then ends. The lock is taken atomically, so two instances
+// started at the same moment never both run as the first; a lock or socket
+// left by an instance that ended abnormally is taken over.
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace ov {
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+
+ public:
+  // The message a later instance sends when it has written "Current".
+  static constexpr int kOpenPacketMessage = 1124;
+
+  // The key of the instance group: the user and the canonical data folder.
+  static QString keyFor(const QString& dataDir);
+
+  explicit SingleInstance(QString key, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // Takes the first place when it is free and starts listening; false while
+  // a live instance holds it.
+  bool tryBecomeFirst();
+  bool isFirst() const { return first_; }
+
+  // From a later instance: sends the message to the first one, waiting for
+  // it to listen at most timeoutMs. False when no first instance answered.
+  bool sendToFirst(int message, int timeoutMs = 5000);
+
+  const QString& key() const { return key_; }
+  QString lockFilePath() const;
+
+ signals:
+  void messageReceived(int message);
+
+ private:
+  void acceptConnections();
+  void readMessages(QLocalSocket* socket);
+
+  QString key_;
+  bool first_ = false;
+  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<QLocalServer> server_;
+};
+
+}  // namespace ov

@@ -1,0 +1,128 @@
+#include "reader/Aboutdlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "components/AppPaths.h"
+#include "reader/Ovlogo.h"
+
+namespace ov {
+namespace {
+
+constexpr QSize kClientSize(495, 229);
+
+const char* const kThanksText =
+    "Thanks to the sysops who keep their boards running, to the authors of the "
+    "QWK and QWKE formats, and to every caller who sent a report or an idea.";
+
+QPlainTextEdit* readOnlyMemo(QWidget* parent, const char* name) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(name);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  return memo;
+}
+
+}  // namespace
+
+TLmAboutDlg::TLmAboutDlg(QWidget* parent, QString historyFolder) : QDialog(parent) {
+  setObjectName("LmAboutDlg");
+  setWindowTitle("OvrikQWK");
+  setFixedSize(kClientSize);
+
+  Notebook = new QStackedWidget(this);
+  Notebook->setObjectName("Notebook");
+  Notebook->addWidget(programInfoPage());
+  Notebook->addWidget(historyPage());
+  Notebook->addWidget(thanksPage());
+  TabSet = new QTabBar(this);
+  TabSet->setObjectName("TabSet");
+  TabSet->setShape(QTabBar::RoundedSouth);
+  Button1 = new QPushButton("&Ok", this);
+  Button1->setObjectName("Button1");
+  Button1->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(TabSet, &QTabBar::currentChanged, this, &TLmAboutDlg::TabSetClick);
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(Notebook, 1);
+  left->addWidget(TabSet);
+  auto* right = new QVBoxLayout;
+  right->addWidget(Button1);
+  right->addStretch(1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(right);
+
+  FormCreate(historyFolder.isEmpty() ? QString::fromStdString(AppPaths::resourceDir())
+                                     : historyFolder);
+}
+
+QWidget* TLmAboutDlg::programInfoPage() {
+  auto* page = new QWidget;
+  page->setObjectName("Program Info");
+  auto* group = new QGroupBox("About", page);
+  auto* picture = new QLabel(group);
+  picture->setPixmap(ProductPicture(QSize(120, 96)));
+  Version = new QLabel(group);
+  Version->setObjectName("Version");
+  auto* credits = new QLabel("Halvorn Software Development\nOffline reader for QWK and QWKE mail packets",
+                             group);
+  auto* text = new QVBoxLayout;
+  text->addWidget(Version);
+  text->addWidget(credits);
+  text->addStretch(1);
+  auto* row = new QHBoxLayout(group);
+  row->addWidget(picture);
+  row->addLayout(text, 1);
+  (new QVBoxLayout(page))->addWidget(group);
+  return page;
+}
+
+QWidget* TLmAboutDlg::historyPage() {
+  auto* page = new QWidget;
+  page->setObjectName("Whats New");
+  auto* group = new QGroupBox("History", page);
+  Memo1 = readOnlyMemo(group, "Memo1");
+  (new QVBoxLayout(group))->addWidget(Memo1);
+  (new QVBoxLayout(page))->addWidget(group);
+  return page;
+}
+
+QWidget* TLmAboutDlg::thanksPage() {
+  auto* page = new QWidget;
+  page->setObjectName("Thanks");
+  ThanksMemo = readOnlyMemo(page, "ThanksMemo");
+  ThanksMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  (new QVBoxLayout(page))->addWidget(ThanksMemo);
+  return page;
+}
+
+void TLmAboutDlg::FormCreate(const QString& historyFolder) {
+  Version->setText("OvrikQWK v1.0 32bit");
+  for (int i = 0; i < Notebook->count(); ++i) TabSet->addTab(Notebook->widget(i)->objectName());
+  TabSet->setCurrentIndex(0);
+  Notebook->setCurrentIndex(0);
+  ThanksMemo->setPlainText(kThanksText);
+
+  QFile history(QDir(historyFolder).filePath(kHistoryFileName));
+  if (history.open(QIODevice::ReadOnly))
+    Memo1->setPlainText(QString::fromUtf8(history.readAll()));
+  else
+    Memo1->setPlainText(QString("\n\n") + kHistoryMissingText);
+}
+
+void TLmAboutDlg::TabSetClick(int index) {
+  if (index >= 0 && index < Notebook->count()) Notebook->setCurrentIndex(index);
+}
+
+}  // namespace ov

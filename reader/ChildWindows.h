@@ -1,0 +1,55 @@
+#pragma once
+// What the main window asks of its child windows. Each child window class
+// (conference list, message list, viewer, editor) implements its interface
+// beside QWidget and is registered with TMainForm::AddChildWindow; the main
+// window finds the interface on the registered widget.
+#include <QString>
+
+namespace ov {
+
+enum class ChildKind { ConfList, MsgList, Viewer, Editor, NewFiles, Other };
+
+class ConfListWindow {
+ public:
+  virtual ~ConfListWindow() = default;
+  // Selects the entry at the 0-based position in the with-mail list.
+  virtual void SelectConference(int index) = 0;
+};
+
+class MsgListWindow {
+ public:
+  virtual ~MsgListWindow() = default;
+  // Reloads the list of the current conference (sets its message count).
+  virtual void ReloadMessages() = 0;
+  // Selects the entry at the 0-based position.
+  virtual void SelectMessage(int index) = 0;
+};
+
+class ViewerWindow {
+ public:
+  virtual ~ViewerWindow() = default;
+  // Shows the current message of the current conference.
+  virtual void ReadNextMsg() = 0;
+  // Writes the read mark of the shown message at block index (block - 1).
+  virtual void MarkMessageRead(int blockIndex) = 0;
+  // The messages.dat block of the message shown, 0 before the first.
+  virtual int ShownBlock() const = 0;
+  virtual void CaretToStart() = 0;
+  // For the status line.
+  virtual int LineCount() const = 0;
+  virtual bool WordWrap() const = 0;
+  virtual QString FontName() const = 0;
+};
+
+class EditorWindow {
+ public:
+  virtual ~EditorWindow() = default;
+  virtual bool Modified() const = 0;
+  // For the status line: the caret's column and line.
+  virtual int CurrX() const = 0;
+  virtual int CurrY() const = 0;
+  virtual bool WordWrap() const = 0;
+  virtual QString FontName() const = 0;
+};
+
+}  // namespace ov

@@ -1,0 +1,120 @@
+#include "reader/Glass.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "components/Gauge95.h"
+#include "reader/Moddlg.h"
+
+namespace ov {
+
+TGlassAnimation::TGlassAnimation(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
+  setObjectName("Animated1");
+  setFixedSize(64, 64);
+  timer_->setInterval(kInterval);
+  connect(timer_, &QTimer::timeout, this, [this] {
+    frame_ = (frame_ + 1) % kFrames;
+    update();
+  });
+}
+
+void TGlassAnimation::Play(bool play) {
+  if (play)
+    timer_->start();
+  else
+    timer_->stop();
+}
+
+bool TGlassAnimation::Playing() const { return timer_->isActive(); }
+
+void TGlassAnimation::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  // The glass circles over the page, one step per frame.
+  const double angle = 2 * M_PI * frame_ / kFrames;
+  const QPointF centre(28 + 8 * std::cos(angle), 28 + 8 * std::sin(angle));
+  p.setPen(QPen(Qt::darkGray, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(8, 6, 40, 50));
+  for (int line = 0; line < 5; ++line) p.drawLine(QPointF(14, 14 + 8 * line), QPointF(42, 14 + 8 * line));
+  p.setPen(QPen(QColor(120, 60, 0), 5, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(centre + QPointF(8, 8), centre + QPointF(18, 18));
+  p.setPen(QPen(Qt::black, 3));
+  p.setBrush(QColor(160, 200, 255, 140));
+  p.drawEllipse(centre, 11, 11);
+}
+
+TGlassForm::TGlassForm(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      previous_(&progressView()) {
+  setObjectName("GlassForm");
+  setWindowTitle("Message Search");
+  setFixedSize(kClientSize);
+
+  auto* frame = new QFrame(this);
+  frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Animated1 = new TGlassAnimation(frame);
+  Label1 = new QLabel(frame);
+  Label1->setObjectName("Label1");
+  Label1->setWordWrap(true);
+  Label1->setFixedSize(225, 65);
+  GlassGauge = new TGauge95(this);
+  GlassGauge->setObjectName("GlassGauge");
+  GlassGauge->setBoxCount(30);
+  GlassGauge->setAlign(TGauge95::alTop);
+  GlassGauge->setFixedHeight(20);
+
+  auto* row = new QHBoxLayout(frame);
+  row->addWidget(Animated1);
+  row->addWidget(Label1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(frame, 1);
+  layout->addWidget(GlassGauge);
+
+  setProgressView(this);
+}
+
+TGlassForm::~TGlassForm() {
+  if (&progressView() == this) setProgressView(previous_);
+}
+
+void TGlassForm::setCaption(const std::string& caption) { setWindowTitle(EngineText(caption)); }
+
+void TGlassForm::setPrompt(const std::string& prompt) { Label1->setText(EngineText(prompt)); }
+
+void TGlassForm::setFilePercent(int percent) { setTotalPercent(percent); }
+
+void TGlassForm::setTotalPercent(int percent) {
+  GlassGauge->setProgress(std::clamp(percent, 0, 100));
+}
+
+void TGlassForm::showProgress() {
+  if (!isVisible()) {
+    CentreWindow(this);
+    show();
+    FormActivate();
+  }
+  raise();
+  repaint();
+}
+
+void TGlassForm::hideProgress() {
+  Animated1->Play(false);
+  hide();
+}
+
+bool TGlassForm::isShown() const { return isVisible(); }
+
+void TGlassForm::FormActivate() {
+  Animated1->Play(true);
+  setWindowState(Qt::WindowNoState);
+}
+
+}  // namespace ov

@@ -1,0 +1,224 @@
+#pragma once
+// The reader's frame: a main window with a multiple-document area holding
+// the conference list, the message list, the viewer, the editor and the
+// new-files window, its menus, tool bar and status line, the rules that
+// switch them with the packet state, navigation, the window, view and help
+// commands, and the roads by which a packet named from outside (hand-over
+// from a later instance, dropped files, the program's arguments) is opened.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "packet/Settings.h"
+#include "reader/ChildWindows.h"
+#include "reader/ExplorerLibrary.h"
+#include "reader/MenuRules.h"
+#include "reader/Navigation.h"
+#include "reader/ReaderHooks.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace ov {
+
+class TDropFile;
+class TMailOpenDlg;
+struct PacketState;
+
+inline constexpr const char* kHelpFileName = "OVQWK32.HLP";
+inline constexpr const char* kCurrentValue = "Current";  // under kPacketKey
+inline constexpr const char* kWorkDirExistsText =
+    "Temp mail work directory already exists\rAttempting to recover from abnormal program\rerror.";
+inline constexpr const char* kCloseAndOpenText = "Close current mail packet and open another";
+inline constexpr const char* kCloseAndOpenDroppedText =
+    "Close current mail packet and open another...";
+inline constexpr const char* kClosePacketText = "Close current mail packet";
+inline constexpr int kOptionsHelpContext = 8051;
+
+// The message shown when a handed-over file does not exist.
+std::string HandOverMissingText(const std::string& name);
+// The name a drop or the program's arguments stand for: the first entry
+// when it names a file, else all entries joined by single blanks (a long
+// name with blanks split by the shell). Empty when no such file exists.
+std::string DroppedPacketName(const QStringList& files);
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // arguments: the program's own, without the program name; they reach
+  // DropFile1DropFile on the first activation.
+  explicit TMainForm(ReaderHooks hooks, QStringList arguments = {}, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // --- child windows (conference list, message list, viewer, editor, new files)
+  // Adds the form as a child window, sets its open flag, and clears it (and
+  // updates the menus) when the window closes. The form implements the
+  // interface of its kind (ChildWindows.h).
+  QMdiSubWindow* AddChildWindow(QWidget* form, ChildKind kind);
+  ActiveChild ActiveChildKind() const;
+  int ChildCount() const;
+  QWidget* ChildForm(ChildKind kind) const;
+  ConfListWindow* ConfList() const;
+  MsgListWindow* MsgList() const;
+  ViewerWindow* Viewer() const;
+  EditorWindow* Editor() const;
+  QMdiArea* MdiArea() const { return MdiArea_; }
+
+  // --- menus, tool bar and status line
+  void UpdateMenuItems();
+  void MenusOff();
+  void MenusOn();
+  const MenuState& CurrentMenuState() const { return menuState_; }
+  // The control of that object name (a QMenu, QAction or QToolButton).
+  QObject* Control(MenuItem item) const;
+  // The paperclip button and the Extract menu item, set by the viewer.
+  void EnablePaperclip(bool enabled);
+  void UpdateStatusLine();
+  void ShowAppHint(const QString& hint);
+  void AppIdle();
+  QLabel* StatusLine() const { return StatusLine_; }
+  QLabel* InfoPanel(int number) const;  // 1 to 3
+
+  // --- start-up, hand-over and drops
+  void FormActivate();
+  // The hand-over of a later instance: opens the packet named in "Current".
+  void WMOpenPacket();
+  // A hand-over that arrived: runs now, or when the operation in progress
+  // or the modal dialog ends.
+  void HandOverArrived();
+  // Reads DropFile1's list, at once or when the reader is free again.
+  void DropFile1DropFile();
+  TDropFile* DropFile() const { return DropFile1; }
+  // True while a hand-over or drop waits for the reader to be free.
+  bool OpenPending() const { return !pending_.empty(); }
+
+  // --- commands
+  void FileOpenItemClick();
+  void OpenRepliesClick();
+  void CloseMailPacket1Click();
+  void FileExitItemClick();
+  void Options1Click();
+  void PrevConfButtonClick();
+  void NextConfButtonClick();
+  void PrevMsgButtonClick();
+  void NextMsgButtonClick();
+  void WindowCascadeItemClick();
+  void WindowTileItemClick();
+  void WindowArrangeItemClick();
+  void WindowMinimizeItemClick();
+  void CloseAll1Click();
+  void FileCloseItemClick();
+  void Toolbar1Click();
+  void Statusbar1Click();
+  void Setup1Click();
+  void Contents1Click();
+  void HelponHelp1Click();
+  void HelpAboutItemClick();
+  void MainPopUpPopup();
+  // Commands of the windows and dialogs built on the main window.
+  void OpenMsg1Click();
+  void NewFiles1Click();
+  void BoardStatistics1Click();
+
+  ReaderHooks& Hooks() { return hooks_; }
+  // The explorer library, loaded once at start-up.
+  ExplorerLibrary& Explorer() { return explorer_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct PendingOpen {
+    bool handOver = false;
+    QStringList files;
+  };
+  enum class OpenRoad { HandOver, Drop };
+
+  void BuildFrame();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void BuildPopup();
+  QAction* AddItem(QMenu* menu, MenuItem item, const QString& caption, const QKeySequence& key,
+                   int helpContext, void (TMainForm::*handler)());
+  QAction* AddHookItem(QMenu* menu, MenuItem item, const QString& caption,
+                       const QKeySequence& key, int helpContext,
+                       std::function<void()> ReaderHooks::*hook);
+  QToolButton* AddButton(MenuItem item, const QString& hint, int icon, bool grouped,
+                         std::function<void()> run);
+  void Guarded(const std::function<void()>& command);
+  void RunHook(const std::function<void()>& hook);
+  void RegisterControl(MenuItem item, QObject* control);
+  void ApplyMenuState();
+
+  void FormCreate();
+  bool PrepareWorkDir();
+  void RecoverWorkDir();
+  void LoadExplorer();
+  void InitialiseState();
+  void ApplyPlacement(const WindowPlacement& placement);
+  WindowPlacement CurrentPlacement() const;
+  void InstallEngineHooks();
+  void ShowOverLogo(const std::string& text);
+
+  void QueueOpen(PendingOpen request);
+  void RunPendingOpens();
+  bool ReaderIsFree() const;
+  void OpenNamedPacket(const std::string& name, OpenRoad road);
+  bool CloseBeforeOpening(OpenRoad road);
+  void OpenWithPacketDialog(bool replyPacket);
+  void AfterPacketOpened();
+  void RaiseMainWindow();
+
+  bool CanNavigate() const;
+  NavPosition Position() const;
+  void MoveTo(const NavPosition& position);
+  int CountConferenceMessages(int conference) const;
+  void ShowConferenceChange();
+  void MarkShownMessageRead();
+
+  ReaderHooks hooks_;
+  ExplorerLibrary explorer_;
+  MenuState menuState_;
+  std::array<QObject*, kMenuItemCount> controls_{};
+  std::map<QMdiSubWindow*, ChildKind> children_;
+  std::deque<PendingOpen> pending_;
+  bool openRunning_ = false;
+  bool activating_ = false;
+  WindowPlacement placement_;
+  bool workDirExisted_ = false;
+
+  QMdiArea* MdiArea_ = nullptr;
+  QToolBar* SpeedPanel = nullptr;
+  QStatusBar* Panel1 = nullptr;
+  QLabel* StatusLine_ = nullptr;
+  QWidget* Panel2 = nullptr;
+  QLabel* InfoPanel1 = nullptr;
+  QLabel* InfoPanel2 = nullptr;
+  QLabel* InfoPanel3 = nullptr;
+  QWidget* Panel3 = nullptr;
+  QToolButton* paperclip = nullptr;
+  QMenu* MainPopUp = nullptr;
+  QTimer* idleTimer_ = nullptr;
+  QTimer* pendingTimer_ = nullptr;
+  TDropFile* DropFile1 = nullptr;
+  TMailOpenDlg* MailOpenDlg = nullptr;
+};
+
+// The main window while it exists.
+TMainForm* MainForm();
+
+}  // namespace ov

@@ -1,0 +1,54 @@
+#pragma once
+// The packet progress window: the engine's progress reports while a packet
+// is opened, extracted or compressed. A borderless teal window of fixed size
+// with a gauge for the current file, a prompt and a gauge for the whole
+// operation. It installs itself as the engine's progress view while it
+// exists and shows itself when the engine asks.
+#include <QWidget>
+
+#include "platform/Progress.h"
+
+class QLabel;
+
+namespace ov {
+
+class TGauge95;
+
+class TMailOpenDlg : public QWidget, public ProgressView {
+  Q_OBJECT
+
+ public:
+  static constexpr QSize kClientSize{425, 65};
+
+  // parent: the window it is centred over (none: the screen).
+  explicit TMailOpenDlg(QWidget* parent = nullptr);
+  ~TMailOpenDlg() override;
+
+  void setCaption(const std::string& caption) override;
+  void setPrompt(const std::string& prompt) override;
+  void setFilePercent(int percent) override;
+  void setTotalPercent(int percent) override;
+  void showProgress() override;
+  void hideProgress() override;
+  bool isShown() const override;
+
+  TGauge95* Gauge951 = nullptr;
+  TGauge95* StatusTotal = nullptr;
+  QLabel* Promptlabel = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormActivate();
+  ProgressView* previous_;
+};
+
+// A text of the engine for the screen: paths are UTF-8, texts taken from a
+// packet are code page 437.
+QString EngineText(const std::string& text);
+
+// Centres a window over its parent window, or on the screen.
+void CentreWindow(QWidget* window);
+
+}  // namespace ov

@@ -1,0 +1,36 @@
+#include "reader/ReaderDialogService.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include "components/SingleLineEdit.h"
+#include "reader/Inputdlg.h"
+
+namespace ov {
+
+ReaderDialogService::ReaderDialogService(DialogService& fallback) : fallback_(fallback) {}
+
+std::optional<std::string> ReaderDialogService::openFile(const FileDialogRequest& request) {
+  return fallback_.openFile(request);
+}
+
+std::optional<std::string> ReaderDialogService::saveFile(const FileDialogRequest& request) {
+  return fallback_.saveFile(request);
+}
+
+std::optional<std::string> ReaderDialogService::pickFolder(const std::string& prompt,
+                                                           const std::string& initialDir) {
+  return fallback_.pickFolder(prompt, initialDir);
+}
+
+std::optional<std::string> ReaderDialogService::inputText(const InputRequest& request) {
+  TInbox box(QApplication::activeWindow());
+  box.setWindowTitle(QString::fromStdString(request.caption));
+  box.InputPrompt->setText(QString::fromStdString(request.prompt));
+  if (request.maxLength > 0) box.inputEdit->setMaxLength(request.maxLength);
+  box.inputEdit->setText(QString::fromStdString(request.text));
+  if (box.exec() != QDialog::Accepted) return std::nullopt;
+  return box.inputEdit->text().toStdString();
+}
+
+}  // namespace ov

@@ -1,0 +1,57 @@
+#pragma once
+// What the main window calls but does not own: the packet life cycle of the
+// engine, the explorer library's loading, and the commands of the windows
+// and dialogs that are built on top of the main window. The program fills
+// them with DefaultReaderHooks(); tests put recorders in their place. An
+// empty packet hook fails, an empty command hook does nothing.
+#include <functional>
+#include <string>
+
+namespace ov {
+
+struct PacketState;
+
+struct ReaderHooks {
+  // Packet life cycle: true when the packet is open / was closed. A close
+  // that answers false keeps the packet open (its replies were not saved).
+  std::function<bool(const std::string& packetFile)> OpenPacket;
+  std::function<bool(const std::string& replyFile)> OpenReplyPacket;
+  std::function<bool()> ClosePacket;
+  // Packs reply files left in a work folder into a reply packet in the
+  // replies folder; answers the path written, empty when there was nothing.
+  std::function<std::string(const std::string& workDir, const std::string& repliesDir)>
+      PackLeftoverReplies;
+  // Loads the explorer library; false when it cannot be found. Empty: the
+  // library beside the program.
+  std::function<bool()> LoadExplorerLibrary;
+
+  // The options dialog; the default asks for the settings the reader cannot
+  // work without.
+  std::function<void()> Options1Click;
+
+  // Commands of the child windows and dialogs.
+  std::function<void()> OpenConfList1Click, CloseConfList1Click, Openconf1Click, OpenMsg1Click,
+      CloseMsg1Click, NewFiles1Click, New1Click, Reply1Click, CancelBtnClick, SendButtonClick,
+      ReportBugClick, Find1Click, FindNext1Click, Replace1Click, Gotoline1Click, Print1Click,
+      PrinterSetup1Click, SaveMsgClick, BoardStatistics1Click, OLMSdooroptions1Click,
+      AddTagline1Click, Search1Click, Addconference1Click, Removeconference1Click,
+      AttachedManager1Click, paperclipClick, Extract1Click, UUdecode1Click, Mime1Click,
+      NewRepliesClick;
+  // The reader's own closing (packet, work folder, terminal program); the
+  // default closes the packet through ClosePacket.
+  std::function<bool()> FormClose;
+};
+
+// The engine's functions where they exist, the settings prompt for the
+// options dialog.
+ReaderHooks DefaultReaderHooks();
+
+// Asks, through the dialog service, for each setting that the reader needs
+// and that is empty: the external packer folder (while the internal archive
+// is off), the packets folder, the replies folder and the user name.
+void AskForMissingSettings(PacketState& state);
+// True while one of those settings is empty.
+bool ArchiverSettingMissing(const PacketState& state);
+bool RequiredSettingMissing(const PacketState& state);
+
+}  // namespace ov

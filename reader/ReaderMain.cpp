@@ -1,0 +1,67 @@
+#include "reader/ReaderMain.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+#include "components/AppPaths.h"
+#include "components/ProductKey.h"
+#include "components/RegHelpers.h"
+#include "platform/DialogService.h"
+#include "platform/Help.h"
+#include "platform/SingleInstance.h"
+#include "reader/Main.h"
+#include "reader/Ovlogo.h"
+#include "reader/ReaderDialogService.h"
+
+namespace ov {
+
+std::string HandOverLine(const QStringList& arguments, const QDir& currentDir) {
+  if (arguments.isEmpty()) return {};
+  QStringList parts = arguments;
+  if (QDir::isRelativePath(parts.first()))
+    parts.first() = QDir::cleanPath(currentDir.absoluteFilePath(parts.first()));
+  return parts.join(' ').toStdString();
+}
+
+bool HandOverToFirstInstance(SingleInstance& instance, const QStringList& arguments) {
+  if (!arguments.isEmpty())
+    WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, HandOverLine(arguments));
+  return instance.sendToFirst(SingleInstance::kOpenPacketMessage);
+}
+
+int ReaderMain(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("ovqwk32");
+  QApplication::setApplicationDisplayName(kApplicationTitle);
+  const QStringList arguments = QApplication::arguments().mid(1);
+
+  SingleInstance instance(SingleInstance::keyFor(QString::fromStdString(AppPaths::dataDir())));
+  if (!instance.tryBecomeFirst()) {
+    if (HandOverToFirstInstance(instance, arguments)) return 0;
+    std::fprintf(stderr, "ovqwk32: another reader is running but does not answer\n");
+    return 1;
+  }
+
+  ShowLogo(kVersionText);
+  SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))
+                  .filePath(kHelpFileName)
+                  .toStdString());
+  ReaderDialogService dialogs(dialogService());
+  setDialogService(&dialogs);
+  int result = 0;
+  {
+    auto form = std::make_unique<TMainForm>(DefaultReaderHooks(), arguments);
+    QObject::connect(&instance, &SingleInstance::messageReceived, form.get(),
+                     [form = form.get()](int message) {
+                       if (message == SingleInstance::kOpenPacketMessage) form->HandOverArrived();
+                     });
+    form->show();
+    result = QApplication::exec();
+  }
+  setDialogService(nullptr);
+  return result;
+}
+
+}  // namespace ov

@@ -1,0 +1,68 @@
+#include "reader/WorkDirRecovery.h"
+
+#include <QDateTime>
+
+#include <system_error>
+
+#include "packet/FileNames.h"
+#include "packet/MessageBase.h"
+#include "reader/Main.h"
+
+namespace ov {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> ReplyFilesWithReplies(const std::string& workDir) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator it(workDir, error), end; !error && it != end; it.increment(error)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError)) continue;
+    if (LowerCase(it->path().extension().string()) != ".msg") continue;
+    if (it->file_size(entryError) > kBlockSize && !entryError) files.push_back(it->path());
+  }
+  return files;
+}
+
+namespace {
+
+fs::path NewFolderUnder(const fs::path& parent) {
+  const std::string stamp =
+      QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss").toStdString();
+  fs::path folder = parent / ("ovmail-saved-" + stamp);
+  for (int n = 2; fs::exists(folder); ++n)
+    folder = parent / ("ovmail-saved-" + stamp + "-" + std::to_string(n));
+  return folder;
+}
+
+}  // namespace
+
+SetAsideResult SetAsideReplyFiles(const std::string& workDir, const std::string& parent) {
+  SetAsideResult result;
+  const auto files = ReplyFilesWithReplies(workDir);
+  if (files.empty()) return result;
+  const fs::path folder = NewFolderUnder(parent);
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) {
+    result.complete = false;
+    return result;
+  }
+  result.folder = folder.string();
+  for (const fs::path& file : files) {
+    std::error_code moveError;
+    fs::rename(file, folder / file.filename(), moveError);
+    if (moveError) result.complete = false;
+  }
+  return result;
+}
+
+std::string WorkDirRecoveryText(const std::string& savedTo, bool complete) {
+  std::string text = kWorkDirExistsText;
+  if (!savedTo.empty()) text += "\r\rThe replies found there were saved in " + savedTo;
+  if (!complete)
+    text += "\r\rSome replies could not be saved; the work directory was not emptied.";
+  return text;
+}
+
+}  // namespace ov

@@ -1,0 +1,29 @@
+#pragma once
+// A work folder left by an abnormal end may hold the only copy of the
+// replies written since the packet was opened. Before the folder is emptied
+// they are packed into a reply packet (by the engine); reply files that
+// could not be packed are set aside in a folder of their own.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ov {
+
+// The reply files (*.msg, any case) of the folder that hold more than their
+// first block, i.e. at least one reply.
+std::vector<std::filesystem::path> ReplyFilesWithReplies(const std::string& workDir);
+
+struct SetAsideResult {
+  std::string folder;     // where the files went; empty when there were none
+  bool complete = true;   // false when a file could not be moved (it stays)
+};
+
+// Moves the reply files that hold replies into a new folder
+// "ovmail-saved-<date>-<time>" under `parent`, never over an existing one.
+SetAsideResult SetAsideReplyFiles(const std::string& workDir, const std::string& parent);
+
+// The message of a start over a left work folder: the recovery text, and
+// where the replies found in it went.
+std::string WorkDirRecoveryText(const std::string& savedTo, bool complete);
+
+}  // namespace ov

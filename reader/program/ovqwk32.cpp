@@ -1,0 +1,3 @@
+#include "reader/ReaderMain.h"
+
+int main(int argc, char** argv) { return ov::ReaderMain(argc, argv); }

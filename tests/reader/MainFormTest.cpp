@@ -1,0 +1,382 @@
+// The main window: commands refused while an operation runs, navigation
+// through its child windows, packets arriving by drop, by the program's
+// arguments and by hand-over, and the start over a work folder left behind.
+#include <QAction>
+#include <QDialog>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "packet/MessageBase.h"
+#include "reader/ExplorerLibrary.h"
+#include "tests/reader/ReaderFixture.h"
+#include "tools/PacketBuilder.h"
+
+namespace ov::test {
+namespace {
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+namespace fs = std::filesystem;
+using enum MenuItem;
+
+class FakeViewer : public QPlainTextEdit, public ViewerWindow {
+ public:
+  void ReadNextMsg() override { ++reads; }
+  void MarkMessageRead(int blockIndex) override { marked.push_back(blockIndex); }
+  int ShownBlock() const override { return 7; }
+  void CaretToStart() override { ++caretMoves; }
+  int LineCount() const override { return blockCount(); }
+  bool WordWrap() const override { return true; }
+  QString FontName() const override { return "DejaVu Sans Mono"; }
+
+  int reads = 0;
+  int caretMoves = 0;
+  std::vector<int> marked;
+};
+
+class MainFormTest : public ReaderTest {
+ protected:
+  void PressKey(const QKeySequence& key) {
+    QTest::keyClick(form->windowHandle(), key[0].key(), key[0].keyboardModifiers());
+    Settle(10);
+  }
+
+  static void WriteIndex(const std::string& name, int records) {
+    writeFileBytes(workDir() / name, std::string(static_cast<std::size_t>(records) * 5, '\0'));
+  }
+
+  // A drag entering the window and dropped there, as the window system
+  // delivers it.
+  void DropFiles(const std::vector<fs::path>& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const fs::path& file : files) urls << QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+  }
+
+  FakeViewer* AddActiveViewer() {
+    auto* viewer = new FakeViewer;
+    QMdiSubWindow* sub = form->AddChildWindow(viewer, ChildKind::Viewer);
+    form->MdiArea()->setActiveSubWindow(sub);
+    Settle(10);
+    return viewer;
+  }
+};
+
+TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
+  int newMessages = 0;
+  hooks.New1Click = [&] { ++newMessages; };
+  MakeForm();
+  ShowActive();
+  PretendOpen((tempDir() / "LPOINT.QWK").string());
+  AddActiveViewer();
+  const QKeySequence keys[] = {QKeySequence(Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_N),
+                               QKeySequence(Qt::Key_F5)};
+
+  packetState().OperationBusy = true;
+  form->UpdateMenuItems();
+  for (const QKeySequence& key : keys) PressKey(key);
+  // The menu items themselves stay enabled: triggered by a shortcut while
+  // their menu is off, they must refuse at their own entry.
+  for (MenuItem item : {FileOpenItem, New1, CloseMailPacket1, OpenPacket1, ClosePacket1})
+    qobject_cast<QAction*>(form->Control(item))->trigger();
+  EXPECT_EQ(newMessages, 0);
+  EXPECT_TRUE(messages().shown().empty());
+  EXPECT_TRUE(dialogs().requests().empty());
+
+  // The same keys reach their commands once the operation has ended.
+  packetState().OperationBusy = false;
+  form->UpdateMenuItems();
+  messages().expect(MsgResult::No, kCloseAndOpenText);
+  messages().expect(MsgResult::No, kClosePacketText);
+  for (const QKeySequence& key : keys) PressKey(key);
+  EXPECT_EQ(newMessages, 1);
+  EXPECT_EQ(messages().shown().size(), 2u);
+  EXPECT_EQ(closes, 0);
+}
+
+TEST_F(MainFormTest, NavigationMovesThroughTheViewerAndWrapsAround) {
+  MakeForm();
+  ShowActive();
+  PretendOpen("LPOINT.QWK");
+  WriteIndex("001.ndx", 2);
+  WriteIndex("002.ndx", 3);
+  FakeViewer* viewer = AddActiveViewer();
+  PacketState& s = packetState();
+  EXPECT_TRUE(s.ViewerOpen);
+
+  s.CurrentConference = 2;
+  s.CurrentMessage = 3;
+  form->NextMsgButtonClick();
+  EXPECT_EQ(s.CurrentConference, 1);
+  EXPECT_EQ(s.CurrentMessage, 1);
+  EXPECT_EQ(s.ConferenceMessageCount, 2);
+  EXPECT_EQ(viewer->reads, 1);
+  EXPECT_EQ(viewer->marked, std::vector<int>{6}) << "the shown block minus one";
+
+  form->PrevMsgButtonClick();
+  EXPECT_EQ(s.CurrentConference, 2);
+  EXPECT_EQ(s.CurrentMessage, 3);
+  EXPECT_EQ(viewer->caretMoves, 1);
+
+  form->PrevConfButtonClick();
+  EXPECT_EQ(s.CurrentConference, 1);
+  EXPECT_EQ(s.CurrentMessage, 2) << "the last message of the previous conference";
+
+  s.ViewerLoading = true;
+  form->NextConfButtonClick();
+  EXPECT_EQ(s.CurrentConference, 1) << "nothing moves while the viewer loads";
+  s.ViewerLoading = false;
+
+  s.MailConferences.clear();
+  const int readsBefore = viewer->reads;
+  for (auto step : {&TMainForm::NextMsgButtonClick, &TMainForm::PrevMsgButtonClick,
+                    &TMainForm::NextConfButtonClick, &TMainForm::PrevConfButtonClick})
+    (form.get()->*step)();
+  EXPECT_EQ(viewer->reads, readsBefore) << "no conference with mail: nothing happens";
+  EXPECT_EQ(s.CurrentConference, 1);
+}
+
+TEST_F(MainFormTest, ChildWindowsKeepTheirOpenFlagsAndTheStatusLine) {
+  MakeForm();
+  ShowActive();
+  PretendOpen("LPOINT.QWK");
+  FakeViewer* viewer = AddActiveViewer();
+  viewer->setPlainText("one\ntwo\nthree");
+  EXPECT_EQ(form->ActiveChildKind(), ActiveChild::Viewer);
+  EXPECT_TRUE(form->CurrentMenuState()[ViewButton].checked);
+  form->UpdateStatusLine();
+  EXPECT_EQ(form->InfoPanel(1)->text(), "3 Lines");
+  EXPECT_EQ(form->InfoPanel(3)->text(), "Wrap On");
+
+  // A hint takes the whole bar; the boxes come back at the next idle moment
+  // after it is gone.
+  QWidget* boxes = form->InfoPanel(1)->parentWidget();
+  form->ShowAppHint("Extract Attached File");
+  EXPECT_TRUE(boxes->isHidden());
+  EXPECT_TRUE(form->StatusLine()->isHidden());
+  form->ShowAppHint("");
+  form->AppIdle();
+  EXPECT_FALSE(boxes->isHidden());
+  EXPECT_FALSE(form->StatusLine()->isHidden());
+
+  form->CloseAll1Click();
+  EXPECT_FALSE(packetState().ViewerOpen) << "known closed before the window is deleted";
+  Settle();
+  EXPECT_EQ(form->ChildCount(), 0);
+  EXPECT_FALSE(form->CurrentMenuState()[WindowCascadeItem].enabled);
+}
+
+TEST_F(MainFormTest, ADroppedPacketOpens) {
+  const fs::path packet = MakeFile("LPOINT.QWK");
+  MakeForm();
+  ShowActive();
+
+  DropFiles({packet});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 2000));
+  EXPECT_EQ(opened[0], packet.string());
+  EXPECT_FALSE(packetState().OperationBusy);
+
+  // A second drop asks before the open packet is closed.
+  messages().expect(MsgResult::Yes, kCloseAndOpenDroppedText);
+  DropFiles({packet});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 2000));
+  EXPECT_EQ(closes, 1);
+
+  // A file that does not exist: nothing, and no message.
+  DropFiles({tempDir() / "NONE.QWK"});
+  Settle(150);
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+TEST_F(MainFormTest, ProgramArgumentsWithANameSplitInTwoOpenTheWholeName) {
+  const fs::path packet = MakeFile("My Packet.QWK");
+  MakeForm({QString::fromStdString((tempDir() / "My").string()), "Packet.QWK"});
+  EXPECT_TRUE(opened.empty()) << "the arguments wait for the window to show";
+  ShowActive();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 2000));
+  EXPECT_EQ(opened, std::vector<std::string>{packet.string()});
+  EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - My Packet.QWK");
+}
+
+TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
+  const fs::path packet = MakeFile("LPOINT.QWK");
+  WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, packet.string());
+  MakeForm();
+  ShowActive();
+
+  packetState().OperationBusy = true;
+  form->HandOverArrived();
+  Settle(300);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(form->OpenPending());
+  packetState().OperationBusy = false;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 2000));
+
+  // Arriving while a modal dialog is up, it runs when the dialog closes; the
+  // open packet is closed first on Yes.
+  messages().expect(MsgResult::Yes, kCloseAndOpenText);
+  QDialog dialog(form.get());
+  bool waitedForDialog = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    form->HandOverArrived();
+    QTimer::singleShot(300, &dialog, [&] {
+      waitedForDialog = opened.size() == 1;
+      dialog.accept();
+    });
+  });
+  dialog.exec();
+  EXPECT_TRUE(waitedForDialog);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 2000));
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(packetState().MailConferences.size() == 2) << "the new packet's lists";
+}
+
+TEST_F(MainFormTest, HandOverOfAMissingFileShowsTheUsageAndEmptyCurrentTheOpenDialog) {
+  MakeForm();
+  ShowActive();
+  const std::string missing = (tempDir() / "GONE.QWK").string();
+  WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, missing);
+  messages().expect(MsgResult::Ok);
+  form->WMOpenPacket();
+  ASSERT_EQ(messages().shown().size(), 1u);
+  EXPECT_EQ(messages().shown()[0].text,
+            "File  " + missing +
+                " does not exist.\r\n\r\nCommandline -\r\n        ovqwkXX.exe filename\r\n\r\n"
+                "The 16bit version does not support the use\r\nof long filenames under Win 95/NT\r\n");
+  EXPECT_EQ(messages().shown()[0].kind, MsgKind::Information);
+
+  WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, "");
+  dialogs().expect(ScriptedDialogService::Kind::OpenFile, std::nullopt);
+  form->WMOpenPacket();
+  ASSERT_EQ(dialogs().requests().size(), 1u);
+  EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
+  EXPECT_EQ(dialogs().requests()[0].initial, tempDir().string()) << "the packets folder";
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(packetState().OperationBusy);
+}
+
+TEST_F(MainFormTest, StartOverALeftWorkFolderPacksItsRepliesBeforeEmptyingIt) {
+  builder::ReplyPacket left;
+  left.bbsId = "LPOINT";
+  left.replies = {{.conference = 1, .number = 1, .to = "SAM", .from = "ALEX MORGAN",
+                   .subject = "Before the crash", .lines = {"Written, never packed"}}};
+  const std::string replies = builder::replyPacketFiles(left).front().bytes;
+  writeFileBytes(workDir() / "LPOINT.msg", replies);
+  writeFileBytes(workDir() / "messages.dat", std::string(kBlockSize, ' '));
+  hooks.PackLeftoverReplies = DefaultReaderHooks().PackLeftoverReplies;
+  const std::string rep = (repliesDir() / "LPOINT.rep").string();
+  messages().expect(MsgResult::Ok);
+  MakeForm();
+
+  ASSERT_EQ(messages().shown().size(), 1u);
+  EXPECT_EQ(messages().shown()[0].text,
+            "Temp mail work directory already exists\rAttempting to recover from abnormal program"
+            "\rerror.\r\rThe replies found there were saved in " + rep);
+  EXPECT_EQ(messages().shown()[0].kind, MsgKind::Error);
+  EXPECT_TRUE(fs::is_empty(workDir()));
+  const std::string listing = RunCommand("unzip -p '" + rep + "' LPOINT.msg");
+  EXPECT_EQ(listing, replies) << "the reply packet holds the replies byte for byte";
+}
+
+TEST_F(MainFormTest, RepliesThatCannotBePackedAreSetAside) {
+  const std::string replies(2 * kBlockSize, 'R');
+  writeFileBytes(workDir() / "LPOINT.MSG", replies);
+  writeFileBytes(workDir() / "EMPTY.msg", std::string(kBlockSize, ' '));  // no reply in it
+  writeFileBytes(workDir() / "messages.dat", std::string(kBlockSize, ' '));
+  hooks.PackLeftoverReplies = [](const std::string&, const std::string&) { return std::string(); };
+  messages().expect(MsgResult::Ok, "The replies found there were saved in " + dataDir().string());
+  MakeForm();
+
+  EXPECT_TRUE(fs::is_empty(workDir()));
+  int setAside = 0;
+  for (const auto& entry : fs::directory_iterator(dataDir())) {
+    if (entry.path().filename().string().rfind("ovmail-saved-", 0) != 0) continue;
+    ++setAside;
+    EXPECT_EQ(readFileBytes(entry.path() / "LPOINT.MSG"), replies);
+    EXPECT_FALSE(fs::exists(entry.path() / "EMPTY.msg"));
+  }
+  EXPECT_EQ(setAside, 1);
+}
+
+TEST_F(MainFormTest, MissingExplorerLibraryIsReportedAndStartUpGoesOn) {
+  ExplorerLibrary library;
+  hooks.LoadExplorerLibrary = [&] {
+    return library.load((tempDir() / kExplorerLibraryFile).string());
+  };
+  messages().expect(MsgResult::Ok);
+  MakeForm();
+  ASSERT_EQ(messages().shown().size(), 1u);
+  EXPECT_EQ(messages().shown()[0].text, "Could not find OVEXPLR.DLL");
+  EXPECT_EQ(messages().shown()[0].kind, MsgKind::Error);
+  EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
+  EXPECT_TRUE(fs::is_directory(workDir()));
+  EXPECT_TRUE(form->CurrentMenuState()[FileOpenItem].enabled);
+}
+
+TEST_F(MainFormTest, ActivationAsksForTheMissingUserName) {
+  WriteRegString(RegRoot::LocalMachine, kUserKey, "Name", "");
+  dialogs().expect(ScriptedDialogService::Kind::InputText, "ALEX MORGAN");
+  MakeForm();
+  EXPECT_EQ(packetState().UserName, "ALEX MORGAN");
+  ShowActive();
+  Settle(100);
+  EXPECT_EQ(dialogs().requests().size(), 1u) << "filled in: later activations ask nothing";
+  form.reset();
+  EXPECT_EQ(ReadRegString(RegRoot::LocalMachine, kUserKey, "Name", ""), "ALEX MORGAN");
+}
+
+// Opens the demonstration packet through the engine; with
+// OVQWK_SCREENSHOT_DIR set, the window is saved there as main-window.png.
+TEST_F(MainFormTest, DemonstrationPacketOpensThroughTheEngine) {
+  const fs::path packet = tempDir() / "LPOINT.QWK";
+  builder::writeQwk(builder::demoPacket(), packet);
+  hooks.OpenPacket = DefaultReaderHooks().OpenPacket;
+  MakeForm();
+  form->resize(900, 600);
+  ShowActive();
+  WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, packet.string());
+  form->HandOverArrived();
+  ASSERT_TRUE(QTest::qWaitFor([] { return packetState().PacketOpen; }, 10000));
+  Settle(100);
+  EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - LPOINT.QWK");
+  EXPECT_FALSE(packetState().MailConferences.empty());
+  EXPECT_TRUE(form->CurrentMenuState()[ViewButton].enabled);
+
+  if (const char* dir = std::getenv("OVQWK_SCREENSHOT_DIR"); dir && *dir) {
+    auto* list = new QPlainTextEdit;
+    list->setWindowTitle(QString::fromStdString(packetState().BbsName));
+    for (const std::string& line : packetState().MailConferences)
+      list->appendPlainText(QString::fromStdString(line));
+    QMdiSubWindow* sub = form->AddChildWindow(list, ChildKind::Other);
+    sub->resize(420, 260);
+    Settle(100);
+    form->UpdateStatusLine();
+    form->grab().save(QString::fromLocal8Bit(dir) + "/main-window.png");
+  }
+}
+
+}  // namespace
+}  // namespace ov::test

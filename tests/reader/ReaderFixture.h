@@ -1,0 +1,99 @@
+#pragma once
+// A main window over a fresh packet state and a registry that holds the
+// settings the reader needs, with recording packet hooks.
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/ProductKey.h"
+#include "components/RegHelpers.h"
+#include "packet/PacketState.h"
+#include "packet/Settings.h"
+#include "reader/Main.h"
+#include "tests/support/TestSupport.h"
+
+namespace ov::test {
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    packetState() = PacketState{};
+    std::filesystem::create_directories(repliesDir());
+    SeedSettings(true);
+    hooks = DefaultReaderHooks();
+    hooks.LoadExplorerLibrary = [] { return true; };
+    hooks.OpenPacket = [this](const std::string& file) {
+      opened.push_back(file);
+      return PretendOpen(file);
+    };
+    hooks.ClosePacket = [this] {
+      ++closes;
+      packetState().PacketOpen = false;
+      packetState().MailConferences.clear();
+      return true;
+    };
+  }
+
+  void TearDown() override {
+    form.reset();
+    packetState() = PacketState{};
+  }
+
+  static std::filesystem::path repliesDir() { return tempDir() / "replies"; }
+  static std::filesystem::path workDir() { return dataDir() / "ovmail"; }
+
+  // The values the reader asks for when they are missing.
+  static void SeedSettings(bool withUserName) {
+    const RegRoot root = RegRoot::LocalMachine;
+    WriteRegString(root, kProductKey, kCurrentVersionValue, kCurrentVersion);
+    WriteRegString(root, kDirectoriesKey, "Packets", tempDir().string());
+    WriteRegString(root, kDirectoriesKey, "Replies", repliesDir().string());
+    if (withUserName) WriteRegString(root, kUserKey, "Name", "JOHN READER");
+  }
+
+  // What an opened packet looks like to the main window.
+  static bool PretendOpen(const std::string& file) {
+    PacketState& s = packetState();
+    s.PacketOpen = true;
+    s.PacketFileName = file;
+    s.MailConferences = {"001  General", "002  Chat"};
+    s.TotalIndexEntries = 5;
+    s.CurrentConference = 1;
+    s.CurrentMessage = 1;
+    return true;
+  }
+
+  TMainForm& MakeForm(QStringList arguments = {}) {
+    form = std::make_unique<TMainForm>(hooks, std::move(arguments));
+    return *form;
+  }
+
+  void ShowActive() {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(20);
+  }
+
+  // Lets the main window's queued work run.
+  static void Settle(int ms = 50) { QTest::qWait(ms); }
+
+  static std::filesystem::path MakeFile(const std::string& name, const std::string& bytes = "QWK") {
+    const auto path = tempDir() / name;
+    writeFileBytes(path, bytes);
+    return path;
+  }
+
+  ReaderHooks hooks;
+  std::unique_ptr<TMainForm> form;
+  std::vector<std::string> opened;
+  int closes = 0;
+};
+
+}  // namespace ov::test

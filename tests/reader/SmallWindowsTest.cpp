@@ -1,0 +1,163 @@
+// The reader's small windows: input box, search input, about box, progress
+// windows and logo.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "components/Gauge95.h"
+#include "components/SingleLineEdit.h"
+#include "packet/PacketState.h"
+#include "reader/Aboutdlg.h"
+#include "reader/Glass.h"
+#include "reader/Inputdlg.h"
+#include "reader/Moddlg.h"
+#include "reader/Ovlogo.h"
+#include "reader/ReaderDialogService.h"
+#include "reader/Search.h"
+#include "tests/support/TestSupport.h"
+
+namespace ov {
+namespace {
+
+// Runs `answer` on the dialog of type T once it is shown modally.
+template <typename T>
+void AnswerModal(std::function<void(T*)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    answer(dialog);
+  });
+}
+
+class SmallWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { packetState() = PacketState{}; }
+  void TearDown() override { packetState() = PacketState{}; }
+};
+
+TEST_F(SmallWindowsTest, InputBoxEnablesOkOnceAndKeepsTheFirstLineOfAPaste) {
+  TInbox box;
+  EXPECT_FALSE(box.Button2->isEnabled());
+  QTest::keyClicks(box.inputEdit, "x");
+  EXPECT_TRUE(box.Button2->isEnabled());
+  QTest::keyClick(box.inputEdit, Qt::Key_Backspace);
+  EXPECT_TRUE(box.Button2->isEnabled()) << "never disabled again";
+
+  box.inputEdit->setText("ab");
+  box.inputEdit->setCursorPosition(1);
+  QApplication::clipboard()->setText("KEYWORD ONE\r\nKEYWORD TWO");
+  box.inputEdit->paste();
+  EXPECT_EQ(box.inputEdit->text(), "aKEYWORD ONEb");
+}
+
+TEST_F(SmallWindowsTest, ReaderDialogServiceAsksThroughTheInputBox) {
+  ReaderDialogService service(test::dialogs());
+  AnswerModal<TInbox>([](TInbox* box) {
+    EXPECT_EQ(box->windowTitle(), "Post in conference");
+    EXPECT_EQ(box->InputPrompt->text(), "Conference number ");
+    EXPECT_EQ(box->inputEdit->text(), "12") << "only the first line of the text given";
+    box->inputEdit->setText("120");
+    box->Button2->click();
+  });
+  EXPECT_EQ(service.inputText({"Post in conference", "Conference number ", "12\n34", 255}),
+            std::optional<std::string>("120"));
+
+  AnswerModal<TInbox>([](TInbox* box) { box->Button1->click(); });
+  EXPECT_EQ(service.inputText({"Post in conference", "Conference number ", "", 255}), std::nullopt);
+}
+
+TEST_F(SmallWindowsTest, SearchInputKeepsTheTextWhateverClosesIt) {
+  AnswerModal<TSearchForm>([](TSearchForm* form) {
+    form->SearchEdit->setText("cancelled text");
+    form->Button1->click();
+  });
+  EXPECT_EQ(AskSearchText(), std::nullopt);
+  EXPECT_EQ(packetState().SearchText, "cancelled text");
+
+  AnswerModal<TSearchForm>([](TSearchForm* form) {
+    EXPECT_EQ(form->SearchEdit->text(), "cancelled text") << "the last text comes back";
+    form->SearchEdit->setText("lighthouse");
+    QTest::keyClick(form->SearchEdit, Qt::Key_Return);
+  });
+  EXPECT_EQ(AskSearchText(), std::optional<std::string>("lighthouse"));
+  EXPECT_EQ(packetState().SearchText, "lighthouse");
+}
+
+TEST_F(SmallWindowsTest, AboutBoxShowsTheHistoryOrSaysItIsMissing) {
+  TLmAboutDlg missing(nullptr, QString::fromStdString(test::tempDir().string()));
+  EXPECT_EQ(missing.Memo1->toPlainText(), "\n\nCould not find history.txt file.");
+  EXPECT_EQ(missing.Version->text(), "OvrikQWK v1.0 32bit");
+  EXPECT_EQ(missing.windowTitle(), "OvrikQWK");
+  QStringList tabs;
+  for (int i = 0; i < missing.TabSet->count(); ++i) tabs << missing.TabSet->tabText(i);
+  EXPECT_EQ(tabs, QStringList({"Program Info", "Whats New", "Thanks"}));
+  missing.TabSet->setCurrentIndex(1);
+  EXPECT_EQ(missing.Notebook->currentWidget()->objectName(), "Whats New");
+
+  test::writeFileBytes(test::tempDir() / "history.txt", "v1.0 first release\n");
+  TLmAboutDlg present(nullptr, QString::fromStdString(test::tempDir().string()));
+  EXPECT_EQ(present.Memo1->toPlainText(), "v1.0 first release\n");
+}
+
+TEST_F(SmallWindowsTest, ProgressWindowsAreTheEngineViewWhileTheyExist) {
+  ProgressView* before = &progressView();
+  {
+    TMailOpenDlg open;
+    EXPECT_EQ(&progressView(), &open);
+    progressView().setCaption("Reading Conference List - LPOINT.QWK");
+    progressView().setPrompt("Processing... 4 total conferences.");
+    progressView().setFilePercent(50);
+    progressView().setTotalPercent(150);
+    progressView().showProgress();
+    EXPECT_TRUE(open.isVisible());
+    EXPECT_TRUE(packetState().ProgressWindowShown);
+    EXPECT_EQ(open.windowTitle(), "Reading Conference List - LPOINT.QWK");
+    EXPECT_EQ(open.Promptlabel->text(), "Processing... 4 total conferences.");
+    EXPECT_EQ(open.Gauge951->Progress(), 50);
+    EXPECT_EQ(open.StatusTotal->Progress(), 100);
+    EXPECT_EQ(open.minimumSize(), open.maximumSize()) << "no sizing";
+    {
+      TGlassForm glass;
+      EXPECT_EQ(&progressView(), &glass);
+      glass.setPrompt("Searching for messages containing the text \" keeper \" in all conferences.");
+      glass.setTotalPercent(30);
+      glass.showProgress();
+      EXPECT_TRUE(glass.Animated1->Playing());
+      EXPECT_EQ(glass.GlassGauge->Progress(), 30);
+      EXPECT_EQ(glass.windowTitle(), "Message Search");
+      EXPECT_EQ(glass.minimumSize(), glass.maximumSize());
+    }
+    EXPECT_EQ(&progressView(), &open) << "the search window gives the view back";
+    progressView().hideProgress();
+    EXPECT_FALSE(open.isVisible());
+    EXPECT_FALSE(packetState().ProgressWindowShown);
+  }
+  EXPECT_EQ(&progressView(), before);
+}
+
+TEST_F(SmallWindowsTest, LogoClosesByItsTimerOnceStarted) {
+  TOvLogoForm* logo = ShowLogo("1.0");
+  ASSERT_EQ(OvLogoForm(), logo);
+  EXPECT_EQ(logo->VersionLabel->text(), "v1.0");
+  EXPECT_TRUE(logo->windowFlags() & Qt::WindowStaysOnTopHint);
+  logo->SetTopmost(false);
+  EXPECT_FALSE(logo->windowFlags() & Qt::WindowStaysOnTopHint);
+  logo->SetTopmost(true);
+
+  logo->Timer1->setInterval(20);
+  logo->StartTimer();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(logo, &activate);  // a click on it keeps it no longer
+  ASSERT_TRUE(QTest::qWaitFor([] { return OvLogoForm() == nullptr; }, 2000));
+}
+
+}  // namespace
+}  // namespace ov
