@@ -1,5 +1,7 @@
 // ovbench: opens, posts to and closes large generated packets and times each
-// step against Info-ZIP unzip/zip on the same data, in the same process.
+// step against Info-ZIP unzip/zip on the same data, in the same process; and
+// pages through the biggest conference in the message viewer against reading
+// the same messages from messages.dat directly.
 //
 //   ovbench [--runs N] [--strict]
 //
@@ -21,6 +23,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchWorld.h"
 #include "bench/EngineRuns.h"
+#include "bench/ViewerRuns.h"
 #include "tools/PacketBuilder.h"
 
 #ifndef OVBENCH_BUILD_TYPE
@@ -38,6 +41,8 @@ constexpr double kOpenAim = 1.3;
 constexpr double kCloseBudget = 1.5;
 constexpr double kGrowthBudget = 2.2;
 constexpr double kPeakBudgetMiB = 64;
+constexpr int kViewedMessages = 1000;
+constexpr double kViewerAim = 5.0;
 
 struct Options {
   int runs = 3;
@@ -87,6 +92,14 @@ std::string Grouped(uint32_t number) {
   return grouped;
 }
 
+// The time of one message, in microseconds: the totals of the fast runs are
+// too short for the three decimals of a seconds figure.
+std::string PerMessage(double seconds, int messages) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f us per message", 1e6 * seconds / std::max(messages, 1));
+  return text;
+}
+
 double MiB(int64_t kib) { return static_cast<double>(kib) / 1024.0; }
 
 class BenchRun {
@@ -101,7 +114,10 @@ class BenchRun {
     fs::remove_all(a.parent_path());
     measureFreshPacket(kCaseC);
     const OpenFigures half = measureFreshPacket(kCaseHalfB);
-    const OpenFigures full = measureFreshPacket(kCaseB);
+    const fs::path b = generate(kCaseB);
+    const OpenFigures full = measureOpen(kCaseB, b);
+    measureViewer(kCaseB, b);
+    fs::remove_all(b.parent_path());
     reportGrowth(half, full);
     reportPeak(full);
     return report_.printVerdicts();
@@ -180,6 +196,39 @@ class BenchRun {
     const double ratio = figures.closeSeconds / figures.zipSeconds;
     report_.ratio("close/zip", ratio, "budget < 1.5x");
     report_.budget("close vs zip", ratio, kCloseBudget, "x");
+  }
+
+  void measureViewer(const PacketCase& packetCase, const fs::path& qwk) {
+    const std::string label = packetCase.label;
+    const ViewerFigures figures = MeasureViewer(world_, qwk, kViewedMessages, options_.runs);
+    if (!figures.ok)
+      throw RunFailed("showing or reading the messages of packet " + label + " failed");
+    const std::string count = Grouped(static_cast<uint32_t>(figures.messages));
+    report_.note("viewer on " + label + ": " + count + " of the " +
+                 Grouped(static_cast<uint32_t>(figures.conferenceMessages)) +
+                 " messages of its conference, evenly spread, window " +
+                 std::to_string(kViewerWidth) + "x" + std::to_string(kViewerHeight) +
+                 " offscreen, " + SizeText(figures.bytesPerRun) +
+                 " of headers and bodies, text area painted " +
+                 std::to_string(figures.paintsPerRun) + " times");
+    report_.seconds(
+        "showing " + count + " messages of " + label + " (ReadNextMsg + repaint + events)",
+        figures.viewerSeconds, how() + ", " + PerMessage(figures.viewerSeconds, figures.messages));
+    report_.seconds("reading the same " + count + " messages (index in memory, pread)",
+                    figures.readSeconds,
+                    how() + ", " + PerMessage(figures.readSeconds, figures.messages));
+    report_.seconds("  of the viewer: loading them without widgets (MessageLoader)",
+                    figures.loadSeconds,
+                    how() + ", " + PerMessage(figures.loadSeconds, figures.messages));
+    const double ratio = figures.viewerSeconds / figures.readSeconds;
+    report_.ratio("viewer/direct read " + label, ratio, "aim < 5.0x, painting included");
+    report_.ratio("  loading alone/direct read " + label, figures.loadSeconds / figures.readSeconds,
+                  "no aim of its own: the rest of the viewer's time is the widgets");
+    // An aim, not a budget: one repaint of the window costs far more than
+    // reading a message, so this ratio is shown but does not fail a run.
+    report_.note(std::string(ratio < kViewerAim ? "  aim met" : "  aim missed") +
+                 ": viewer/direct read under " + std::to_string(static_cast<int>(kViewerAim)) +
+                 "x");
   }
 
   void reportGrowth(const OpenFigures& half, const OpenFigures& full) {

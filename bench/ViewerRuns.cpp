@@ -1,0 +1,247 @@
+#include "bench/ViewerRuns.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "message/MessageLoader.h"
+#include "message/Msgview.h"
+#include "message/ViewerHost.h"
+#include "packet/FileNames.h"
+#include "packet/IndexFile.h"
+#include "packet/MessageBase.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketOpen.h"
+#include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace ov::bench {
+namespace {
+
+// The main window's side of the viewer: the benchmark has no menus, status
+// line or other windows, so every request is accepted and ignored.
+class QuietHost : public ViewerHost {
+ public:
+  void nextMessage() override {}
+  void previousMessage() override {}
+  void nextConference() override {}
+  void previousConference() override {}
+  void replyToMessage() override {}
+  void newMessage() override {}
+  void printMessage() override {}
+  void deleteMessage() override {}
+  void searchMessages() override {}
+  void openPacket() override {}
+  void closePacket() override {}
+  void exitReader() override {}
+  void updateMenuItems() override {}
+  void setStatusText(const QString&) override {}
+  void setInfoPanelAlert(bool) override {}
+  void setPaperclipEnabled(bool) override {}
+  void viewerClosed() override {}
+};
+
+// Counts the paint events a widget receives: proof that each message was
+// drawn, not only loaded.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+struct Conference {
+  int32_t position = 0;  // 1-based in MailConferences; 0: none has an index
+  IndexFile index;
+};
+
+// The with-mail conference whose index holds the most records.
+Conference LargestConference(const PacketState& state) {
+  Conference largest;
+  for (std::size_t i = 0; i < state.MailConferences.size(); ++i) {
+    const std::string path =
+        FindFileNoCase(state.WorkDir, FirstWord(state.MailConferences[i]) + ".ndx");
+    IndexFile index;
+    if (path.empty() || !index.load(path)) continue;
+    if (largest.position == 0 || index.count() > largest.index.count()) {
+      largest.position = static_cast<int32_t>(i) + 1;
+      largest.index = std::move(index);
+    }
+  }
+  return largest;
+}
+
+// Records 1, 1 + step, 1 + 2 step, ...: the count spread over the whole
+// conference, so that the reads cover all of messages.dat.
+std::vector<int32_t> SpreadRecords(int32_t records, int count) {
+  const int32_t shown = std::min<int32_t>(records, count);
+  const int32_t step = shown > 0 ? std::max<int32_t>(1, records / shown) : 1;
+  std::vector<int32_t> picked;
+  for (int32_t i = 0; i < shown; ++i) picked.push_back(1 + i * step);
+  return picked;
+}
+
+// Reads the header at the block and the body blocks it states (kept within
+// the file and the viewer's display limit) with pread; answers the bytes
+// read, 0 when a read failed.
+uint64_t ReadMessageDirectly(int fd, uint64_t fileSize, int32_t block, std::vector<char>& body) {
+  if (block < 2) return 0;
+  QwkHeader header;
+  const uint64_t headerOffset = static_cast<uint64_t>(block - 1) * kBlockSize;
+  if (pread(fd, header.data(), kBlockSize, static_cast<off_t>(headerOffset)) !=
+      static_cast<ssize_t>(kBlockSize))
+    return 0;
+  const uint64_t bodyOffset = headerOffset + kBlockSize;
+  uint64_t bodyBytes =
+      static_cast<uint64_t>(std::max(HeaderBlockCount(header) - 1, 0)) * kBlockSize;
+  bodyBytes = std::min({bodyBytes, fileSize > bodyOffset ? fileSize - bodyOffset : 0,
+                        static_cast<uint64_t>(body.size())});
+  if (bodyBytes > 0 && pread(fd, body.data(), bodyBytes, static_cast<off_t>(bodyOffset)) !=
+                           static_cast<ssize_t>(bodyBytes))
+    return 0;
+  return kBlockSize + bodyBytes;
+}
+
+double TimeDirectReads(const std::string& messagesDat, const IndexFile& index,
+                       const std::vector<int32_t>& records, uint64_t& bytes, bool& ok) {
+  const int fd = ::open(messagesDat.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || fstat(fd, &status) != 0) {
+    if (fd >= 0) ::close(fd);
+    ok = false;
+    return 0;
+  }
+  const uint64_t fileSize = static_cast<uint64_t>(status.st_size);
+  std::vector<char> body(kViewerBodyLimit);
+  uint64_t total = 0;
+  bool all = true;
+  const double seconds = SecondsOf([&] {
+    for (int32_t record : records) {
+      const uint64_t read = ReadMessageDirectly(fd, fileSize, index.block(record), body);
+      all = all && read > 0;
+      total += read;
+    }
+  });
+  ::close(fd);
+  bytes = total;
+  ok = ok && all;
+  return seconds;
+}
+
+// What the viewer does for each message before any widget is touched: find
+// the block in the conference's index and load the header and text lines.
+double TimeLoading(const IndexFile& index, int32_t conference, const std::vector<int32_t>& records,
+                   bool& ok) {
+  const PacketState& state = packetState();
+  const std::string& mailLine = state.MailConferences[static_cast<std::size_t>(conference - 1)];
+  MessageLoader loader;
+  loader.locate(state.WorkDir, mailLine, 1);  // the index is loaded before the clock starts
+  bool all = true;
+  const double seconds = SecondsOf([&] {
+    for (int32_t record : records) {
+      const MessagePosition where = loader.locate(state.WorkDir, mailLine, record);
+      const LoadedMessage message =
+          MessageLoader::load(state.MessagesFile, where.block, state.QwkeMode);
+      all = all && where.block == index.block(record) && message.result == MessageLoad::Ok;
+    }
+  });
+  ok = ok && all;
+  return seconds;
+}
+
+// Shows each message as the main window does when it pages, then has the
+// window drawn at once and the events that showing it queued handled.
+double TimeViewer(TMsgDisplayForm& form, const IndexFile& index,
+                  const std::vector<int32_t>& records, bool& ok) {
+  PacketState& state = packetState();
+  bool all = true;
+  const double seconds = SecondsOf([&] {
+    for (int32_t record : records) {
+      state.CurrentMessage = record;
+      form.ReadNextMsg();
+      form.repaint();
+      QCoreApplication::processEvents();
+      all = all && form.ShownBlock() != 0 && form.ShownBlock() == index.block(record);
+    }
+  });
+  ok = ok && all;
+  return seconds;
+}
+
+}  // namespace
+
+ViewerFigures MeasureViewer(const BenchWorld& world, const fs::path& packet, int messages,
+                            int runs) {
+  ViewerFigures figures;
+  MakeEmptyFolder(world.work());
+  if (!OpenPacket(packet.string())) {
+    figures.ok = false;
+    return figures;
+  }
+  const int boxesBefore = world.messageBoxes();
+  PacketState& state = packetState();
+  const Conference conference = LargestConference(state);
+  const std::vector<int32_t> records = SpreadRecords(conference.index.count(), messages);
+  figures.messages = static_cast<int>(records.size());
+  figures.conferenceMessages = conference.index.count();
+  if (conference.position == 0 || records.empty()) {
+    figures.ok = false;
+    ClosePacket();
+    return figures;
+  }
+  const std::string messagesDat = FindFileNoCase(state.WorkDir, kMessagesFileName);
+
+  QuietHost host;
+  PaintCounter painted;
+  {
+    auto form = std::make_unique<TMsgDisplayForm>(host);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
+    form->Memo1->viewport()->installEventFilter(&painted);
+    state.ViewerOpen = true;
+    state.CurrentConference = conference.position;
+    // Untimed: the window is shown and laid out, and the viewer loads the
+    // conference's index, with the last message, which no run shows first.
+    form->resize(kViewerWidth, kViewerHeight);
+    form->show();
+    state.CurrentMessage = conference.index.count();
+    form->ReadNextMsg();
+    form->repaint();
+    QCoreApplication::processEvents();
+
+    BestTime viewer, read, load;
+    for (int run = 0; run < runs; ++run) {
+      read.add(
+          TimeDirectReads(messagesDat, conference.index, records, figures.bytesPerRun, figures.ok));
+      load.add(TimeLoading(conference.index, conference.position, records, figures.ok));
+      painted.paints = 0;
+      viewer.add(TimeViewer(*form, conference.index, records, figures.ok));
+      figures.paintsPerRun = painted.paints;
+    }
+    figures.viewerSeconds = viewer.seconds();
+    figures.readSeconds = read.seconds();
+    figures.loadSeconds = load.seconds();
+    form->Memo1->viewport()->removeEventFilter(&painted);
+    state.ViewerOpen = false;
+  }
+  // Every message painted at least once, and no error box on the way.
+  figures.ok =
+      figures.ok && figures.paintsPerRun >= figures.messages && world.messageBoxes() == boxesBefore;
+  ClosePacket();
+  return figures;
+}
+
+}  // namespace ov::bench
