@@ -9,25 +9,33 @@ namespace ov {
 
 enum class ChildKind { ConfList, MsgList, Viewer, Editor, NewFiles, Other };
 
-class ConfListWindow {
+class ChildWindow {
  public:
-  virtual ~ConfListWindow() = default;
-  // Selects the entry at the 0-based position in the with-mail list.
-  virtual void SelectConference(int index) = 0;
+  virtual ~ChildWindow() = default;
+  // Runs when the window becomes the active child of the main window.
+  virtual void FormActivate() {}
 };
 
-class MsgListWindow {
+class ConfListWindow : public ChildWindow {
  public:
-  virtual ~MsgListWindow() = default;
+  // Selects the entry at the 0-based position in the with-mail list.
+  virtual void SelectConference(int index) = 0;
+  // Fills the list again from the with-mail list and the index files.
+  virtual void UpdateVeiw() = 0;
+};
+
+class MsgListWindow : public ChildWindow {
+ public:
   // Reloads the list of the current conference (sets its message count).
   virtual void ReloadMessages() = 0;
   // Selects the entry at the 0-based position.
   virtual void SelectMessage(int index) = 0;
+  // The 0-based position of the selected entry; -1 when none is.
+  virtual int SelectedMessage() const = 0;
 };
 
-class ViewerWindow {
+class ViewerWindow : public ChildWindow {
  public:
-  virtual ~ViewerWindow() = default;
   // Shows the current message of the current conference.
   virtual void ReadNextMsg() = 0;
   // Writes the read mark of the shown message at block index (block - 1).
@@ -41,9 +49,8 @@ class ViewerWindow {
   virtual QString FontName() const = 0;
 };
 
-class EditorWindow {
+class EditorWindow : public ChildWindow {
  public:
-  virtual ~EditorWindow() = default;
   virtual bool Modified() const = 0;
   // For the status line: the caret's column and line.
   virtual int CurrX() const = 0;

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -22,24 +23,31 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "components/AppPaths.h"
 #include "components/Dropfile.h"
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
+#include "message/Msgview.h"
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
 #include "packet/MessageBase.h"
+#include "packet/PacketClose.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "platform/BusyCursor.h"
+#include "platform/Cp437.h"
 #include "platform/DialogService.h"
 #include "platform/Help.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "reader/Aboutdlg.h"
+#include "reader/Bbslist.h"
+#include "reader/BoardFolders.h"
 #include "reader/Moddlg.h"
+#include "reader/Msglist.h"
 #include "reader/Ovlogo.h"
 #include "reader/WorkDirRecovery.h"
 
@@ -109,6 +117,42 @@ void setOpenFlag(ChildKind kind, bool open) {
     default: break;
   }
 }
+
+// OperationBusy from the start of a command to its end, on every path.
+class OperationScope {
+ public:
+  OperationScope() { packetState().OperationBusy = true; }
+  ~OperationScope() { packetState().OperationBusy = false; }
+  OperationScope(const OperationScope&) = delete;
+  OperationScope& operator=(const OperationScope&) = delete;
+};
+
+// A child window is created and shown in one step, drawn once.
+class UpdatesLocked {
+ public:
+  explicit UpdatesLocked(QWidget* window) : window_(window) { window_->setUpdatesEnabled(false); }
+  ~UpdatesLocked() { window_->setUpdatesEnabled(true); }
+  UpdatesLocked(const UpdatesLocked&) = delete;
+  UpdatesLocked& operator=(const UpdatesLocked&) = delete;
+
+ private:
+  QWidget* window_;
+};
+
+// The message viewer as the main window drives it.
+class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
+ public:
+  using TMsgDisplayForm::TMsgDisplayForm;
+
+  void ReadNextMsg() override { TMsgDisplayForm::ReadNextMsg(); }
+  void MarkMessageRead(int blockIndex) override { TMsgDisplayForm::MarkMessageRead(blockIndex); }
+  int ShownBlock() const override { return TMsgDisplayForm::ShownBlock(); }
+  void CaretToStart() override { Memo1->moveCursor(QTextCursor::Start); }
+  int LineCount() const override { return Memo1->blockCount(); }
+  bool WordWrap() const override { return Memo1->lineWrapMode() != QPlainTextEdit::NoWrap; }
+  QString FontName() const override { return Memo1->font().family(); }
+  void FormActivate() override { TMsgDisplayForm::FormActivate(); }
+};
 
 // Commands that start nothing and so stay usable while an operation runs.
 bool freeWhileBusy(MenuItem item) {
@@ -183,7 +227,7 @@ void TMainForm::BuildFrame() {
   MdiArea_->setBackground(QApplication::palette().brush(QPalette::Dark));
   MdiArea_->setContextMenuPolicy(Qt::CustomContextMenu);
   setCentralWidget(MdiArea_);
-  connect(MdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateMenuItems(); });
+  connect(MdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::SubWindowActivated);
   connect(MdiArea_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MainPopUp->popup(MdiArea_->mapToGlobal(at)); });
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -199,7 +243,7 @@ QObject* TMainForm::Control(MenuItem item) const {
   return controls_[static_cast<std::size_t>(item)];
 }
 
-void TMainForm::Guarded(const std::function<void()>& command) {
+void TMainForm::RunGuarded(const std::function<void()>& command) {
   // A shortcut fires even while its menu is disabled: every command that
   // could start another operation is refused here while one runs.
   if (packetState().OperationBusy) return;
@@ -222,7 +266,7 @@ QAction* TMainForm::AddItem(QMenu* menu, MenuItem item, const QString& caption,
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
   else
     connect(action, &QAction::triggered, this,
-            [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+            [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
   return action;
 }
 
@@ -235,7 +279,7 @@ QAction* TMainForm::AddHookItem(QMenu* menu, MenuItem item, const QString& capti
   action->setProperty("helpContext", helpContext);
   menu->addAction(action);
   connect(action, &QAction::triggered, this,
-          [this, hook] { Guarded([this, hook] { RunHook(hooks_.*hook); }); });
+          [this, hook] { RunGuarded([this, hook] { RunHook(hooks_.*hook); }); });
   return action;
 }
 
@@ -255,15 +299,14 @@ void TMainForm::BuildMenus() {
           &TMainForm::CloseMailPacket1Click);
   file->addSeparator();
   AddItem(file, OpenReplies, "Open &Reply Packet", Qt::Key_F6, 8703, &TMainForm::OpenRepliesClick);
-  AddHookItem(file, NewReplies, "N&ew Reply Packet", Qt::Key_F7, 8704,
-              &ReaderHooks::NewRepliesClick);
+  AddItem(file, NewReplies, "N&ew Reply Packet", Qt::Key_F7, 8704, &TMainForm::NewRepliesClick);
   file->addSeparator();
   AddHookItem(file, AttachedManager1, "Explore Attached Files", {}, 8281,
               &ReaderHooks::AttachedManager1Click);
   AddItem(file, NewFiles1, "&New Files...", ctrl(Qt::Key_F), 8271, &TMainForm::NewFiles1Click);
   AddItem(file, BoardStatistics1, "P&roperties", {}, 8331, &TMainForm::BoardStatistics1Click);
-  AddHookItem(file, Print1, "&Print", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), 8161,
-              &ReaderHooks::Print1Click);
+  AddItem(file, Print1, "&Print", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), 8161,
+          &TMainForm::Print1Click);
   AddHookItem(file, PrinterSetup1, "Printer &Setup...", {}, 8171, &ReaderHooks::PrinterSetup1Click);
   file->addSeparator();
   AddItem(file, FileExitItem, "E&xit", {}, 8321, &TMainForm::FileExitItemClick);
@@ -272,17 +315,16 @@ void TMainForm::BuildMenus() {
   AddItem(conference, NextConf1, "Next Conf    Alt ->", {}, 8191, &TMainForm::NextConfButtonClick);
   AddItem(conference, PrevConf1, "Prev Conf    Alt <-", {}, 8181, &TMainForm::PrevConfButtonClick);
   conference->addSeparator();
-  AddHookItem(conference, OpenConfList1, "&Open Conf List", {}, 8301,
-              &ReaderHooks::OpenConfList1Click);
-  AddHookItem(conference, CloseConfList1, "&Close Conf List", {}, 8311,
-              &ReaderHooks::CloseConfList1Click);
+  AddItem(conference, OpenConfList1, "&Open Conf List", {}, 8301, &TMainForm::OpenConfList1Click);
+  AddItem(conference, CloseConfList1, "&Close Conf List", {}, 8311,
+          &TMainForm::CloseConfList1Click);
 
   QMenu* message = addMenu(nullptr, Message1, "&Message");
   AddItem(message, NextMsg1, "Next Msg     ->", {}, 8211, &TMainForm::NextMsgButtonClick);
   AddItem(message, PrevMsg1, "Prev Msg    <-", {}, 8201, &TMainForm::PrevMsgButtonClick);
   message->addSeparator();
   AddItem(message, OpenMsg1, "&Open  Viewer", {}, 8341, &TMainForm::OpenMsg1Click);
-  AddHookItem(message, CloseMsg1, "&Close  Viewer", {}, 8351, &ReaderHooks::CloseMsg1Click);
+  AddItem(message, CloseMsg1, "&Close  Viewer", {}, 8351, &TMainForm::CloseMsg1Click);
   message->addSeparator();
   AddHookItem(message, New1, "&New...", ctrl(Qt::Key_N), 8131, &ReaderHooks::New1Click);
   AddHookItem(message, Reply1, "&Reply...", ctrl(Qt::Key_R), 8141, &ReaderHooks::Reply1Click);
@@ -346,7 +388,7 @@ QToolButton* TMainForm::AddButton(MenuItem item, const QString& hint, int icon, 
   button->setCheckable(grouped);
   button->setAutoRaise(true);
   connect(button, &QToolButton::clicked, this, [this, run] {
-    Guarded(run);
+    RunGuarded(run);
     // A grouped button shows the active child, not the click.
     ApplyMenuState();
   });
@@ -374,9 +416,9 @@ void TMainForm::BuildToolBar() {
        [this] { CloseMailPacket1Click(); }},
       {OpenBtn, "Open|", QStyle::SP_DialogOpenButton, false, [this] { FileOpenItemClick(); }},
       {ConfButton, "Conferences|", QStyle::SP_FileDialogListView, true,
-       hook(&ReaderHooks::OpenConfList1Click)},
+       [this] { OpenConfList1Click(); }},
       {MsgButton, "Messages|", QStyle::SP_FileDialogDetailedView, true,
-       hook(&ReaderHooks::Openconf1Click)},
+       [this] { Openconf1Click(); }},
       {ViewButton, "Viewer|", QStyle::SP_FileDialogContentsView, true,
        [this] { OpenMsg1Click(); }},
       {ReplyButton, "Editor|", QStyle::SP_FileDialogNewFolder, true,
@@ -395,7 +437,7 @@ void TMainForm::BuildToolBar() {
        hook(&ReaderHooks::SendButtonClick)},
       {CancelBtn, "Cancel|", QStyle::SP_DialogCancelButton, false,
        hook(&ReaderHooks::CancelBtnClick)},
-      {PrintButton, "Print Msg|", QStyle::SP_DriveFDIcon, false, hook(&ReaderHooks::Print1Click)},
+      {PrintButton, "Print Msg|", QStyle::SP_DriveFDIcon, false, [this] { Print1Click(); }},
       {PrintSetupButton, "Printer Setup|", QStyle::SP_ComputerIcon, false,
        hook(&ReaderHooks::PrinterSetup1Click)},
       {OptionsButton, "Options|", QStyle::SP_FileDialogInfoView, false,
@@ -448,7 +490,7 @@ void TMainForm::BuildStatusBar() {
   Panel3->layout()->setContentsMargins(0, 0, 0, 0);
   Panel1->addPermanentWidget(Panel3);
   connect(paperclip, &QToolButton::clicked, this,
-          [this] { Guarded([this] { RunHook(hooks_.paperclipClick); }); });
+          [this] { RunGuarded([this] { RunHook(hooks_.paperclipClick); }); });
 }
 
 void TMainForm::BuildPopup() {
@@ -557,6 +599,9 @@ void TMainForm::InstallEngineHooks() {
   hooks.closeChildWindows = [this] { CloseAll1Click(); };
   hooks.updateMenus = [this] { UpdateMenuItems(); };
   hooks.disablePaperclip = [this] { EnablePaperclip(false); };
+  hooks.refreshConferenceList = [this] {
+    if (ConfListWindow* list = ConfList()) list->UpdateVeiw();
+  };
 }
 
 WindowPlacement TMainForm::CurrentPlacement() const {
@@ -639,6 +684,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 QMdiSubWindow* TMainForm::AddChildWindow(QWidget* form, ChildKind kind) {
   QMdiSubWindow* sub = MdiArea_->addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // A form that closes itself leaves its frame empty: the frame follows.
+  connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
   children_[sub] = kind;
   setOpenFlag(kind, true);
   connect(sub, &QObject::destroyed, this, [this, sub] {
@@ -914,51 +961,48 @@ void TMainForm::OpenNamedPacket(const std::string& name, OpenRoad road) {
 
 // ---------------------------------------------------------------- packet commands
 
-void TMainForm::FileOpenItemClick() {
+bool TMainForm::CloseForAnotherPacket() {
   PacketState& s = packetState();
-  if (s.PacketOpen) {
-    if (messageDlg(kCloseAndOpenText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
-      return;
-    if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.PacketOpen) return;
-    s.AllConferences.clear();
-    s.MailConferences.clear();
-    s.QwkeMode = false;
+  if (messageDlg(kCloseAndOpenText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
+    return false;
+  // A close that fails keeps the packet and its replies: nothing is opened.
+  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.PacketOpen) {
     UpdateMenuItems();
-    UpdateStatusLine();
-    letPendingEventsRunNow();
+    return false;
   }
+  s.AllConferences.clear();
+  s.MailConferences.clear();
+  s.QwkeMode = false;
+  UpdateMenuItems();
+  UpdateStatusLine();
+  letPendingEventsRunNow();
+  return true;
+}
+
+void TMainForm::FileOpenItemClick() {
+  if (packetState().PacketOpen && !CloseForAnotherPacket()) return;
   OpenWithPacketDialog(false);
 }
 
 void TMainForm::OpenRepliesClick() {
-  PacketState& s = packetState();
-  if (s.PacketOpen) {
-    if (messageDlg(kCloseAndOpenText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
-      return;
-    if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.PacketOpen) return;
-    s.AllConferences.clear();
-    s.MailConferences.clear();
-    s.QwkeMode = false;
-    UpdateMenuItems();
-    UpdateStatusLine();
-    letPendingEventsRunNow();
-  }
+  if (packetState().PacketOpen && !CloseForAnotherPacket()) return;
   OpenWithPacketDialog(true);
 }
 
 void TMainForm::OpenWithPacketDialog(bool replyPacket) {
   PacketState& s = packetState();
-  s.OperationBusy = true;
-  FileDialogRequest request;
-  request.title = kOpenDialogTitle;
-  request.initialDir = replyPacket ? s.RepliesDir : s.PacketsDir;
-  request.filter = replyPacket ? kReplyPacketFilter : kMailPacketFilter;
-  if (const auto file = dialogService().openFile(request)) {
-    MenusOff();
-    if (OpenThrough(replyPacket ? hooks_.OpenReplyPacket : hooks_.OpenPacket, *file))
-      AfterPacketOpened();
+  {
+    OperationScope operation;
+    FileDialogRequest request;
+    request.title = kOpenDialogTitle;
+    request.initialDir = replyPacket ? s.RepliesDir : s.PacketsDir;
+    request.filter = replyPacket ? kReplyPacketFilter : kMailPacketFilter;
+    if (const auto file = dialogService().openFile(request)) {
+      MenusOff();
+      if (OpenThrough(replyPacket ? hooks_.OpenReplyPacket : hooks_.OpenPacket, *file))
+        AfterPacketOpened();
+    }
   }
-  s.OperationBusy = false;
   UpdateMenuItems();
 }
 
@@ -975,11 +1019,55 @@ void TMainForm::AfterPacketOpened() {
     showMaximized();
 }
 
+// A reply packet for a board without its mail packet, from the board files
+// kept in its board folder.
+void TMainForm::NewRepliesClick() {
+  if (packetState().PacketOpen) return;
+  std::optional<std::string> bbsId;
+  bool started = false;
+  {
+    OperationScope operation;
+    ResetPacketState();
+    bbsId = AskNewReplyBoard();
+    if (bbsId) {
+      MenusOff();
+      started = OpenThrough(hooks_.StartNewReplyPacket, *bbsId);
+    }
+  }
+  UpdateMenuItems();
+  if (!bbsId) {
+    repaint();
+    return;
+  }
+  letPendingEventsRunNow();
+  if (started) AfterNewReplyPacket();
+}
+
+void TMainForm::AfterNewReplyPacket() {
+  const PacketState& s = packetState();
+  if (s.MailConferences.empty())
+    RunHook(hooks_.New1Click);
+  else
+    OpenMsg1Click();
+  if (s.EditorOpen && ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMax, false))
+    if (QMdiSubWindow* editor = SubWindowOf(ChildKind::Editor)) editor->showMaximized();
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMaxReader, false) &&
+      !isMaximized())
+    showMaximized();
+  UpdateMenuItems();
+}
+
 void TMainForm::CloseMailPacket1Click() {
-  if (!packetState().PacketOpen) return;
+  PacketState& s = packetState();
+  if (!s.PacketOpen) return;
   if (messageDlg(kClosePacketText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
     return;
-  if (hooks_.ClosePacket) hooks_.ClosePacket();
+  // A close that could not save the replies keeps the packet as it was.
+  const bool closed = hooks_.ClosePacket && hooks_.ClosePacket() && !s.PacketOpen;
+  if (closed) {
+    s.ZipFileName.clear();
+    ResetPacketState();
+  }
   UpdateMenuItems();
   UpdateStatusLine();
 }
@@ -991,11 +1079,134 @@ void TMainForm::Options1Click() {
   UpdateMenuItems();
 }
 
-void TMainForm::OpenMsg1Click() { RunHook(hooks_.OpenMsg1Click); }
-
 void TMainForm::NewFiles1Click() { RunHook(hooks_.NewFiles1Click); }
 
 void TMainForm::BoardStatistics1Click() { RunHook(hooks_.BoardStatistics1Click); }
+
+void TMainForm::Print1Click() { RunHook(hooks_.Print1Click); }
+
+// ---------------------------------------------------------------- child window commands
+
+QMdiSubWindow* TMainForm::SubWindowOf(ChildKind kind) const {
+  for (const auto& [sub, childKind] : children_)
+    if (childKind == kind && !sub->isHidden() && sub->widget()) return sub;
+  return nullptr;
+}
+
+void TMainForm::ShowChild(ChildKind kind) {
+  QMdiSubWindow* sub = SubWindowOf(kind);
+  if (!sub) return;
+  if (sub->isMinimized()) sub->showNormal();
+  sub->show();
+  MdiArea_->setActiveSubWindow(sub);
+}
+
+// The frame is sized so that the form keeps the size it was designed with.
+QMdiSubWindow* TMainForm::AddDesignSized(QWidget* form, ChildKind kind) {
+  const QSize design = form->size();
+  QMdiSubWindow* sub = AddChildWindow(form, kind);
+  if (!sub->isMaximized()) sub->resize(design + (sub->size() - form->size()));
+  return sub;
+}
+
+void TMainForm::SubWindowActivated(QMdiSubWindow* sub) {
+  if (sub && !sub->isHidden())
+    if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) child->FormActivate();
+  UpdateMenuItems();
+}
+
+void TMainForm::OpenConfList1Click() {
+  BusyCursor busy;
+  if (ConfList()) {
+    ShowChild(ChildKind::ConfList);
+  } else {
+    UpdatesLocked locked(this);
+    auto* form = new TConfBox(*this);
+    form->setWindowTitle(FromCp437(packetState().BbsName));
+    AddDesignSized(form, ChildKind::ConfList);
+  }
+  UpdateMenuItems();
+}
+
+void TMainForm::CloseConfList1Click() {
+  if (QMdiSubWindow* sub = SubWindowOf(ChildKind::ConfList)) sub->close();
+  packetState().ConfListOpen = false;
+  UpdateMenuItems();
+}
+
+void TMainForm::Openconf1Click() {
+  BusyCursor busy;
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowConfList, false) && !ConfList())
+    OpenConfList1Click();
+  if (MsgList()) {
+    ShowChild(ChildKind::MsgList);
+  } else {
+    UpdatesLocked locked(this);
+    AddDesignSized(new TMsgForm(*this), ChildKind::MsgList);
+  }
+  UpdateMenuItems();
+}
+
+void TMainForm::CloseConf1Click() {
+  if (QMdiSubWindow* sub = SubWindowOf(ChildKind::MsgList)) sub->close();
+  packetState().MsgListOpen = false;
+  UpdateMenuItems();
+}
+
+void TMainForm::OpenMsg1Click() {
+  PacketState& s = packetState();
+  BusyCursor busy;
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowConfList, false) && !ConfList())
+    OpenConfList1Click();
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowMsgList, false) && !MsgList())
+    Openconf1Click();
+  if (!Viewer()) {
+    UpdatesLocked locked(this);
+    AddDesignSized(new ViewerChild(*this), ChildKind::Viewer);
+  } else {
+    // The viewer follows the row chosen in the message list.
+    if (MsgListWindow* list = MsgList()) {
+      const int selected = list->SelectedMessage();
+      if (selected >= 0 && selected + 1 != s.CurrentMessage) s.CurrentMessage = selected + 1;
+    }
+    ShowChild(ChildKind::Viewer);
+  }
+  if (ViewerWindow* viewer = Viewer()) viewer->ReadNextMsg();
+  UpdateMenuItems();
+}
+
+void TMainForm::CloseMsg1Click() {
+  if (QMdiSubWindow* sub = SubWindowOf(ChildKind::Viewer)) {
+    sub->close();
+    packetState().ViewerOpen = false;
+    CloseConf1Click();
+  }
+  UpdateMenuItems();
+}
+
+// ---------------------------------------------------------------- viewer host
+
+void TMainForm::nextMessage() { RunGuarded([this] { NextMsgButtonClick(); }); }
+void TMainForm::previousMessage() { RunGuarded([this] { PrevMsgButtonClick(); }); }
+void TMainForm::nextConference() { RunGuarded([this] { NextConfButtonClick(); }); }
+void TMainForm::previousConference() { RunGuarded([this] { PrevConfButtonClick(); }); }
+void TMainForm::replyToMessage() { RunGuarded([this] { RunHook(hooks_.Reply1Click); }); }
+void TMainForm::newMessage() { RunGuarded([this] { RunHook(hooks_.New1Click); }); }
+void TMainForm::printMessage() { RunGuarded([this] { Print1Click(); }); }
+void TMainForm::deleteMessage() { RunGuarded([this] { RunHook(hooks_.CancelBtnClick); }); }
+void TMainForm::searchMessages() { RunGuarded([this] { RunHook(hooks_.Search1Click); }); }
+void TMainForm::openPacket() { RunGuarded([this] { FileOpenItemClick(); }); }
+void TMainForm::closePacket() { RunGuarded([this] { CloseMailPacket1Click(); }); }
+void TMainForm::exitReader() { FileExitItemClick(); }
+
+void TMainForm::setStatusText(const QString& text) { StatusLine_->setText(text); }
+
+void TMainForm::setInfoPanelAlert(bool alert) {
+  InfoPanel1->setStyleSheet(alert ? "background-color: rgb(255, 0, 0);" : QString());
+}
+
+// The viewer has cleared its flag; its frame goes with it.
+void TMainForm::viewerClosed() { packetState().ViewerOpen = false; }
 
 // ---------------------------------------------------------------- navigation
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "message/ViewerHost.h"
 #include "packet/Settings.h"
 #include "reader/ChildWindows.h"
 #include "reader/ExplorerLibrary.h"
@@ -53,7 +54,7 @@ std::string HandOverMissingText(const std::string& name);
 // name with blanks split by the shell). Empty when no such file exists.
 std::string DroppedPacketName(const QStringList& files);
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public ViewerHost {
   Q_OBJECT
 
  public:
@@ -70,6 +71,9 @@ class TMainForm : public QMainWindow {
   ActiveChild ActiveChildKind() const;
   int ChildCount() const;
   QWidget* ChildForm(ChildKind kind) const;
+  // Restores the child window of that kind when minimised and brings it to
+  // the front as the active child.
+  void ShowChild(ChildKind kind);
   ConfListWindow* ConfList() const;
   MsgListWindow* MsgList() const;
   ViewerWindow* Viewer() const;
@@ -86,6 +90,9 @@ class TMainForm : public QMainWindow {
   // The paperclip button and the Extract menu item, set by the viewer.
   void EnablePaperclip(bool enabled);
   void UpdateStatusLine();
+  // The first box of the status line turns red while the viewer shows a
+  // message cut at its display limit.
+  void setInfoPanelAlert(bool alert) override;
   void ShowAppHint(const QString& hint);
   void AppIdle();
   QLabel* StatusLine() const { return StatusLine_; }
@@ -105,8 +112,12 @@ class TMainForm : public QMainWindow {
   bool OpenPending() const { return !pending_.empty(); }
 
   // --- commands
+  // Runs the command unless an operation is in progress: every road into a
+  // command (menu, shortcut, button, child window, key) passes here.
+  void RunGuarded(const std::function<void()>& command);
   void FileOpenItemClick();
   void OpenRepliesClick();
+  void NewRepliesClick();
   void CloseMailPacket1Click();
   void FileExitItemClick();
   void Options1Click();
@@ -127,10 +138,35 @@ class TMainForm : public QMainWindow {
   void HelponHelp1Click();
   void HelpAboutItemClick();
   void MainPopUpPopup();
-  // Commands of the windows and dialogs built on the main window.
+  // Child windows: conference list, message list, viewer.
+  void OpenConfList1Click();
+  void CloseConfList1Click();
+  void Openconf1Click();
+  void CloseConf1Click();
   void OpenMsg1Click();
+  void CloseMsg1Click();
+  // Commands of the windows and dialogs built on the main window.
   void NewFiles1Click();
   void BoardStatistics1Click();
+  void Print1Click();
+
+  // --- what the viewer asks of the main window
+  void nextMessage() override;
+  void previousMessage() override;
+  void nextConference() override;
+  void previousConference() override;
+  void replyToMessage() override;
+  void newMessage() override;
+  void printMessage() override;
+  void deleteMessage() override;
+  void searchMessages() override;
+  void openPacket() override;
+  void closePacket() override;
+  void exitReader() override;
+  void updateMenuItems() override { UpdateMenuItems(); }
+  void setStatusText(const QString& text) override;
+  void setPaperclipEnabled(bool enabled) override { EnablePaperclip(enabled); }
+  void viewerClosed() override;
 
   ReaderHooks& Hooks() { return hooks_; }
   // The explorer library, loaded once at start-up.
@@ -159,7 +195,6 @@ class TMainForm : public QMainWindow {
                        std::function<void()> ReaderHooks::*hook);
   QToolButton* AddButton(MenuItem item, const QString& hint, int icon, bool grouped,
                          std::function<void()> run);
-  void Guarded(const std::function<void()>& command);
   void RunHook(const std::function<void()>& hook);
   void RegisterControl(MenuItem item, QObject* control);
   void ApplyMenuState();
@@ -179,8 +214,13 @@ class TMainForm : public QMainWindow {
   bool ReaderIsFree() const;
   void OpenNamedPacket(const std::string& name, OpenRoad road);
   bool CloseBeforeOpening(OpenRoad road);
+  bool CloseForAnotherPacket();
   void OpenWithPacketDialog(bool replyPacket);
   void AfterPacketOpened();
+  void AfterNewReplyPacket();
+  QMdiSubWindow* SubWindowOf(ChildKind kind) const;
+  QMdiSubWindow* AddDesignSized(QWidget* form, ChildKind kind);
+  void SubWindowActivated(QMdiSubWindow* sub);
   void RaiseMainWindow();
 
   bool CanNavigate() const;

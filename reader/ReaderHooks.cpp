@@ -15,6 +15,9 @@ ReaderHooks DefaultReaderHooks() {
   ReaderHooks hooks;
   hooks.OpenPacket = [](const std::string& file) { return ov::OpenPacket(file); };
   hooks.OpenReplyPacket = [](const std::string& file) { return ov::OpenReplyPacket(file); };
+  hooks.StartNewReplyPacket = [](const std::string& bbsId) {
+    return ov::StartNewReplyPacket(bbsId);
+  };
 #ifdef OV_HAVE_PACKET_CLOSE
   hooks.ClosePacket = [] { return ov::ClosePacket(); };
   hooks.PackLeftoverReplies = [](const std::string& workDir, const std::string& repliesDir) {

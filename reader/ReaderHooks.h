@@ -16,6 +16,8 @@ struct ReaderHooks {
   // that answers false keeps the packet open (its replies were not saved).
   std::function<bool(const std::string& packetFile)> OpenPacket;
   std::function<bool(const std::string& replyFile)> OpenReplyPacket;
+  // Starts a reply packet from the board folder of that BBS ID.
+  std::function<bool(const std::string& bbsId)> StartNewReplyPacket;
   std::function<bool()> ClosePacket;
   // Packs reply files left in a work folder into a reply packet in the
   // replies folder; answers the path written, empty when there was nothing.
@@ -29,14 +31,12 @@ struct ReaderHooks {
   // work without.
   std::function<void()> Options1Click;
 
-  // Commands of the child windows and dialogs.
-  std::function<void()> OpenConfList1Click, CloseConfList1Click, Openconf1Click, OpenMsg1Click,
-      CloseMsg1Click, NewFiles1Click, New1Click, Reply1Click, CancelBtnClick, SendButtonClick,
+  // Commands of the windows and dialogs built on the main window.
+  std::function<void()> NewFiles1Click, New1Click, Reply1Click, CancelBtnClick, SendButtonClick,
       ReportBugClick, Find1Click, FindNext1Click, Replace1Click, Gotoline1Click, Print1Click,
       PrinterSetup1Click, SaveMsgClick, BoardStatistics1Click, OLMSdooroptions1Click,
       AddTagline1Click, Search1Click, Addconference1Click, Removeconference1Click,
-      AttachedManager1Click, paperclipClick, Extract1Click, UUdecode1Click, Mime1Click,
-      NewRepliesClick;
+      AttachedManager1Click, paperclipClick, Extract1Click, UUdecode1Click, Mime1Click;
   // The reader's own closing (packet, work folder, terminal program); the
   // default closes the packet through ClosePacket.
   std::function<bool()> FormClose;

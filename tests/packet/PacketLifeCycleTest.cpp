@@ -190,7 +190,9 @@ TEST_F(PacketLifeCycle, OldReplyPacketIsHandledAsTheSettingSays) {
     EXPECT_EQ(fs::exists(repPath()), c.repKept);
     ASSERT_TRUE(ClosePacket());
     // Replies that were taken up go out again in the new reply packet.
-    if (c.replies) EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 384u);
+    if (c.replies) {
+      EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 384u);
+    }
     fs::remove(repPath());
   }
 }

@@ -1,0 +1,382 @@
+#include "reader/Msglist.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+#include "packet/FileNames.h"
+#include "packet/IndexFile.h"
+#include "packet/ListCaches.h"
+#include "packet/PacketState.h"
+#include "packet/QwkeFiles.h"
+#include "packet/ReaderUtils.h"
+#include "packet/TextLines.h"
+#include "platform/BusyCursor.h"
+#include "platform/Cp437.h"
+#include "platform/MessageService.h"
+#include "reader/Main.h"
+#include "reader/TabListView.h"
+
+namespace ov {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFormWidth = 638;
+constexpr int kFormHeight = 155;
+constexpr int kColumnCount = 4;
+const char* const kCaptions[kColumnCount] = {" Number", " From", " To", " Subject"};
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+bool IsOpenKey(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+bool ReadWholeFile(const std::string& path, std::uintmax_t size, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  const std::size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  bytes.resize(read);
+  return true;
+}
+
+const std::string* CurrentMailLine(const PacketState& s) {
+  const int current = s.CurrentConference;
+  if (current < 1 || current > static_cast<int>(s.MailConferences.size())) return nullptr;
+  return &s.MailConferences[static_cast<std::size_t>(current - 1)];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+MessageListModel::LoadResult MessageListModel::Load(const std::string& path) {
+  std::error_code error;
+  Stamp now{path, 0, {}};
+  const bool present = fs::is_regular_file(path, error);
+  if (present) now.size = fs::file_size(path, error);
+  if (present && !error) now.time = fs::last_write_time(path, error);
+  if (!present || error) {
+    Clear();
+    return LoadResult::Missing;
+  }
+  if (loaded_ && now == stamp_) return LoadResult::Unchanged;
+
+  std::string bytes;
+  if (!ReadWholeFile(path, now.size, bytes)) {
+    Clear();
+    return LoadResult::Missing;
+  }
+  beginResetModel();
+  bytes_ = std::move(bytes);
+  Index();
+  stamp_ = now;
+  loaded_ = true;
+  ++loadCount_;
+  endResetModel();
+  return LoadResult::Loaded;
+}
+
+void MessageListModel::Clear() {
+  if (!loaded_ && starts_.empty()) return;
+  beginResetModel();
+  bytes_.clear();
+  starts_.clear();
+  stamp_ = Stamp{};
+  loaded_ = false;
+  endResetModel();
+}
+
+// Lines end at CR (an LF after it is skipped) or a bare LF; Ctrl-Z ends
+// the file.
+void MessageListModel::Index() {
+  starts_.clear();
+  const std::size_t end = std::min(bytes_.find(kCtrlZ), bytes_.size());
+  bytes_.resize(end);
+  starts_.reserve(end / 80 + 1);
+  const char* data = bytes_.data();
+  for (std::size_t i = 0; i < end;) {
+    starts_.push_back(i);
+    while (i < end && !IsLineEnd(data[i])) ++i;
+    if (i < end && data[i] == '\r') ++i;
+    if (i < end && data[i] == '\n') ++i;
+  }
+}
+
+std::string_view MessageListModel::Line(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  const std::size_t start = starts_[static_cast<std::size_t>(row)];
+  // Longer lines are cut, so the scan never goes further.
+  const std::size_t limit = std::min(bytes_.size(), start + kMaxTextLine);
+  std::size_t end = start;
+  while (end < limit && !IsLineEnd(bytes_[end])) ++end;
+  return std::string_view(bytes_).substr(start, end - start);
+}
+
+QString MessageListModel::RowText(int row) const { return FromCp437(Line(row)); }
+
+int MessageListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(starts_.size());
+}
+
+int MessageListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant MessageListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  const std::string_view line = Line(index.row());
+  int position = 1;
+  std::string field;
+  for (int column = 0; column <= index.column(); ++column) {
+    if (position <= 0) return QString();  // the line has fewer fields
+    NextTabField(line, position, field);
+  }
+  return FromCp437(field);
+}
+
+QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= kColumnCount)
+    return {};
+  return QString::fromLatin1(kCaptions[section]);
+}
+
+// ---------------------------------------------------------------- window
+
+TMsgForm::TMsgForm(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName("MsgForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Area");
+  setProperty("helpContext", kHelpContext);
+  resize(kFormWidth, kFormHeight);
+
+  model_ = new MessageListModel(this);
+  MsgListBox1 = new TabListView({2, 4, 10, 10}, this);
+  MsgListBox1->setObjectName("MsgListBox1");
+  MsgListBox1->setProperty("helpContext", kHelpContext);
+  MsgListBox1->setModel(model_);
+  MsgListBox1->SetSectionWidths({63, 181, 176, 60});
+  MsgListHd = MsgListBox1->horizontalHeader();
+  MsgListHd->setObjectName("MsgListHd");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(MsgListBox1);
+
+  CreatePopup();
+  connect(MsgListBox1, &TabListView::RowClicked, this, &TMsgForm::MsgListBox1Click);
+  connect(MsgListBox1, &QAbstractItemView::doubleClicked, this, &TMsgForm::MsgListBox1DblClick);
+  MsgListBox1->OnKeyDown = [this](QKeyEvent* key) { return MsgListBox1KeyDown(key); };
+  MsgListBox1->OnKeyDone = [this] { AfterListKey(); };
+  FormCreate();
+}
+
+void TMsgForm::CreatePopup() {
+  MsgListPopUp = new QMenu(this);
+  MsgListPopUp->setObjectName("MsgListPopUp");
+  const auto item = [this](QAction*& action, const char* name, const char* caption,
+                           const char* hint, int help, void (TMsgForm::*handler)()) {
+    action = MsgListPopUp->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(QString::fromLatin1(hint));
+    if (help) action->setProperty("helpContext", help);
+    connect(action, &QAction::triggered, this, handler);
+  };
+  item(Next1, "Next1", "         Next   >", "Move to next conference", 8191, &TMsgForm::Next1Click);
+  item(Prev1, "Prev1", "    <   Prev", "Move to previous conference", 8181, &TMsgForm::Prev1Click);
+  item(Close1, "Close1", "Close Msg List", "Close message list viewer", 0, &TMsgForm::Close1Click);
+  MsgListPopUp->addSeparator()->setObjectName("N1");
+  item(OpenPacket1, "OpenPacket1", "Open Packet", "Open mail packet and load messages into reader",
+       8021, &TMsgForm::OpenPacket1Click);
+  item(ClosePacket1, "ClosePacket1", "Close Packet", "Close the current open mail packet", 8031,
+       &TMsgForm::ClosePacket1Click);
+  item(ExitMailreader1, "ExitMailreader1", "Exit Mail Reader", "Exit the application", 8321,
+       &TMsgForm::ExitMailreader1Click);
+
+  // The conference items follow the main window's buttons as it is now.
+  connect(MsgListPopUp, &QMenu::aboutToShow, this, &TMsgForm::UpdateMenus);
+  MsgListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(MsgListBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    MsgListPopUp->popup(MsgListBox1->viewport()->mapToGlobal(at));
+  });
+}
+
+bool TMsgForm::LoadCurrentConference() {
+  PacketState& s = packetState();
+  const std::string* line = CurrentMailLine(s);
+  if (!line) {
+    model_->Clear();
+    return false;
+  }
+  const std::string conference = FirstWord(*line);
+  if (s.QwkeMode) {
+    s.AreaFlags = 0;
+    GetAreaFlags(conference, s.AreaFlags);
+  }
+  const std::string cache = ListCachePath(conference);
+  const auto loaded = model_->Load(cache);
+  // A file that stays missing is reported once, not at every activation.
+  const bool report = loaded == MessageListModel::LoadResult::Loaded || missingReported_ != cache;
+  if (loaded == MessageListModel::LoadResult::Missing) {
+    if (missingReported_ != cache) showError("Could not read file " + cache);
+    missingReported_ = cache;
+  } else {
+    missingReported_.clear();
+  }
+  const std::string index = FindFileNoCase(s.WorkDir, conference + ".ndx");
+  if (!index.empty())
+    s.ConferenceMessageCount = CountIndexEntries(index);
+  else
+    s.ConferenceMessageCount =
+        report ? CountIndexEntries((fs::path(s.WorkDir) / (conference + ".ndx")).string()) : 0;
+  setWindowTitle("Conf " + FromCp437(TrimRightCh(*line, ' ')));
+  return true;
+}
+
+void TMsgForm::FormCreate() {
+  model_->Clear();
+  PacketState& s = packetState();
+  if (s.MailConferences.empty()) return;
+  BusyCursor busy;
+  s.CurrentMessage = 1;
+  if (LoadCurrentConference()) MsgListBox1->SelectRow(s.CurrentMessage - 1);
+}
+
+void TMsgForm::UpdateView() {
+  PacketState& s = packetState();
+  if (!s.PacketOpen || s.MailConferences.empty()) return;
+  BusyCursor busy;
+  main_.setInfoPanelAlert(false);
+  if (!LoadCurrentConference()) return;
+  const int rows = model_->rowCount();
+  // The current message keeps its number even where the list is shorter.
+  const bool inList = s.CurrentMessage >= 1 && s.CurrentMessage <= rows;
+  MsgListBox1->SelectRow(inList ? s.CurrentMessage - 1 : 0);
+  main_.StatusLine()->setText(" ");
+}
+
+void TMsgForm::FormActivate() {
+  UpdateView();
+  main_.UpdateMenuItems();
+}
+
+void TMsgForm::ReloadMessages() { FormActivate(); }
+
+void TMsgForm::SelectMessage(int index) { MsgListBox1->SelectRow(index); }
+
+int TMsgForm::SelectedMessage() const { return MsgListBox1->SelectedRow(); }
+
+void TMsgForm::UpdateMenus() {
+  const MenuState& menus = main_.CurrentMenuState();
+  Next1->setEnabled(menus[MenuItem::NextConfButton].enabled);
+  Prev1->setEnabled(menus[MenuItem::PrevConfButton].enabled);
+}
+
+void TMsgForm::mousePressEvent(QMouseEvent* event) {
+  UpdateMenus();  // FormClick
+  QWidget::mousePressEvent(event);
+}
+
+void TMsgForm::closeEvent(QCloseEvent* event) {
+  packetState().MsgListOpen = false;
+  event->accept();
+}
+
+void TMsgForm::MsgListBox1Click() {
+  const int row = MsgListBox1->SelectedRow();
+  if (row < 0) return;
+  PacketState& s = packetState();
+  s.CurrentMessage = row + 1;
+  main_.InfoPanel(3)->setText("#" + QString::number(s.CurrentMessage));
+}
+
+void TMsgForm::MsgListBox1DblClick() {
+  main_.RunGuarded([this] {
+    const int row = MsgListBox1->SelectedRow();
+    if (row < 0) return;
+    packetState().CurrentMessage = row + 1;
+    main_.OpenMsg1Click();
+  });
+}
+
+void TMsgForm::OpenSelectedMessage() {
+  MsgListBox1Click();
+  main_.RunGuarded([this] { main_.OpenMsg1Click(); });
+}
+
+bool TMsgForm::FormKeyDown(QKeyEvent* key) {
+  if (IsOpenKey(key->key())) {
+    OpenSelectedMessage();
+    return true;
+  }
+  switch (key->key()) {
+    case Qt::Key_Left: Prev1Click(); return true;
+    case Qt::Key_Right: Next1Click(); return true;
+    default: return false;
+  }
+}
+
+bool TMsgForm::MsgListBox1KeyDown(QKeyEvent* key) {
+  const Qt::KeyboardModifiers shift = key->modifiers() & ~Qt::KeypadModifier;
+  if (shift == Qt::AltModifier) {
+    if (key->key() == Qt::Key_Left) Prev1Click();
+    if (key->key() == Qt::Key_Right) Next1Click();
+    return true;
+  }
+  switch (key->key()) {
+    case Qt::Key_Escape:
+      Close1Click();
+      return true;
+    case Qt::Key_Print:
+      main_.RunGuarded([this] { main_.Print1Click(); });
+      return true;
+    default:
+      return FormKeyDown(key);
+  }
+}
+
+void TMsgForm::AfterListKey() {
+  const int row = MsgListBox1->SelectedRow();
+  if (row >= 0) packetState().CurrentMessage = row + 1;
+}
+
+void TMsgForm::keyPressEvent(QKeyEvent* event) {
+  if (!FormKeyDown(event)) QWidget::keyPressEvent(event);
+}
+
+void TMsgForm::Close1Click() {
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    frame->close();
+  else
+    close();
+}
+
+void TMsgForm::Next1Click() {
+  main_.RunGuarded([this] { main_.NextConfButtonClick(); });
+}
+
+void TMsgForm::Prev1Click() {
+  main_.RunGuarded([this] { main_.PrevConfButtonClick(); });
+}
+
+void TMsgForm::OpenPacket1Click() {
+  main_.RunGuarded([this] { main_.FileOpenItemClick(); });
+}
+
+void TMsgForm::ClosePacket1Click() {
+  main_.RunGuarded([this] { main_.CloseMailPacket1Click(); });
+}
+
+void TMsgForm::ExitMailreader1Click() { main_.FileExitItemClick(); }
+
+}  // namespace ov

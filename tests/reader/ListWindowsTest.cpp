@@ -1,0 +1,334 @@
+// The conference list and message list windows inside the main window:
+// their rows, selection rules, keys, popups and reloads, and the viewer as
+// the main window drives it.
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+
+#include <cstdlib>
+
+#include "packet/EngineHooks.h"
+#include "packet/ListCaches.h"
+#include "tests/reader/PacketWindowsFixture.h"
+
+namespace ov::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ListWindowsTest : public PacketWindowsTest {
+ protected:
+  // The sample packet open, without windows of its own.
+  void OpenSample() {
+    MakeForm();
+    form->resize(900, 600);
+    ShowActive();
+    OpenFromMenu(WriteQwk(SamplePacket()));
+    ASSERT_TRUE(packetState().PacketOpen);
+    form->CloseAll1Click();
+    Settle();
+  }
+
+  // Conference list and message list open on the with-mail line at index.
+  void OpenListsAt(int conferenceIndex) {
+    form->OpenConfList1Click();
+    ConfBox()->SelectConference(conferenceIndex);
+    PressIn(ConfBox()->ListBox1, Qt::Key_Return);
+    ASSERT_NE(MsgForm(), nullptr);
+  }
+
+  void DoubleClickRow(TabListView* view, int row) {
+    const QRect cell = view->visualRect(view->model()->index(row, 1));
+    // A double click follows a first click on the same place.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    Settle(10);
+  }
+
+  static const PacketState& s() { return packetState(); }
+};
+
+TEST_F(ListWindowsTest, ConferenceListSelectionFollowsTheCurrentConference) {
+  OpenSample();
+  packetState().CurrentConference = 9;
+  form->OpenConfList1Click();
+  TConfBox* box = ConfBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->ListBox1->SelectedRow(), 3) << "past the end: the last row";
+  EXPECT_EQ(s().CurrentConference, 9) << "selecting from the program changes nothing";
+
+  box->UpdateVeiw();
+  EXPECT_EQ(box->ListBox1->SelectedRow(), -1) << "a refill selects current - 1, here none";
+
+  packetState().CurrentConference = 2;
+  box->UpdateVeiw();
+  EXPECT_EQ(box->ListBox1->SelectedRow(), 1);
+  PressIn(box->ListBox1, Qt::Key_Down);
+  EXPECT_EQ(s().CurrentConference, 3);
+  EXPECT_EQ(form->InfoPanel(3)->text(), "#3");
+
+  // The engine refills the list when an index changes (a reply, a search).
+  writeFileBytes(workDir() / "002.ndx", std::string(3 * 5, '\0'));
+  engineHooks().refreshConferenceList();
+  EXPECT_EQ(box->Model()->RowText(2), "002\tChat\t3");
+  EXPECT_EQ(box->ListBox1->SelectedRow(), 2);
+}
+
+TEST_F(ListWindowsTest, ConferenceListKeysOpenTheMessageListAndEscapeClosesFromTheListOnly) {
+  OpenSample();
+  OpenListsAt(1);
+  EXPECT_EQ(s().CurrentConference, 2);
+  EXPECT_EQ(MsgForm()->windowTitle(), "Conf 001       General")
+      << "the whole with-mail line without its trailing blanks";
+  EXPECT_EQ(MsgForm()->Model()->rowCount(), 3);
+  EXPECT_EQ(s().ConferenceMessageCount, 3);
+
+  // Double-clicking another conference switches the open list; no second one.
+  Activate(ConfBox());
+  DoubleClickRow(ConfBox()->ListBox1, 3);
+  EXPECT_EQ(SubWindowsOf(ChildKind::MsgList), 1);
+  EXPECT_EQ(form->ActiveChildKind(), ActiveChild::MsgList);
+  EXPECT_EQ(MsgForm()->windowTitle(), "Conf 007       Tech Talk");
+  EXPECT_EQ(MessageRow(*MsgForm(), 0), QStringList({"71", "TED TECH", "ALL", "Soldering tips"}));
+
+  Activate(ConfBox());
+  QTest::keyClick(ConfBox(), Qt::Key_Escape);
+  Settle();
+  EXPECT_NE(ConfBox(), nullptr) << "Escape outside the list does nothing";
+  PressIn(ConfBox()->ListBox1, Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(ConfBox(), nullptr);
+  EXPECT_FALSE(s().ConfListOpen);
+  EXPECT_NE(MsgForm(), nullptr);
+}
+
+TEST_F(ListWindowsTest, MessageListKeysMoveThroughMessagesAndConferences) {
+  OpenSample();
+  OpenListsAt(1);
+  TabListView* list = MsgForm()->MsgListBox1;
+  list->setFocus();
+
+  PressIn(list, Qt::Key_Down);
+  EXPECT_EQ(s().CurrentMessage, 2) << "after a key: the selected row + 1";
+  PressIn(list, Qt::Key_Return, Qt::AltModifier);
+  EXPECT_EQ(ViewerForm(), nullptr) << "Alt+Enter does nothing";
+
+  PressIn(list, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(s().CurrentConference, 1) << "Personal";
+  EXPECT_EQ(s().CurrentMessage, 1) << "its last message";
+  EXPECT_EQ(MsgForm()->windowTitle(), "Conf Personal");
+  PressIn(list, Qt::Key_Left);
+  EXPECT_EQ(s().CurrentConference, 4) << "wraps to the last conference";
+  PressIn(list, Qt::Key_Right);
+  PressIn(list, Qt::Key_Right);
+  EXPECT_EQ(s().CurrentConference, 2);
+  EXPECT_EQ(list->SelectedRow(), 0);
+
+  PressIn(list, Qt::Key_Down);
+  PressIn(list, Qt::Key_Down);
+  PressIn(list, Qt::Key_Space);
+  ASSERT_NE(ViewerForm(), nullptr);
+  EXPECT_EQ(s().CurrentMessage, 3);
+  EXPECT_EQ(ViewerForm()->Subject->text(), "Answer to Ann");
+
+  Activate(MsgForm());
+  PressIn(MsgForm()->MsgListBox1, Qt::Key_Escape);
+  Settle();
+  EXPECT_EQ(MsgForm(), nullptr);
+  EXPECT_FALSE(s().MsgListOpen);
+}
+
+TEST_F(ListWindowsTest, ReactivatedMessageListFollowsTheConferenceWithoutReadingAgain) {
+  OpenSample();
+  OpenListsAt(1);
+  TMsgForm* list = MsgForm();
+  const int loads = list->Model()->LoadCount();
+
+  // Moved past the end of the list elsewhere: the first row is selected,
+  // the number is kept.
+  packetState().CurrentMessage = 50;
+  Activate(ConfBox());
+  Activate(list);
+  EXPECT_EQ(list->MsgListBox1->SelectedRow(), 0);
+  EXPECT_EQ(s().CurrentMessage, 50);
+  EXPECT_EQ(list->Model()->LoadCount(), loads) << "the cache did not change";
+
+  // Another conference chosen in the conference list is shown on activation.
+  Activate(ConfBox());
+  ConfBox()->ListBox1->SelectRow(2);
+  ConfBox()->ListBox1Click();
+  Activate(list);
+  EXPECT_EQ(list->windowTitle(), "Conf 002       Chat");
+  EXPECT_EQ(list->Model()->LoadCount(), loads + 1);
+
+  // A cache written again (a new reply, a new search) is read again.
+  const fs::path cache = ListCachePath("002");
+  writeFileBytes(cache, readFileBytes(cache) + "     99\tNEW\tALL\tLate arrival\r\n");
+  Activate(ConfBox());
+  Activate(list);
+  EXPECT_EQ(list->Model()->rowCount(), 3);
+  EXPECT_EQ(MessageRow(*list, 2), QStringList({"99", "NEW", "ALL", "Late arrival"}));
+}
+
+TEST_F(ListWindowsTest, AMissingCacheIsReportedOnceAndShowsAnEmptyList) {
+  OpenSample();
+  OpenListsAt(1);
+  const std::string cache = ListCachePath("001");
+  fs::remove(cache);
+  messages().expect(MsgResult::Ok, "Could not read file " + cache);
+  Activate(ConfBox());
+  Activate(MsgForm());
+  EXPECT_EQ(MsgForm()->Model()->rowCount(), 0);
+  EXPECT_EQ(messages().shown().size(), 1u);
+  Activate(ConfBox());
+  Activate(MsgForm());
+  EXPECT_EQ(messages().shown().size(), 1u) << "not again at every activation";
+}
+
+TEST_F(ListWindowsTest, CacheLinesAreReadAsTextFilesAre) {
+  const std::string longSubject(300, 'S');
+  const fs::path cache = tempDir() / "001.lst";
+  writeFileBytes(cache, "1\tA\tB\tC\r\n2\tX\n3\r4\t\tTO\t" + longSubject +
+                            "\r\n\x1A" + "5\tafter\r\n");
+  MessageListModel model;
+  ASSERT_EQ(model.Load(cache.string()), MessageListModel::LoadResult::Loaded);
+  const auto row = [&](int r) {
+    QStringList fields;
+    for (int column = 0; column < 4; ++column) fields << model.index(r, column).data().toString();
+    return fields;
+  };
+  ASSERT_EQ(model.rowCount(), 4) << "CR LF, bare LF and bare CR end lines; Ctrl-Z ends the file";
+  EXPECT_EQ(row(0), QStringList({"1", "A", "B", "C"}));
+  EXPECT_EQ(row(1), QStringList({"2", "X", "", ""})) << "missing fields stay empty";
+  EXPECT_EQ(row(2), QStringList({"3", "", "", ""}));
+  EXPECT_EQ(row(3).mid(0, 3), QStringList({"4", "", "TO"}));
+  EXPECT_EQ(model.Line(3).size(), 255u) << "a longer line is cut";
+  EXPECT_EQ(model.Load(cache.string()), MessageListModel::LoadResult::Unchanged);
+  EXPECT_EQ(model.LoadCount(), 1);
+}
+
+TEST_F(ListWindowsTest, WhileBusyTheListKeysStartNothing) {
+  OpenSample();
+  OpenListsAt(1);
+  TabListView* list = MsgForm()->MsgListBox1;
+  packetState().OperationBusy = true;
+  for (int key : {Qt::Key_Return, Qt::Key_Right, Qt::Key_Left}) PressIn(list, key);
+  PressIn(ConfBox()->ListBox1, Qt::Key_Return);
+  DoubleClickRow(list, 1);
+  EXPECT_EQ(ViewerForm(), nullptr);
+  EXPECT_EQ(s().CurrentConference, 2);
+  packetState().OperationBusy = false;
+}
+
+TEST_F(ListWindowsTest, PopupsFollowThePacketAndTheConferenceButtons) {
+  OpenSample();
+  OpenListsAt(1);
+  emit ConfBox()->bbspopup->aboutToShow();
+  EXPECT_TRUE(ConfBox()->Properties1->isEnabled());
+  EXPECT_EQ(ConfBox()->Close1->text(), "Options");
+  EXPECT_EQ(MsgForm()->Next1->text(), "         Next   >");
+
+  emit MsgForm()->MsgListPopUp->aboutToShow();
+  EXPECT_TRUE(MsgForm()->Next1->isEnabled());
+  MsgForm()->Next1->trigger();
+  EXPECT_EQ(s().CurrentConference, 3);
+  EXPECT_EQ(MsgForm()->windowTitle(), "Conf 002       Chat");
+
+  // Closing the packet from the list's popup asks first.
+  messages().expect(MsgResult::No, kClosePacketText);
+  MsgForm()->ClosePacket1->trigger();
+  EXPECT_TRUE(s().PacketOpen);
+}
+
+TEST_F(ListWindowsTest, TheViewerMovesThroughTheMainWindowAndClosesWithTheMessageList) {
+  OpenSample();
+  OpenListsAt(1);
+  PressIn(MsgForm()->MsgListBox1, Qt::Key_Return);
+  TMsgDisplayForm* viewer = ViewerForm();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->Subject->text(), "First in General");
+  EXPECT_EQ(form->ActiveChildKind(), ActiveChild::Viewer);
+
+  viewer->Next1Click();
+  EXPECT_EQ(s().CurrentMessage, 2);
+  EXPECT_EQ(viewer->Subject->text(), "Question for John");
+  EXPECT_EQ(MsgForm()->MsgListBox1->SelectedRow(), 1) << "the list follows";
+  EXPECT_EQ(viewer->windowTitle().toStdString(), "Msg Viewer ");
+  viewer->Prev1Click();
+  viewer->Next1Click();
+  EXPECT_EQ(viewer->windowTitle().toStdString(), "Msg Viewer - READ")
+      << "a message shown by the navigation was marked read";
+
+  // The viewer shown again takes the row chosen in the list.
+  MsgForm()->MsgListBox1->SelectRow(0);
+  form->OpenMsg1Click();
+  EXPECT_EQ(s().CurrentMessage, 1);
+  EXPECT_EQ(viewer->Subject->text(), "First in General");
+
+  messages().expect(MsgResult::No, kClosePacketText);
+  viewer->ClosePacket1Click();
+  EXPECT_TRUE(s().PacketOpen);
+
+  form->CloseMsg1Click();
+  Settle();
+  EXPECT_EQ(ViewerForm(), nullptr);
+  EXPECT_EQ(MsgForm(), nullptr) << "the message list closes with the viewer";
+  EXPECT_NE(ConfBox(), nullptr) << "the conference list stays";
+  EXPECT_FALSE(s().ViewerOpen || s().MsgListOpen);
+
+  // A viewer that closes itself takes its frame along.
+  form->OpenMsg1Click();
+  ViewerForm()->close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form->MdiArea()->subWindowList().size() == 1; }, 5000))
+      << "only the conference list is left";
+  EXPECT_EQ(SubWindowsOf(ChildKind::Viewer), 0);
+}
+
+// With OVQWK_SCREENSHOT_DIR set, the lists and the viewer of the
+// demonstration packet are saved there as pictures.
+TEST_F(ListWindowsTest, DemonstrationPacketScreenshots) {
+  SetPacketFlag(ConfigFlag::kShowConfList, true);
+  SetPacketFlag(ConfigFlag::kShowMsgList, true);
+  MakeForm();
+  form->resize(1000, 700);
+  ShowActive();
+  const fs::path packet = tempDir() / "LPOINT.QWK";
+  builder::writeQwk(builder::demoPacket(), packet);
+  OpenFromMenu(packet);
+  ASSERT_NE(ConfBox(), nullptr);
+  ASSERT_NE(MsgForm(), nullptr);
+  ASSERT_NE(ViewerForm(), nullptr);
+  EXPECT_EQ(ConfBox()->Model()->rowCount(), 5) << "Personal and four conferences";
+
+  // General Chat, the reply quoting the picnic invitation.
+  Activate(ConfBox());
+  DoubleClickRow(ConfBox()->ListBox1, 2);
+  MsgForm()->SelectMessage(1);
+  PressIn(MsgForm()->MsgListBox1, Qt::Key_Return);
+  EXPECT_EQ(ViewerForm()->Subject->text(), "Re: Saturday picnic");
+  EXPECT_NE(ViewerForm()->Memo1->toPlainText().indexOf(" JP> "), -1);
+
+  const char* dir = std::getenv("OVQWK_SCREENSHOT_DIR");
+  if (!dir || !*dir) return;
+  const QString folder = QString::fromLocal8Bit(dir);
+  const auto place = [](QWidget* child, int x, int y, int w, int h) {
+    child->parentWidget()->setGeometry(x, y, w, h);
+  };
+  place(ConfBox(), 0, 0, 560, 200);
+  place(MsgForm(), 0, 205, 980, 330);
+  place(ViewerForm(), 570, 0, 400, 200);
+  Activate(MsgForm());
+  Settle(100);
+  form->UpdateStatusLine();
+  form->grab().save(folder + "/conference-and-message-lists.png");
+
+  place(ViewerForm(), 0, 0, 980, 560);
+  Activate(ViewerForm());
+  Settle(100);
+  form->UpdateStatusLine();
+  form->grab().save(folder + "/viewer-quoted-message.png");
+}
+
+}  // namespace
+}  // namespace ov::test

@@ -1,0 +1,304 @@
+// The packet commands of the main window over the real engine: opening a
+// mail packet or a reply packet from the menu, starting a new reply packet
+// from a board folder, and closing a packet with its replies.
+#include <QLabel>
+
+#include <cstdio>
+
+#include "packet/ControlDat.h"
+#include "packet/FileNames.h"
+#include "packet/Posting.h"
+#include "reader/BoardFolders.h"
+#include "tests/reader/PacketWindowsFixture.h"
+
+namespace ov::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = ScriptedDialogService::Kind;
+
+std::string Unzipped(const fs::path& archive, const std::string& entry) {
+  std::string out;
+  const std::string command = "unzip -p '" + archive.string() + "' " + entry + " 2>/dev/null";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+class PacketCommandsTest : public PacketWindowsTest {
+ protected:
+  // A board folder as an earlier packet of that board left it.
+  static void WriteBoardFolder(const builder::Packet& packet, bool withControlDat = true) {
+    const fs::path folder = dataDir() / packet.board.bbsId;
+    for (const builder::PacketFile& file : builder::packetFiles(packet)) {
+      if (file.name == builder::kDoorId || (withControlDat && file.name == builder::kControlDat))
+        writeFileBytes(folder / LowerCase(file.name), file.bytes);
+    }
+  }
+
+  static void WriteOldReplies(const std::string& bbsId, const std::string& subject) {
+    builder::ReplyPacket reply;
+    reply.bbsId = bbsId;
+    reply.replies = {{.conference = 1, .number = 1, .to = "SAM SENDER", .from = "JOHN READER",
+                      .subject = subject, .lines = {"An older reply"}}};
+    builder::writeRep(reply, repliesDir() / (bbsId + ".REP"));
+  }
+
+  // Posts a reply to conference 1 through the engine, as the editor does.
+  static void PostReplyThroughEngine(const std::string& subject) {
+    PacketState& s = packetState();
+    s.ReplyTo = "SAM SENDER";
+    s.ReplySubject = subject;
+    s.ReplyConf = "1";
+    s.OrigRecipient = kNewMessageRecipient;
+    QwkHeader header{};
+    InitReplyHeader(header);
+    BuildReplyHeader(header);
+    SetReplyReference(header);
+    ASSERT_TRUE(PostReply({"Posted from the test"}, {}, false, header));
+  }
+};
+
+TEST_F(PacketCommandsTest, OpeningFromTheMenuShowsTheListsAndTheViewer) {
+  SetPacketFlag(ConfigFlag::kShowConfList, true);
+  SetPacketFlag(ConfigFlag::kShowMsgList, true);
+  const fs::path packet = WriteQwk(SamplePacket());
+  MakeForm();
+  ShowActive();
+
+  OpenFromMenu(packet);
+  ASSERT_EQ(dialogs().requests().size(), 1u);
+  EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
+  EXPECT_EQ(dialogs().requests()[0].initial, tempDir().string()) << "the packets folder";
+  const PacketState& s = packetState();
+  ASSERT_TRUE(s.PacketOpen);
+  EXPECT_FALSE(s.OperationBusy);
+  EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - OVRIK.QWK");
+
+  ASSERT_NE(ConfBox(), nullptr);
+  ASSERT_NE(MsgForm(), nullptr);
+  ASSERT_NE(ViewerForm(), nullptr);
+  EXPECT_EQ(form->ActiveChildKind(), ActiveChild::Viewer);
+  EXPECT_EQ(ConfBox()->windowTitle(), "Sample Board");
+  EXPECT_EQ(ConferenceRowsShown(*ConfBox()),
+            QStringList({"Personal\t\t1", "001\tGeneral\t3", "002\tChat\t2", "007\tTech Talk\t1"}))
+      << "no row for the conference without mail";
+
+  // The first line is Personal: its list and its one message.
+  EXPECT_EQ(MsgForm()->windowTitle(), "Conf Personal");
+  ASSERT_EQ(MsgForm()->Model()->rowCount(), 1);
+  EXPECT_EQ(MessageRow(*MsgForm(), 0),
+            QStringList({"12", "ANN ASKER", "JOHN READER", "Question for John"}));
+  EXPECT_EQ(ViewerForm()->Subject->text(), "Question for John");
+  EXPECT_TRUE(s.ViewerOpen && s.MsgListOpen && s.ConfListOpen);
+}
+
+TEST_F(PacketCommandsTest, ClosingBeforeAnotherOpenAsksAndACancelledDialogLeavesNoPacket) {
+  const fs::path packet = WriteQwk(SamplePacket());
+  MakeForm();
+  ShowActive();
+  OpenFromMenu(packet);
+  ASSERT_TRUE(packetState().PacketOpen);
+  ASSERT_NE(ViewerForm(), nullptr) << "a packet with mail opens the viewer";
+
+  messages().expect(MsgResult::No, kCloseAndOpenText);
+  form->FileOpenItemClick();
+  EXPECT_TRUE(packetState().PacketOpen) << "No keeps the packet";
+  EXPECT_EQ(dialogs().requests().size(), 1u);
+
+  messages().expect(MsgResult::Yes, kCloseAndOpenText);
+  dialogs().expect(Kind::OpenFile, std::nullopt);
+  form->FileOpenItemClick();
+  Settle();
+  EXPECT_FALSE(packetState().PacketOpen);
+  EXPECT_FALSE(packetState().OperationBusy);
+  EXPECT_TRUE(packetState().MailConferences.empty());
+  EXPECT_EQ(form->ChildCount(), 0);
+  EXPECT_TRUE(fs::is_empty(workDir()));
+  EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
+  EXPECT_TRUE(form->CurrentMenuState()[MenuItem::OpenBtn].enabled);
+}
+
+TEST_F(PacketCommandsTest, APacketWithoutMailOpensWithoutTheViewer) {
+  builder::Packet packet = SamplePacket();
+  packet.messages.clear();
+  MakeForm();
+  ShowActive();
+  OpenFromMenu(WriteQwk(packet));
+  EXPECT_TRUE(packetState().PacketOpen);
+  EXPECT_TRUE(packetState().MailConferences.empty());
+  EXPECT_EQ(form->ChildCount(), 0);
+  EXPECT_FALSE(form->CurrentMenuState()[MenuItem::ViewButton].enabled);
+}
+
+TEST_F(PacketCommandsTest, AReplyPacketOpensAloneOnItsReplies) {
+  builder::Packet board = SamplePacket();
+  WriteBoardFolder(board);
+  WriteOldReplies("OVRIK", "Reply in the packet");
+  MakeForm();
+  ShowActive();
+
+  dialogs().expect(Kind::OpenFile, (repliesDir() / "OVRIK.REP").string());
+  form->OpenRepliesClick();
+  Settle();
+  ASSERT_EQ(dialogs().requests().size(), 1u);
+  EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
+  EXPECT_EQ(dialogs().requests()[0].initial, repliesDir().string());
+  ASSERT_TRUE(packetState().PacketOpen);
+  EXPECT_EQ(FirstWord(packetState().MailConferences.at(0)), "Replies");
+  ASSERT_NE(ViewerForm(), nullptr);
+  EXPECT_EQ(ViewerForm()->Subject->text(), "Reply in the packet");
+  EXPECT_FALSE(packetState().OperationBusy);
+}
+
+TEST_F(PacketCommandsTest, ClosingWritesThePostedRepliesAndEmptiesTheWindows) {
+  SetPacketFlag(ConfigFlag::kShowConfList, true);
+  SetPacketFlag(ConfigFlag::kShowMsgList, true);
+  MakeForm();
+  ShowActive();
+  OpenFromMenu(WriteQwk(SamplePacket()));
+  ASSERT_NE(ConfBox(), nullptr);
+
+  PostReplyThroughEngine("Posted reply");
+  EXPECT_EQ(ConferenceRowsShown(*ConfBox()).last(), "Replies\t\t1")
+      << "the list follows the new Replies conference at once";
+
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  form->CloseMailPacket1Click();
+  Settle();
+  const fs::path rep = repliesDir() / "OVRIK.rep";
+  ASSERT_TRUE(fs::exists(rep));
+  EXPECT_NE(Unzipped(rep, "OVRIK.msg").find("Posted reply"), std::string::npos);
+  EXPECT_EQ(form->ChildCount(), 0);
+  const PacketState& s = packetState();
+  EXPECT_FALSE(s.PacketOpen || s.ConfListOpen || s.MsgListOpen || s.ViewerOpen);
+  EXPECT_TRUE(s.MailConferences.empty());
+  EXPECT_TRUE(s.ZipFileName.empty());
+  EXPECT_TRUE(fs::is_empty(workDir()));
+  EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
+}
+
+TEST_F(PacketCommandsTest, ACloseThatCannotWriteTheRepliesKeepsThePacketOpen) {
+  MakeForm();
+  ShowActive();
+  OpenFromMenu(WriteQwk(SamplePacket()));
+  PostReplyThroughEngine("Must not be lost");
+  writeFileBytes(tempDir() / "not-a-folder", "x");
+  packetState().RepliesDir = (tempDir() / "not-a-folder" / "replies").string();
+
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
+  form->CloseMailPacket1Click();
+  Settle();
+  const PacketState& s = packetState();
+  EXPECT_TRUE(s.PacketOpen);
+  EXPECT_EQ(s.BbsId, "OVRIK");
+  EXPECT_FALSE(s.MailConferences.empty()) << "the packet state is not reset";
+  EXPECT_EQ(s.ReplyCount, 1);
+  EXPECT_FALSE(s.OperationBusy);
+  EXPECT_TRUE(form->CurrentMenuState()[MenuItem::CloseMailPacket1].enabled);
+  EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - OVRIK.QWK");
+}
+
+TEST_F(PacketCommandsTest, NewReplyPacketTakesUpOldRepliesAndShowsThemInTheViewer) {
+  builder::Packet board = SamplePacket();
+  WriteBoardFolder(board);
+  WriteOldReplies("OVRIK", "Waiting reply");
+  MakeForm();
+  ShowActive();
+  packetState().HandleReplies = 1;
+
+  dialogs().expect(Kind::InputText, "OVRIK");
+  form->NewRepliesClick();
+  Settle();
+  ASSERT_EQ(dialogs().requests().size(), 1u);
+  EXPECT_EQ(dialogs().requests()[0].title, kNewReplyCaption);
+  EXPECT_EQ(dialogs().requests()[0].initial, "OVRIK") << "the known board is proposed";
+  const PacketState& s = packetState();
+  ASSERT_TRUE(s.PacketOpen);
+  EXPECT_FALSE(s.OperationBusy);
+  EXPECT_EQ(s.PacketFileName, "OVRIK.REP");
+  EXPECT_EQ(s.MailConferences, std::vector<std::string>{PseudoConferenceLine("Replies")});
+  ASSERT_NE(ViewerForm(), nullptr);
+  EXPECT_EQ(ViewerForm()->Subject->text(), "Waiting reply");
+  EXPECT_FALSE(form->CurrentMenuState()[MenuItem::NewReplies].enabled);
+
+  form->NewRepliesClick();
+  EXPECT_EQ(dialogs().requests().size(), 1u) << "nothing while a packet is open";
+}
+
+TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
+  builder::Packet noControl = SamplePacket();
+  noControl.board.bbsId = "NOCTRL";
+  noControl.doorId = {{"DOOR", "TESTDOOR"}};
+  WriteBoardFolder(noControl, false);
+  int newMessages = 0;
+  hooks.New1Click = [&] { ++newMessages; };
+  MakeForm();
+  ShowActive();
+
+  struct Case {
+    std::optional<std::string> answer;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {std::nullopt, {}},
+      {"NOCTRL", {"Packet corrupted! Could not read control.dat"}},
+      {"NOBODY",
+       {"Reply packet was not created with OvrikQWK off-line mail readr.",
+        "Could not create new reply packet NOBODY.REP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.value_or("cancelled"));
+    messages().clear();
+    for (const std::string& box : c.boxes) messages().expect(MsgResult::Ok, box);
+    dialogs().expect(Kind::InputText, c.answer);
+    form->NewRepliesClick();
+    Settle();
+    EXPECT_EQ(messages().shown().size(), c.boxes.size());
+    EXPECT_EQ(messages().pending(), 0u);
+    EXPECT_FALSE(packetState().PacketOpen);
+    EXPECT_FALSE(packetState().OperationBusy);
+    EXPECT_TRUE(form->CurrentMenuState()[MenuItem::OpenBtn].enabled) << "menus back on";
+    EXPECT_TRUE(fs::is_empty(workDir()));
+    EXPECT_EQ(form->ChildCount(), 0);
+  }
+  EXPECT_EQ(newMessages, 0);
+}
+
+TEST_F(PacketCommandsTest, NewReplyPacketWithoutRepliesStartsANewMessage) {
+  WriteBoardFolder(SamplePacket());
+  int newMessages = 0;
+  hooks.New1Click = [&] { ++newMessages; };
+  MakeForm();
+  ShowActive();
+  dialogs().expect(Kind::InputText, "ovrik");
+  form->NewRepliesClick();
+  EXPECT_TRUE(packetState().PacketOpen);
+  EXPECT_TRUE(packetState().MailConferences.empty());
+  EXPECT_EQ(newMessages, 1);
+  EXPECT_EQ(form->ChildCount(), 0);
+}
+
+TEST_F(PacketCommandsTest, KnownBoardsComeFromBoardFoldersHoldingControlDat) {
+  const auto control = [](const std::string& name, const std::string& line5) {
+    return name + "\r\nCity\r\nPhone\r\nSysop\r\n" + line5 + "\r\n";
+  };
+  writeFileBytes(tempDir() / "B_BOARD" / "CONTROL.DAT", control("Second Board", "12,BBOARD"));
+  writeFileBytes(tempDir() / "A_BOARD" / "control.dat", control("First Board", "NOCOMMA"));
+  writeFileBytes(tempDir() / "C_NONE" / "door.id", "DOOR = X\r\n");
+  writeFileBytes(tempDir() / "control.dat", control("Not in a folder", "1,LOOSE"));
+
+  const auto boards = KnownBoards(tempDir().string());
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_EQ(boards[0].name, "First Board");
+  EXPECT_EQ(boards[0].bbsId, "NOCOMMA") << "a line without a comma is the ID";
+  EXPECT_EQ(boards[1].name, "Second Board");
+  EXPECT_EQ(boards[1].bbsId, "BBOARD");
+}
+
+}  // namespace
+}  // namespace ov::test
