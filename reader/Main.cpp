@@ -1278,38 +1278,29 @@ void TMainForm::PrevConfButtonClick() {
   if (ActiveChildKind() == ActiveChild::Viewer) MarkShownMessageRead();
 }
 
-void TMainForm::NextMsgButtonClick() {
-  if (!CanNavigate()) return;
-  const PacketState& s = packetState();
-  BusyCursor busy;
-  if (ActiveChildKind() == ActiveChild::Viewer) {
-    const auto next = NextMessage(Position(), static_cast<int>(s.MailConferences.size()),
-                                  [this](int c) { return CountConferenceMessages(c); });
-    if (!next) return;
-    const bool otherConference = next->conference != s.CurrentConference;
-    MoveTo(*next);
-    if (otherConference) ShowConferenceChange();
-  }
-  if (ViewerWindow* viewer = Viewer()) viewer->ReadNextMsg();
-  if (MsgListWindow* list = MsgList()) list->SelectMessage(s.CurrentMessage - 1);
-  MarkShownMessageRead();
-}
+void TMainForm::NextMsgButtonClick() { StepMessage(true); }
 
-void TMainForm::PrevMsgButtonClick() {
+void TMainForm::PrevMsgButtonClick() { StepMessage(false); }
+
+// One message on or back. In the viewer the position moves (into the next
+// conference with messages at either end); elsewhere the windows just show
+// the current message again. Going back, the viewer starts at the top.
+void TMainForm::StepMessage(bool forward) {
   if (!CanNavigate()) return;
   const PacketState& s = packetState();
   BusyCursor busy;
   if (ActiveChildKind() == ActiveChild::Viewer) {
-    const auto previous = PrevMessage(Position(), static_cast<int>(s.MailConferences.size()),
-                                      [this](int c) { return CountConferenceMessages(c); });
-    if (!previous) return;
-    const bool otherConference = previous->conference != s.CurrentConference;
-    MoveTo(*previous);
+    const auto step = forward ? NextMessage : PrevMessage;
+    const auto target = step(Position(), static_cast<int>(s.MailConferences.size()),
+                             [this](int c) { return CountConferenceMessages(c); });
+    if (!target) return;
+    const bool otherConference = target->conference != s.CurrentConference;
+    MoveTo(*target);
     if (otherConference) ShowConferenceChange();
   }
   if (ViewerWindow* viewer = Viewer()) {
     viewer->ReadNextMsg();
-    viewer->CaretToStart();
+    if (!forward) viewer->CaretToStart();
   }
   if (MsgListWindow* list = MsgList()) list->SelectMessage(s.CurrentMessage - 1);
   MarkShownMessageRead();

@@ -125,6 +125,7 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void NextConfButtonClick();
   void PrevMsgButtonClick();
   void NextMsgButtonClick();
+  void StepMessage(bool forward);
   void WindowCascadeItemClick();
   void WindowTileItemClick();
   void WindowArrangeItemClick();
