@@ -186,6 +186,7 @@ std::vector<std::string> TXceedZip::UnzipArguments(int Kind) const {
   if (Kind == xcdKindFreshen) args.push_back("-f");
   if (Kind == xcdKindUpdate) args.push_back("-u");
   if (!UsePaths) args.push_back("-j");
+  if (LowerCaseNames) args.push_back("-L");
   if (MultidiskMode) args.push_back("-!");
   if (Overwrite == xowNever) args.push_back("-n");
   if (Overwrite == xowAlways) args.push_back("-o");

@@ -107,6 +107,9 @@ class TXceedZip {
   std::string StoredExtensions = ".ZIP;.LZH;.ARC;.ARJ;.ZOO";
   std::string TempPath;
   bool UsePaths = true;
+  // Extracted files are written under lower-case names (the work folder
+  // holds packet files in lower case, whatever case the board used).
+  bool LowerCaseNames = false;
   bool UseTempFile = true;
   std::string ZipFileName;
 

@@ -95,6 +95,9 @@ int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
   zip.ZipFileName = archive;
   zip.ExtractDirectory = destFolder;
   zip.FilesToProcess = {mask};
+  // Packet files enter the work folder under lower-case names; attached
+  // files keep the names the board gave them.
+  zip.LowerCaseNames = destFolder == packetState().WorkDir;
   unsafeSkipped = false;
   return zip.Unzip(xcdKindAdd);
 }

@@ -144,7 +144,6 @@ void ExtractOldReplies(const std::string& repFile) {
   progressView().setFilePercent(0);
   Repaint();
   ExtractArchiveFiles(repFile, (state.BbsId + ".msg").substr(0, 12), state.WorkDir);
-  LowerCaseWorkFiles();
   Repaint();
   letPendingEventsRunNow();
 }
@@ -218,7 +217,6 @@ bool ReadBoardFiles(const std::string& path) {
 // Every index record of the packet must name a header inside messages.dat:
 // a packet whose index points elsewhere is damaged.
 bool CacheLists(const std::string& path) {
-  CountIndexedMessages();
   if (!CacheMessageLists()) return FailOpen(CorruptedMessage(path));
   return true;
 }
@@ -276,7 +274,6 @@ bool ExtractPacket(const std::string& packetFile) {
   } else {
     extract("*.dat");
   }
-  LowerCaseWorkFiles();
   packetHadUnsafeNames = unsafe;
   if (!HasExtension(state.ZipFileName, ".REP") && !unsafe) ExtractAttachedFiles(packetFile);
   return succeeded > 0;

@@ -123,6 +123,7 @@ std::optional<UnzipRequest> ParseUnzipArgs(const std::vector<std::string>& args)
     else if (arg == "-v") request.mode = UnzipMode::List;
     else if (arg == "-t") request.mode = UnzipMode::Test;
     else if (arg == "-j") request.junkPaths = true;
+    else if (arg == "-L") request.lowerCaseNames = true;
     else if (arg == "-!") request.multidisk = true;
     else if (arg == "-n") request.overwrite = OverwriteMode::Never;
     else if (arg == "-o") request.overwrite = OverwriteMode::Always;

@@ -41,6 +41,7 @@ struct UnzipRequest {
   std::string password;
   UnzipMode mode = UnzipMode::Extract;
   bool junkPaths = false;
+  bool lowerCaseNames = false;  // file names written in lower case
   bool multidisk = false;
   OverwriteMode overwrite = OverwriteMode::Ask;
   std::string archive;

@@ -11,6 +11,12 @@
 namespace xcd {
 namespace {
 
+std::string LowerCased(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr int kPasswordQuestions = 3;
 
@@ -106,6 +112,7 @@ class Unzipper {
       path->folders.clear();
     }
     if (path->isFolder()) return extractFolder(entry, *path);
+    if (request_.lowerCaseNames) path->fileName = LowerCased(path->fileName);
 
     FileDescriptor folderFd;
     if (Stop stop = openFolders(entry, *path, folderFd)) return *stop;
