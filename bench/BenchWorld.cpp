@@ -34,8 +34,11 @@ BenchWorld::BenchWorld(const fs::path& root) : root_(root) {
   setenv("OVQWK_DATA", (root_ / "data").c_str(), 1);
   setenv("OVQWK_REGISTRY", (root_ / "registry.ini").c_str(), 1);
   setMessageService(&consoleMessages);
-
   ResetPacketState();
+  applyEngineSettings();
+}
+
+void BenchWorld::applyEngineSettings() const {
   PacketState& state = packetState();
   state.WorkDir = work().string();
   state.RepliesDir = replies().string();

@@ -22,6 +22,10 @@ class BenchWorld {
   // Where unzip and zip write, emptied before every reference run.
   std::filesystem::path reference() const { return root_ / "reference"; }
 
+  // Points the engine's folders and settings at this world again, after
+  // something (the reader's main window) read them from the registry.
+  void applyEngineSettings() const;
+
   // Counts the message boxes shown so far: an engine failure shows one.
   int messageBoxes() const;
 

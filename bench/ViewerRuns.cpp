@@ -64,12 +64,8 @@ class PaintCounter : public QObject {
   int paints = 0;
 };
 
-struct Conference {
-  int32_t position = 0;  // 1-based in MailConferences; 0: none has an index
-  IndexFile index;
-};
+}  // namespace
 
-// The with-mail conference whose index holds the most records.
 Conference LargestConference(const PacketState& state) {
   Conference largest;
   for (std::size_t i = 0; i < state.MailConferences.size(); ++i) {
@@ -84,6 +80,8 @@ Conference LargestConference(const PacketState& state) {
   }
   return largest;
 }
+
+namespace {
 
 // Records 1, 1 + step, 1 + 2 step, ...: the count spread over the whole
 // conference, so that the reads cover all of messages.dat.

@@ -10,8 +10,22 @@
 #include <filesystem>
 
 #include "bench/BenchWorld.h"
+#include "packet/IndexFile.h"
+
+namespace ov {
+struct PacketState;
+}
 
 namespace ov::bench {
+
+struct Conference {
+  int32_t position = 0;  // 1-based in MailConferences; 0: none has an index
+  IndexFile index;
+};
+
+// The with-mail conference of the open packet whose index holds the most
+// records.
+Conference LargestConference(const PacketState& state);
 
 // The size of the viewer window while it shows the messages.
 constexpr int kViewerWidth = 800;

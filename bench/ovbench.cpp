@@ -1,7 +1,8 @@
 // ovbench: opens, posts to and closes large generated packets and times each
 // step against Info-ZIP unzip/zip on the same data, in the same process; and
 // pages through the biggest conference in the message viewer against reading
-// the same messages from messages.dat directly.
+// the same messages from messages.dat directly; and opens that conference's
+// message list window against reading its list cache once.
 //
 //   ovbench [--runs N] [--strict]
 //
@@ -23,6 +24,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchWorld.h"
 #include "bench/EngineRuns.h"
+#include "bench/MsgListRuns.h"
 #include "bench/ViewerRuns.h"
 #include "tools/PacketBuilder.h"
 
@@ -43,6 +45,7 @@ constexpr double kGrowthBudget = 2.2;
 constexpr double kPeakBudgetMiB = 64;
 constexpr int kViewedMessages = 1000;
 constexpr double kViewerAim = 5.0;
+constexpr double kMsgListBudget = 3.0;
 
 struct Options {
   int runs = 3;
@@ -100,6 +103,13 @@ std::string PerMessage(double seconds, int messages) {
   return text;
 }
 
+// Milliseconds with one decimal: the list figures are a few milliseconds.
+std::string Millis(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f ms", 1e3 * seconds);
+  return text;
+}
+
 double MiB(int64_t kib) { return static_cast<double>(kib) / 1024.0; }
 
 class BenchRun {
@@ -117,6 +127,7 @@ class BenchRun {
     const fs::path b = generate(kCaseB);
     const OpenFigures full = measureOpen(kCaseB, b);
     measureViewer(kCaseB, b);
+    measureMsgList(kCaseB, b);
     fs::remove_all(b.parent_path());
     reportGrowth(half, full);
     reportPeak(full);
@@ -229,6 +240,30 @@ class BenchRun {
     report_.note(std::string(ratio < kViewerAim ? "  aim met" : "  aim missed") +
                  ": viewer/direct read under " + std::to_string(static_cast<int>(kViewerAim)) +
                  "x");
+  }
+
+  void measureMsgList(const PacketCase& packetCase, const fs::path& qwk) {
+    const std::string label = packetCase.label;
+    const MsgListFigures figures = MeasureMsgList(world_, qwk, options_.runs);
+    if (!figures.ok)
+      throw RunFailed("showing or reading the message list of packet " + label + " failed");
+    const std::string rows = Grouped(static_cast<uint32_t>(figures.rows));
+    report_.note("message list on " + label + ": " + rows + " rows, list cache " +
+                 SizeText(figures.cacheBytes) + ", main window " + std::to_string(kMainWidth) +
+                 "x" + std::to_string(kMainHeight) + " offscreen, list rows painted " +
+                 std::to_string(figures.paintsPerRun) + " time(s) per run");
+    report_.seconds("message list of " + label + ", first paint after the Messages button",
+                    figures.listSeconds,
+                    how() + ", " + Millis(figures.listSeconds) + ", window closed after each run");
+    report_.seconds("reading its list cache once (one read of the whole file)",
+                    figures.readSeconds, how() + ", " + Millis(figures.readSeconds));
+    report_.seconds("  of the list: loading the cache into its model, no view (MessageListModel)",
+                    figures.modelSeconds, how() + ", " + Millis(figures.modelSeconds));
+    const double ratio = figures.listSeconds / figures.readSeconds;
+    report_.ratio("message list/cache read " + label, ratio, "budget < 3.0x");
+    report_.ratio("  model alone/cache read " + label, figures.modelSeconds / figures.readSeconds,
+                  "no budget of its own: the rest of the list's time is the widgets");
+    report_.budget("message list " + label + " vs reading its cache", ratio, kMsgListBudget, "x");
   }
 
   void reportGrowth(const OpenFigures& half, const OpenFigures& full) {

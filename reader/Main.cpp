@@ -1120,7 +1120,7 @@ void TMainForm::OpenConfList1Click() {
   if (ConfList()) {
     ShowChild(ChildKind::ConfList);
   } else {
-    UpdatesLocked locked(this);
+    UpdatesLocked locked(MdiArea());
     auto* form = new TConfBox(*this);
     form->setWindowTitle(FromCp437(packetState().BbsName));
     AddDesignSized(form, ChildKind::ConfList);
@@ -1141,7 +1141,7 @@ void TMainForm::Openconf1Click() {
   if (MsgList()) {
     ShowChild(ChildKind::MsgList);
   } else {
-    UpdatesLocked locked(this);
+    UpdatesLocked locked(MdiArea());
     AddDesignSized(new TMsgForm(*this), ChildKind::MsgList);
   }
   UpdateMenuItems();
@@ -1161,7 +1161,7 @@ void TMainForm::OpenMsg1Click() {
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowMsgList, false) && !MsgList())
     Openconf1Click();
   if (!Viewer()) {
-    UpdatesLocked locked(this);
+    UpdatesLocked locked(MdiArea());
     AddDesignSized(new ViewerChild(*this), ChildKind::Viewer);
   } else {
     // The viewer follows the row chosen in the message list.

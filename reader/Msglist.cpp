@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
@@ -40,13 +42,60 @@ bool IsOpenKey(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
-bool ReadWholeFile(const std::string& path, std::uintmax_t size, std::string& bytes) {
+// Finds the line starts of bytes[from, limit): lines end at CR (an LF after
+// it is skipped) or at a bare LF. A line whose end is not inside the range
+// is left for the next call, unless the range ends the file. The next CR
+// and the next LF are each found with memchr and kept until the scan passes
+// them, so a line costs a few fast searches instead of a test per byte.
+void IndexLines(const std::string& bytes, std::size_t& from, std::size_t limit, bool final,
+                std::vector<std::size_t>& starts) {
+  const char* const first = bytes.data();
+  const char* const last = first + limit;
+  const auto next = [last](const char* at, char c) {
+    const void* found = std::memchr(at, c, static_cast<std::size_t>(last - at));
+    return found ? static_cast<const char*>(found) : last;
+  };
+  const char* p = first + from;
+  const char* cr = next(p, '\r');
+  const char* lf = next(p, '\n');
+  while (p < last) {
+    if (cr < p) cr = next(p, '\r');
+    if (lf < p) lf = next(p, '\n');
+    const char* end = std::min(cr, lf);
+    // A CR at the very end may still have its LF in the next part.
+    if (!final && (end == last || (*end == '\r' && end + 1 == last))) break;
+    starts.push_back(static_cast<std::size_t>(p - first));
+    p = end;
+    if (p < last && *p == '\r') ++p;
+    if (p < last && *p == '\n') ++p;
+  }
+  from = static_cast<std::size_t>(p - first);
+}
+
+// Reads a cache file and finds its line starts part by part, while each
+// part is still in the processor's cache: one pass over the bytes instead of
+// a read followed by a second walk through 17 MB. Ctrl-Z ends the file.
+bool ReadLines(const std::string& path, std::uintmax_t size, std::string& bytes,
+               std::vector<std::size_t>& starts) {
+  constexpr std::size_t kPart = 256 * 1024;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   bytes.resize(static_cast<std::size_t>(size));
-  const std::size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+  starts.clear();
+  starts.reserve(bytes.size() / 80 + 1);
+  std::size_t done = 0, indexed = 0;
+  bool ended = false;
+  while (!ended) {
+    const std::size_t want = std::min(kPart, bytes.size() - done);
+    const std::size_t got = want == 0 ? 0 : std::fread(bytes.data() + done, 1, want, file);
+    const void* ctrlZ = std::memchr(bytes.data() + done, kCtrlZ, got);
+    done = ctrlZ ? static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - bytes.data())
+                 : done + got;
+    ended = ctrlZ != nullptr || got < want || done == bytes.size();
+    IndexLines(bytes, indexed, done, ended, starts);
+  }
   std::fclose(file);
-  bytes.resize(read);
+  bytes.resize(done);
   return true;
 }
 
@@ -73,13 +122,14 @@ MessageListModel::LoadResult MessageListModel::Load(const std::string& path) {
   if (loaded_ && now == stamp_) return LoadResult::Unchanged;
 
   std::string bytes;
-  if (!ReadWholeFile(path, now.size, bytes)) {
+  std::vector<std::size_t> starts;
+  if (!ReadLines(path, now.size, bytes, starts)) {
     Clear();
     return LoadResult::Missing;
   }
   beginResetModel();
   bytes_ = std::move(bytes);
-  Index();
+  starts_ = std::move(starts);
   stamp_ = now;
   loaded_ = true;
   ++loadCount_;
@@ -95,22 +145,6 @@ void MessageListModel::Clear() {
   stamp_ = Stamp{};
   loaded_ = false;
   endResetModel();
-}
-
-// Lines end at CR (an LF after it is skipped) or a bare LF; Ctrl-Z ends
-// the file.
-void MessageListModel::Index() {
-  starts_.clear();
-  const std::size_t end = std::min(bytes_.find(kCtrlZ), bytes_.size());
-  bytes_.resize(end);
-  starts_.reserve(end / 80 + 1);
-  const char* data = bytes_.data();
-  for (std::size_t i = 0; i < end;) {
-    starts_.push_back(i);
-    while (i < end && !IsLineEnd(data[i])) ++i;
-    if (i < end && data[i] == '\r') ++i;
-    if (i < end && data[i] == '\n') ++i;
-  }
 }
 
 std::string_view MessageListModel::Line(int row) const {

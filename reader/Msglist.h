@@ -58,7 +58,6 @@ class MessageListModel : public QAbstractTableModel {
     std::filesystem::file_time_type time{};
     bool operator==(const Stamp&) const = default;
   };
-  void Index();
 
   std::string bytes_;
   std::vector<std::size_t> starts_;

@@ -10,6 +10,7 @@
 
 #include "packet/EngineHooks.h"
 #include "packet/ListCaches.h"
+#include "packet/TextLines.h"
 #include "tests/reader/PacketWindowsFixture.h"
 
 namespace ov::test {
@@ -206,6 +207,24 @@ TEST_F(ListWindowsTest, CacheLinesAreReadAsTextFilesAre) {
   EXPECT_EQ(model.Line(3).size(), 255u) << "a longer line is cut";
   EXPECT_EQ(model.Load(cache.string()), MessageListModel::LoadResult::Unchanged);
   EXPECT_EQ(model.LoadCount(), 1);
+}
+
+TEST_F(ListWindowsTest, LargeCachesAreSplitTheSameAcrossReadParts) {
+  // Line ends of every kind fall on every offset, also across the parts in
+  // which a large cache is read.
+  // The first CR LF is split between the first two parts of 256 KiB.
+  std::string bytes = std::string(256 * 1024 - 1, 'p') + "\r\n";
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; bytes.size() < 700 * 1024; ++i)
+    bytes += std::to_string(i) + "\tFROM\tTO" + std::string(i % 7, 'x') + ends[i % 3];
+  const fs::path cache = tempDir() / "big.lst";
+  writeFileBytes(cache, bytes);
+  MessageListModel model;
+  ASSERT_EQ(model.Load(cache.string()), MessageListModel::LoadResult::Loaded);
+  const std::vector<std::string> expected = SplitTextLines(bytes);
+  ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
+  for (int r = 0; r < model.rowCount(); ++r)
+    ASSERT_EQ(std::string(model.Line(r)), expected[static_cast<std::size_t>(r)]) << r;
 }
 
 TEST_F(ListWindowsTest, WhileBusyTheListKeysStartNothing) {
