@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmark in a Release build (build-bench/) and runs it: the
 # packet engine on large generated packets against unzip/zip on the same
-# data. Arguments go to ovbench: --runs N, --strict (exit 1 when a budget
-# fails).
+# data, and the viewer and message list on the largest conference against
+# reading the same bytes directly. Arguments go to ovbench: --runs N,
+# --strict (exit 1 when a budget fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
