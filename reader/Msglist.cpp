@@ -9,7 +9,12 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -42,14 +47,13 @@ bool IsOpenKey(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
 
-// Finds the line starts of bytes[from, limit): lines end at CR (an LF after
+// Finds the line starts of first[from, limit): lines end at CR (an LF after
 // it is skipped) or at a bare LF. A line whose end is not inside the range
 // is left for the next call, unless the range ends the file. The next CR
 // and the next LF are each found with memchr and kept until the scan passes
 // them, so a line costs a few fast searches instead of a test per byte.
-void IndexLines(const std::string& bytes, std::size_t& from, std::size_t limit, bool final,
+void IndexLines(const char* first, std::size_t& from, std::size_t limit, bool final,
                 std::vector<std::size_t>& starts) {
-  const char* const first = bytes.data();
   const char* const last = first + limit;
   const auto next = [last](const char* at, char c) {
     const void* found = std::memchr(at, c, static_cast<std::size_t>(last - at));
@@ -72,33 +76,6 @@ void IndexLines(const std::string& bytes, std::size_t& from, std::size_t limit, 
   from = static_cast<std::size_t>(p - first);
 }
 
-// Reads a cache file and finds its line starts part by part, while each
-// part is still in the processor's cache: one pass over the bytes instead of
-// a read followed by a second walk through 17 MB. Ctrl-Z ends the file.
-bool ReadLines(const std::string& path, std::uintmax_t size, std::string& bytes,
-               std::vector<std::size_t>& starts) {
-  constexpr std::size_t kPart = 256 * 1024;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  bytes.resize(static_cast<std::size_t>(size));
-  starts.clear();
-  starts.reserve(bytes.size() / 80 + 1);
-  std::size_t done = 0, indexed = 0;
-  bool ended = false;
-  while (!ended) {
-    const std::size_t want = std::min(kPart, bytes.size() - done);
-    const std::size_t got = want == 0 ? 0 : std::fread(bytes.data() + done, 1, want, file);
-    const void* ctrlZ = std::memchr(bytes.data() + done, kCtrlZ, got);
-    done = ctrlZ ? static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - bytes.data())
-                 : done + got;
-    ended = ctrlZ != nullptr || got < want || done == bytes.size();
-    IndexLines(bytes, indexed, done, ended, starts);
-  }
-  std::fclose(file);
-  bytes.resize(done);
-  return true;
-}
-
 const std::string* CurrentMailLine(const PacketState& s) {
   const int current = s.CurrentConference;
   if (current < 1 || current > static_cast<int>(s.MailConferences.size())) return nullptr;
@@ -109,7 +86,9 @@ const std::string* CurrentMailLine(const PacketState& s) {
 
 // ---------------------------------------------------------------- model
 
-MessageListModel::LoadResult MessageListModel::Load(const std::string& path) {
+MessageListModel::~MessageListModel() { CloseFile(); }
+
+MessageListModel::LoadResult MessageListModel::Load(const std::string& path, int rows) {
   std::error_code error;
   Stamp now{path, 0, {}};
   const bool present = fs::is_regular_file(path, error);
@@ -119,20 +98,26 @@ MessageListModel::LoadResult MessageListModel::Load(const std::string& path) {
     Clear();
     return LoadResult::Missing;
   }
-  if (loaded_ && now == stamp_) return LoadResult::Unchanged;
+  if (loaded_ && now == stamp_ && rows == rows_) return LoadResult::Unchanged;
 
-  std::string bytes;
-  std::vector<std::size_t> starts;
-  if (!ReadLines(path, now.size, bytes, starts)) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     Clear();
     return LoadResult::Missing;
   }
   beginResetModel();
-  bytes_ = std::move(bytes);
-  starts_ = std::move(starts);
+  CloseFile();
+  fd_ = fd;
+  // Not zero-filled: every byte shown has been read into it first.
+  bytes_.reset(new char[static_cast<std::size_t>(now.size) + 1]);
+  filled_ = indexed_ = 0;
+  starts_.clear();
+  ended_ = false;
+  rows_ = rows;
   stamp_ = now;
   loaded_ = true;
   ++loadCount_;
+  if (rows_ < 0) ReadUpTo(INT_MAX);
   endResetModel();
   return LoadResult::Loaded;
 }
@@ -140,27 +125,76 @@ MessageListModel::LoadResult MessageListModel::Load(const std::string& path) {
 void MessageListModel::Clear() {
   if (!loaded_ && starts_.empty()) return;
   beginResetModel();
-  bytes_.clear();
+  CloseFile();
+  bytes_.reset();
+  filled_ = indexed_ = 0;
   starts_.clear();
+  ended_ = true;
+  rows_ = -1;
   stamp_ = Stamp{};
   loaded_ = false;
   endResetModel();
 }
 
+void MessageListModel::CloseFile() const {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+// The file is read further only while it is the one taken up: a cache
+// written again meanwhile is taken up whole at the next load instead of
+// being mixed with what was read of the old one.
+bool MessageListModel::FileUnchanged() const {
+  struct stat now {};
+  std::error_code error;
+  if (::fstat(fd_, &now) != 0 || static_cast<std::uintmax_t>(now.st_size) != stamp_.size)
+    return false;
+  return fs::last_write_time(stamp_.path, error) == stamp_.time && !error;
+}
+
+bool MessageListModel::ReadPart() const {
+  constexpr std::size_t kPart = 256 * 1024;
+  const std::size_t size = static_cast<std::size_t>(stamp_.size);
+  if (ended_ || fd_ < 0 || !FileUnchanged()) {
+    ended_ = true;
+    CloseFile();
+    return false;
+  }
+  const std::size_t want = std::min(kPart, size - filled_);
+  const ssize_t got =
+      want == 0 ? 0 : ::pread(fd_, bytes_.get() + filled_, want, static_cast<off_t>(filled_));
+  const std::size_t count = got > 0 ? static_cast<std::size_t>(got) : 0;
+  const void* ctrlZ = std::memchr(bytes_.get() + filled_, kCtrlZ, count);
+  filled_ = ctrlZ ? static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - bytes_.get())
+                  : filled_ + count;
+  ended_ = ctrlZ != nullptr || count < want || filled_ == size;
+  IndexLines(bytes_.get(), indexed_, filled_, ended_, starts_);
+  if (ended_) CloseFile();
+  return true;
+}
+
+void MessageListModel::ReadUpTo(int row) const {
+  while (!ended_ && static_cast<int>(starts_.size()) <= row && ReadPart()) {
+  }
+}
+
 std::string_view MessageListModel::Line(int row) const {
   if (row < 0 || row >= rowCount()) return {};
+  ReadUpTo(row);
+  if (row >= static_cast<int>(starts_.size())) return {};
   const std::size_t start = starts_[static_cast<std::size_t>(row)];
   // Longer lines are cut, so the scan never goes further.
-  const std::size_t limit = std::min(bytes_.size(), start + kMaxTextLine);
+  const std::size_t limit = std::min(filled_, start + kMaxTextLine);
   std::size_t end = start;
   while (end < limit && !IsLineEnd(bytes_[end])) ++end;
-  return std::string_view(bytes_).substr(start, end - start);
+  return std::string_view(bytes_.get() + start, end - start);
 }
 
 QString MessageListModel::RowText(int row) const { return FromCp437(Line(row)); }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(starts_.size());
+  if (parent.isValid()) return 0;
+  return rows_ >= 0 ? rows_ : static_cast<int>(starts_.size());
 }
 
 int MessageListModel::columnCount(const QModelIndex& parent) const {
@@ -258,7 +292,11 @@ bool TMsgForm::LoadCurrentConference() {
     GetAreaFlags(conference, s.AreaFlags);
   }
   const std::string cache = ListCachePath(conference);
-  const auto loaded = model_->Load(cache);
+  // One cache line per index record: the index tells the rows, and the
+  // cache is read as far as they are shown.
+  const std::string index = FindFileNoCase(s.WorkDir, conference + ".ndx");
+  const int rows = index.empty() ? -1 : CountIndexEntries(index);
+  const auto loaded = model_->Load(cache, rows);
   // A file that stays missing is reported once, not at every activation.
   const bool report = loaded == MessageListModel::LoadResult::Loaded || missingReported_ != cache;
   if (loaded == MessageListModel::LoadResult::Missing) {
@@ -267,9 +305,8 @@ bool TMsgForm::LoadCurrentConference() {
   } else {
     missingReported_.clear();
   }
-  const std::string index = FindFileNoCase(s.WorkDir, conference + ".ndx");
   if (!index.empty())
-    s.ConferenceMessageCount = CountIndexEntries(index);
+    s.ConferenceMessageCount = rows;
   else
     s.ConferenceMessageCount =
         report ? CountIndexEntries((fs::path(s.WorkDir) / (conference + ".ndx")).string()) : 0;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,11 @@ class TMainForm;
 class TabListView;
 
 // The lines of one cache file, kept as the file's bytes and the offset of
-// each line: a list of 200,000 messages is one read and one scan, and only
-// the rows on show are split into their fields.
+// each line. Only the rows on show are split into their fields. When the
+// number of rows is known from the conference's index (one cache line per
+// index record), the file is read part by part as far as the rows asked
+// for: a list of 200,000 messages shows its first rows after reading its
+// first part, and the rest follows as the list is scrolled.
 class MessageListModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -34,14 +38,18 @@ class MessageListModel : public QAbstractTableModel {
   enum class LoadResult { Loaded, Unchanged, Missing };
 
   using QAbstractTableModel::QAbstractTableModel;
+  ~MessageListModel() override;
 
-  // Reads the cache file unless it is the one loaded last and its size and
-  // time are unchanged. A file that cannot be read empties the list.
-  LoadResult Load(const std::string& path);
+  // Takes the cache file unless it is the one loaded last and its size and
+  // time are unchanged. With rows of 0 or more the list has that many rows
+  // and the file is read as they are shown; otherwise it is read at once and
+  // has a row per line. A file that cannot be read empties the list.
+  LoadResult Load(const std::string& path, int rows = -1);
   void Clear();
-  // How often a file was read: a list shown again costs nothing.
+  // How often a file was taken up: a list shown again costs nothing.
   int LoadCount() const { return loadCount_; }
-  // Line of the file as stored (cut to 255 characters), without its end.
+  // Line of the file as stored (cut to 255 characters), without its end;
+  // empty for a row the file does not hold.
   std::string_view Line(int row) const;
   // The row as the list draws it, fields separated by TAB.
   QString RowText(int row) const;
@@ -59,8 +67,19 @@ class MessageListModel : public QAbstractTableModel {
     bool operator==(const Stamp&) const = default;
   };
 
-  std::string bytes_;
-  std::vector<std::size_t> starts_;
+  // Reads parts of the file until the row is found or the file has ended.
+  void ReadUpTo(int row) const;
+  bool ReadPart() const;
+  bool FileUnchanged() const;
+  void CloseFile() const;
+
+  mutable std::unique_ptr<char[]> bytes_;
+  mutable std::size_t filled_ = 0;   // bytes read so far
+  mutable std::size_t indexed_ = 0;  // where the next line starts
+  mutable std::vector<std::size_t> starts_;
+  mutable int fd_ = -1;
+  mutable bool ended_ = true;
+  int rows_ = -1;  // the declared row count; -1: a row per line
   Stamp stamp_;
   bool loaded_ = false;
   int loadCount_ = 0;

@@ -163,9 +163,12 @@ TEST_F(ListWindowsTest, ReactivatedMessageListFollowsTheConferenceWithoutReading
   EXPECT_EQ(list->windowTitle(), "Conf 002       Chat");
   EXPECT_EQ(list->Model()->LoadCount(), loads + 1);
 
-  // A cache written again (a new reply, a new search) is read again.
+  // A cache written again with its index (a new reply, a new search) is
+  // read again.
   const fs::path cache = ListCachePath("002");
   writeFileBytes(cache, readFileBytes(cache) + "     99\tNEW\tALL\tLate arrival\r\n");
+  const fs::path index = fs::path(s().WorkDir) / "002.ndx";
+  writeFileBytes(index, readFileBytes(index) + builder::indexRecord(2, 2));
   Activate(ConfBox());
   Activate(list);
   EXPECT_EQ(list->Model()->rowCount(), 3);
@@ -219,12 +222,40 @@ TEST_F(ListWindowsTest, LargeCachesAreSplitTheSameAcrossReadParts) {
     bytes += std::to_string(i) + "\tFROM\tTO" + std::string(i % 7, 'x') + ends[i % 3];
   const fs::path cache = tempDir() / "big.lst";
   writeFileBytes(cache, bytes);
-  MessageListModel model;
-  ASSERT_EQ(model.Load(cache.string()), MessageListModel::LoadResult::Loaded);
   const std::vector<std::string> expected = SplitTextLines(bytes);
-  ASSERT_EQ(model.rowCount(), static_cast<int>(expected.size()));
-  for (int r = 0; r < model.rowCount(); ++r)
-    ASSERT_EQ(std::string(model.Line(r)), expected[static_cast<std::size_t>(r)]) << r;
+  const int lines = static_cast<int>(expected.size());
+  // Read at once, and read as the rows are asked for (from the last one
+  // first, then every row), with the row count an index gives.
+  for (int rows : {-1, lines}) {
+    MessageListModel model;
+    ASSERT_EQ(model.Load(cache.string(), rows), MessageListModel::LoadResult::Loaded);
+    ASSERT_EQ(model.rowCount(), lines);
+    if (rows >= 0) {
+      EXPECT_EQ(std::string(model.Line(lines - 1)), expected.back());
+    }
+    for (int r = 0; r < lines; ++r)
+      ASSERT_EQ(std::string(model.Line(r)), expected[static_cast<std::size_t>(r)]) << r;
+  }
+}
+
+TEST_F(ListWindowsTest, ALazilyReadCacheNeverMixesTwoVersionsOfTheFile) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 600 * 1024; ++i) bytes += std::to_string(i) + "\tOLD\r\n";
+  const fs::path cache = tempDir() / "replies.lst";
+  writeFileBytes(cache, bytes);
+  const int lines = static_cast<int>(SplitTextLines(bytes).size());
+  MessageListModel model;
+  ASSERT_EQ(model.Load(cache.string(), lines + 5), MessageListModel::LoadResult::Loaded);
+  EXPECT_EQ(model.rowCount(), lines + 5) << "the index names the rows";
+  EXPECT_EQ(std::string(model.Line(0)), "0\tOLD");
+  // The cache is written again while the list shows its first part.
+  std::string changed;
+  for (int i = 0; changed.size() < 600 * 1024; ++i) changed += std::to_string(i) + "\tNEW!\r\n";
+  writeFileBytes(cache, changed);
+  EXPECT_EQ(std::string(model.Line(lines - 1)), "") << "nothing of the new file is mixed in";
+  ASSERT_EQ(model.Load(cache.string(), lines + 5), MessageListModel::LoadResult::Loaded);
+  EXPECT_EQ(std::string(model.Line(1)), "1\tNEW!");
+  EXPECT_EQ(std::string(model.Line(lines + 4)), "") << "rows the file does not hold are empty";
 }
 
 TEST_F(ListWindowsTest, WhileBusyTheListKeysStartNothing) {
