@@ -128,6 +128,16 @@ PendingFile::PendingFile(int folderFd, std::string finalName)
 PendingFile::~PendingFile() { abandon(); }
 
 bool PendingFile::open() {
+  // Where nothing stands yet the file is written under its own name (and
+  // removed again if it is not finished); a file that exists is replaced
+  // only by a complete one written beside it.
+  const int direct = ::openat(folderFd_, finalName_.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (direct >= 0) {
+    fd_ = FileDescriptor(direct);
+    tempName_ = finalName_;
+    return true;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempName_ = TempNameFor();
     int fd = ::openat(folderFd_, tempName_.c_str(),
@@ -165,7 +175,8 @@ WriteStatus PendingFile::commit(std::time_t mtime) {
   struct timespec times[2] = {{0, UTIME_OMIT}, {mtime, 0}};
   ::futimens(fd_.get(), times);
   if (::close(fd_.release()) != 0) return fail(errno);
-  if (::renameat(folderFd_, tempName_.c_str(), folderFd_, finalName_.c_str()) != 0)
+  if (tempName_ != finalName_ &&
+      ::renameat(folderFd_, tempName_.c_str(), folderFd_, finalName_.c_str()) != 0)
     return fail(errno);
   committed_ = true;
   return WriteStatus::Ok;
