@@ -14,6 +14,7 @@
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/Settings.h"
+#include "platform/UpdatesLocked.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
@@ -67,18 +68,6 @@ class LoadingFlag {
 
  private:
   PacketState& state_;
-};
-
-// The window is drawn once, after the message is in place.
-class UpdatesLocked {
- public:
-  explicit UpdatesLocked(QWidget* window) : window_(window) { window_->setUpdatesEnabled(false); }
-  ~UpdatesLocked() { window_->setUpdatesEnabled(true); }
-  UpdatesLocked(const UpdatesLocked&) = delete;
-  UpdatesLocked& operator=(const UpdatesLocked&) = delete;
-
- private:
-  QWidget* window_;
 };
 
 }  // namespace

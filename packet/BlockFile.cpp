@@ -89,8 +89,14 @@ bool BlockFile::append(const void* buffer, std::size_t count) {
   const uint64_t oldSize = size_;
   if (writeAt(oldSize, buffer, count)) return true;
   // A half-written tail would shift every later append off its block.
-  if (fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(oldSize)) == 0) size_ = oldSize;
+  truncate(oldSize);
   return false;
+}
+
+bool BlockFile::truncate(uint64_t size) {
+  if (fd_ < 0 || size > size_ || ::ftruncate(fd_, static_cast<off_t>(size)) != 0) return false;
+  size_ = size;
+  return true;
 }
 
 }  // namespace ov

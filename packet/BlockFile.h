@@ -35,6 +35,8 @@ class BlockFile {
   bool writeAt(uint64_t offset, const void* buffer, std::size_t count);
   // Writes at the end; a failed append leaves the file as it was.
   bool append(const void* buffer, std::size_t count);
+  // Cuts the file back to the size (never longer than it is).
+  bool truncate(uint64_t size);
 
  private:
   bool openWith(const std::string& path, int flags);

@@ -3,6 +3,7 @@
 // the main window installs these at start-up. Every hook may be left empty.
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace ov {
 
@@ -20,9 +21,9 @@ struct EngineHooks {
 EngineHooks& engineHooks();
 
 // Calls a hook when it is set.
-template <typename... Args>
-void callHook(const std::function<void(Args...)>& hook, Args... args) {
-  if (hook) hook(args...);
+template <typename Hook, typename... Args>
+void callHook(const Hook& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
 }
 
 }  // namespace ov

@@ -21,6 +21,12 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
+std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+bool HasExtension(const std::string& path, const char* upperExtension) {
+  return UpperCase(fs::path(path).extension().string()) == upperExtension;
+}
+
 std::string FindFileNoCase(const std::string& folder, const std::string& name) {
   std::error_code error;
   const fs::path exact = fs::path(folder) / name;

@@ -12,4 +12,9 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name);
 std::string LowerCase(std::string text);
 std::string UpperCase(std::string text);
 
+// The last component of a path.
+std::string FileNameOf(const std::string& path);
+// True when the path's extension, upper-cased, is the given one (".REP").
+bool HasExtension(const std::string& path, const char* upperExtension);
+
 }  // namespace ov

@@ -72,16 +72,14 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t count, uint64_t offset) {
   return true;
 }
 
-std::optional<std::array<uint8_t, kIndexRecordSize>> EncodeRecord(int32_t block,
-                                                                  uint8_t conferenceByte) {
+}  // namespace
+
+std::optional<IndexRecordBytes> EncodeIndexRecord(int32_t block, uint8_t conferenceByte) {
   if (block < 1) return std::nullopt;
   const auto mbf = LongToMBF(block);
   if (!mbf) return std::nullopt;
-  return std::array<uint8_t, kIndexRecordSize>{(*mbf)[0], (*mbf)[1], (*mbf)[2], (*mbf)[3],
-                                               conferenceByte};
+  return IndexRecordBytes{(*mbf)[0], (*mbf)[1], (*mbf)[2], (*mbf)[3], conferenceByte};
 }
-
-}  // namespace
 
 std::optional<MbfSingle> LongToMBF(int32_t n) {
   if (n < 0 || n > kMaxIndexedBlock) return std::nullopt;
@@ -176,7 +174,7 @@ bool WriteIndexEntry(const std::string& fileName, int32_t record, int32_t block,
     ReportUnreadable(fileName);
     return false;
   }
-  const auto bytes = EncodeRecord(block, conferenceByte);
+  const auto bytes = EncodeIndexRecord(block, conferenceByte);
   if (!bytes || record < 1 || record > RecordsIn(size) + 1) return false;
   return WriteAll(fd.get(), bytes->data(), bytes->size(),
                   static_cast<uint64_t>(record - 1) * kIndexRecordSize);
@@ -189,7 +187,7 @@ bool AppendIndexEntry(const std::string& fileName, int32_t block, uint8_t confer
     ReportUnreadable(fileName);
     return false;
   }
-  const auto bytes = EncodeRecord(block, conferenceByte);
+  const auto bytes = EncodeIndexRecord(block, conferenceByte);
   if (!bytes) return false;
   return WriteAll(fd.get(), bytes->data(), bytes->size(),
                   static_cast<uint64_t>(RecordsIn(size)) * kIndexRecordSize);

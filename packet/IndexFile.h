@@ -28,6 +28,11 @@ double MBFToLong(const MbfSingle& mbf);
 // kMaxIndexedBlock. Zero, negative, fractional and larger values are refused.
 std::optional<int32_t> MbfToBlock(const MbfSingle& mbf);
 
+// The 5 bytes of a record naming the block; nothing for a block number
+// that has no exact MBF form or is below 1.
+using IndexRecordBytes = std::array<uint8_t, kIndexRecordSize>;
+std::optional<IndexRecordBytes> EncodeIndexRecord(int32_t block, uint8_t conferenceByte);
+
 // One index file read into memory once, for loops over its records.
 class IndexFile {
  public:

@@ -126,10 +126,6 @@ bool WriteCache(const std::string& indexPath, const std::string& cachePath, OnRe
   return allReadable;
 }
 
-int RoundedPercent(int64_t a, int64_t b) {
-  return b <= 0 ? 0 : static_cast<int>((a * 100 + b / 2) / b);
-}
-
 std::string ProgressLabel(const std::string& line) {
   const std::string name = TrimRightCh(ConferenceName(line), ' ');
   return packetState().QwkeMode ? name : "Conference -    " + name;
@@ -183,16 +179,15 @@ bool CacheMessageLists() {
 }
 
 void CacheSearchList() {
-  if (engineHooks().statusText)
-    engineHooks().statusText(" Building conference list for... Search");
-  if (engineHooks().repaint) engineHooks().repaint();
+  callHook(engineHooks().statusText, std::string(" Building conference list for... Search"));
+  callHook(engineHooks().repaint);
   WriteCache(IndexPathOf("search"), ListCachePath("search"), [](int32_t, int32_t) {});
   letPendingEventsRun();
 }
 
 void CacheRepliesList() {
   WriteCache(IndexPathOf("replies"), ListCachePath("replies"), [](int32_t, int32_t) {});
-  if (engineHooks().refreshConferenceList) engineHooks().refreshConferenceList();
+  callHook(engineHooks().refreshConferenceList);
 }
 
 }  // namespace ov

@@ -1,7 +1,8 @@
 #include "packet/PacketArchive.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QLocale>
+#include <QProcess>
 
 #include <filesystem>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "packet/FileNames.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "platform/MessageService.h"
 #include "platform/Progress.h"
 
 namespace fs = std::filesystem;
@@ -23,8 +25,8 @@ void ShowProgressText(const std::string& text) {
   if (packetState().ProgressWindowShown) {
     progressView().setFilePercent(0);
     progressView().setPrompt(text);
-  } else if (engineHooks().statusText) {
-    engineHooks().statusText(text);
+  } else {
+    callHook(engineHooks().statusText, text);
   }
   letPendingEventsRun();
 }
@@ -55,18 +57,10 @@ TXceedZip& Configured() {
   return zip;
 }
 
-std::string SizeText(int64_t size) {
-  return "Size " + QLocale::system().toString(static_cast<qlonglong>(size)).toStdString() +
-         " bytes";
-}
-
-std::string DateText(double dateTime) {
-  // Days since 30 December 1899, local time.
+// An entry's time: days since 30 December 1899, local time.
+QDateTime EntryDateTime(double days) {
   const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-  const QDateTime stamp = base.addMSecs(static_cast<qint64>(dateTime * 86400000.0 + 0.5));
-  const QLocale locale = QLocale::system();
-  return "Date " + locale.toString(stamp.date(), QLocale::ShortFormat).toStdString() + " Time " +
-         locale.toString(stamp.time(), QLocale::LongFormat).toStdString();
+  return base.addMSecs(static_cast<qint64>(days * 86400000.0 + 0.5));
 }
 
 std::string Cut(std::string text, std::size_t max) {
@@ -145,12 +139,33 @@ bool GetArchiveEntryInfo(const std::string& archive, const std::string& name,
     if (UpperCase(stats.FileName) != UpperCase(name)) continue;
     found = true;
     sizeText = Cut(SizeText(stats.Size), maxSize);
-    dateText = Cut(DateText(stats.DateTime), maxDate);
+    dateText = Cut(DateTimeText(EntryDateTime(stats.DateTime)), maxDate);
   }
   return found;
 }
 
 bool LastExtractionSkippedUnsafeNames() { return unsafeSkipped; }
+
+std::optional<int> RunArchiver(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& workingDir) {
+  QProcess process;
+  process.setWorkingDirectory(QString::fromStdString(workingDir));
+  process.setProgram(QString::fromStdString(program));
+  QStringList arguments;
+  for (const auto& arg : args) arguments << QString::fromStdString(arg);
+  process.setArguments(arguments);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process.start();
+  if (!process.waitForStarted()) {
+    showError("Could not execute " + program);
+    return std::nullopt;
+  }
+  while (!process.waitForFinished(50)) {
+    letPendingEventsRunNow();
+    if (QCoreApplication::closingDown()) return -1;
+  }
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
 
 void UnQWKExtracting(TXceedZip&, const TXcdFileStats& stats) {
   ShowProgressText("Extracting - " + BaseName(stats.FileName));
@@ -165,12 +180,7 @@ void UnQWKStatus(TXceedZip&, const TXcdFileStats& stats) {
   if (!state.ProgressWindowShown) return;
   progressView().setFilePercent(stats.Percent);
   if (stats.Percent == 100) ++state.ArchiveStatusCount;
-  const int total = state.ArchiveEntryCount <= 0
-                        ? 0
-                        : static_cast<int>((int64_t{state.ArchiveStatusCount} * 100 +
-                                            state.ArchiveEntryCount / 2) /
-                                           state.ArchiveEntryCount);
-  progressView().setTotalPercent(total);
+  progressView().setTotalPercent(RoundedPercent(state.ArchiveStatusCount, state.ArchiveEntryCount));
   letPendingEventsRun();
 }
 

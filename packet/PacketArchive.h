@@ -2,6 +2,7 @@
 // The packet engine's archive component: extraction, deletion, look-up and
 // packing of the open packet's archives, with the component's progress shown
 // in the progress window (or the main status line when it is hidden).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ struct ArchiveEntry {
   int64_t size = 0;
 };
 bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries);
+
+// Starts an external archiver in the folder and waits for it to end, letting
+// events run meanwhile: the runs add to one archive or fill one folder, so
+// each ends before the next starts. Nothing when it could not be started
+// ("Could not execute <program>" shown); otherwise its exit code (-1 when
+// it did not end normally).
+std::optional<int> RunArchiver(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& workingDir);
 
 // True when the last extraction skipped an entry whose name was unsafe or a
 // link: a packet that tries to write outside its folder.

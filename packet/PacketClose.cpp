@@ -1,8 +1,5 @@
 #include "packet/PacketClose.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -29,21 +26,7 @@ namespace {
 constexpr const char* kFinalReplyError = "Could not create final Reply Packet";
 constexpr const char* kStagingFolder = "closing";
 
-std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
-
-bool HasExtension(const std::string& path, const char* upperExtension) {
-  return UpperCase(fs::path(path).extension().string()) == upperExtension;
-}
-
-void Repaint() {
-  if (engineHooks().repaint) engineHooks().repaint();
-}
-
-std::string FirstReplyBlock(const std::string& bbsId) {
-  std::string block(kBlockSize, ' ');
-  block.replace(0, std::min(bbsId.size(), kBlockSize), bbsId.substr(0, kBlockSize));
-  return block;
-}
+void Repaint() { callHook(engineHooks().repaint); }
 
 // Writes a file through one buffered stream; every write is checked.
 class CheckedWriter {
@@ -160,21 +143,7 @@ bool PackInto(const std::string& target, const std::vector<std::string>& files) 
 }
 
 bool RunPkzip(const std::string& program, const std::string& archive, const std::string& file) {
-  QProcess process;
-  process.setWorkingDirectory(QString::fromStdString(packetState().RepliesDir));
-  process.setProgram(QString::fromStdString(program));
-  process.setArguments({QString::fromStdString(archive), QString::fromStdString(file)});
-  process.start();
-  if (!process.waitForStarted()) {
-    showError("Could not execute " + program);
-    return false;
-  }
-  // The runs add to one archive, so each one ends before the next starts.
-  while (!process.waitForFinished(50)) {
-    letPendingEventsRunNow();
-    if (QCoreApplication::closingDown()) return false;
-  }
-  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  return RunArchiver(program, {archive, file}, packetState().RepliesDir) == 0;
 }
 
 std::string NumberedName(const fs::path& folder, const std::string& stem, const std::string& ext) {
@@ -210,7 +179,7 @@ void ApplyPacketManager(const std::string& packet, int action) {
 
 void ResetPacketState() {
   PacketState& state = packetState();
-  if (engineHooks().disablePaperclip) engineHooks().disablePaperclip();
+  callHook(engineHooks().disablePaperclip);
   state.AttachedFiles.fill(AttachedFileSlot{});
   state.AttachedFileCount = 0;
   state.Downloads = DownloadList{};
@@ -291,7 +260,7 @@ bool CompressReplies() {
   letPendingEventsRunNow();
   progress.hideProgress();
   state.ProgressWindowShown = false;
-  if (engineHooks().statusText) engineHooks().statusText("");
+  callHook(engineHooks().statusText, std::string());
   if (!packed) showError(kFinalReplyError);
   return packed;
 }
@@ -321,8 +290,8 @@ bool CompressWithPkzip() {
 bool ClosePacket() {
   PacketState& state = packetState();
   if (!state.PacketOpen) return true;
-  if (engineHooks().destroyExplorer) engineHooks().destroyExplorer();
-  if (engineHooks().closeChildWindows) engineHooks().closeChildWindows();
+  callHook(engineHooks().destroyExplorer);
+  callHook(engineHooks().closeChildWindows);
   letPendingEventsRunNow();
   Repaint();
   BusyCursor busy;

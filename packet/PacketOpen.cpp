@@ -1,7 +1,5 @@
 #include "packet/PacketOpen.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 
 #include <algorithm>
 
@@ -38,19 +36,11 @@ namespace {
 // Set by ExtractPacket when an entry tried to leave the work folder.
 bool packetHadUnsafeNames = false;
 
-std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
-
-bool HasExtension(const std::string& path, const char* upperExtension) {
-  return UpperCase(fs::path(path).extension().string()) == upperExtension;
-}
-
 bool WorkFileExists(const std::string& name) {
   return !FindFileNoCase(packetState().WorkDir, name).empty();
 }
 
-void Repaint() {
-  if (engineHooks().repaint) engineHooks().repaint();
-}
+void Repaint() { callHook(engineHooks().repaint); }
 
 void ShowProgressWindow(const std::string& caption) {
   progressView().setCaption(caption);
@@ -286,26 +276,13 @@ bool ExtractWithPkunzip(const std::string& packetFile) {
   options.confirm = false;
   if (ShellFileCopy(packetFile, copy, options) != ShellResult::Done) return false;
   const std::string program = (fs::path(state.ZipDir) / "pkunzip").string();
-  QProcess process;
-  process.setWorkingDirectory(QString::fromStdString(state.WorkDir));
-  process.setProgram(QString::fromStdString(program));
-  process.setArguments({QString::fromStdString(fs::absolute(copy).string())});
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start();
-  if (!process.waitForStarted()) {
-    showError("Could not execute " + program);
-    return false;
-  }
-  while (!process.waitForFinished(50)) {
-    letPendingEventsRunNow();
-    if (QCoreApplication::closingDown()) break;
-  }
-  return true;
+  // Started, it counts as done: what it unpacked is judged by the open.
+  return RunArchiver(program, {fs::absolute(copy).string()}, state.WorkDir).has_value();
 }
 
 void ExtractAttachedFiles(const std::string& packetFile) {
   PacketState& state = packetState();
-  if (engineHooks().statusText) engineHooks().statusText("");
+  callHook(engineHooks().statusText, std::string());
   state.AttachedFileCount = 0;
   if (!WorkFileExists("toreader.ext")) return;
   state.QwkeMode = true;
@@ -350,7 +327,7 @@ bool OpenPacket(const std::string& packetFile) {
   HandleOldReplies();
   OpenReplyFile();
   HideProgressWindow();
-  if (!state.AutoExtractAttached && engineHooks().selectDownloads) engineHooks().selectDownloads();
+  if (!state.AutoExtractAttached) callHook(engineHooks().selectDownloads);
   return true;
 }
 

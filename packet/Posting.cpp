@@ -1,7 +1,5 @@
 #include "packet/Posting.h"
 
-#include <unistd.h>
-
 #include <QDate>
 
 #include <array>
@@ -11,6 +9,7 @@
 #include <optional>
 
 #include "packet/FileNames.h"
+#include "packet/HeaderDate.h"
 #include "packet/IndexFile.h"
 #include "packet/ListCaches.h"
 #include "packet/PacketState.h"
@@ -104,76 +103,16 @@ constexpr std::array<const char*, 7> kDayNames{"Mon", "Tue", "Wed", "Thu", "Fri"
 constexpr std::array<const char*, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::optional<int> ReadNumber(std::string_view text, std::size_t maxDigits) {
-  if (text.empty() || text.size() > maxDigits) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
-    parts.push_back(text.substr(start, at - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
-// The separator the date text itself uses, found the way the reader finds
-// its own date separator, without changing the reader's.
-char SeparatorOfDate(std::string_view date) {
-  const char saved = DateSeparator();
-  SetDateSeparator(date);
-  const char separator = DateSeparator();
-  SetDateSeparator(std::string(1, saved));
-  return separator;
-}
-
-// A two-digit year is put in the century that brings it nearest to now.
-int FullYear(int year, std::size_t digits) {
-  if (digits > 2) return year;
-  const int thisYear = LocalNow().tm_year + 1900;
-  int full = thisYear / 100 * 100 + year;
-  if (full > thisYear + 50) full -= 100;
-  return full;
-}
-
-std::optional<QDate> ReadHeaderDate(std::string_view date) {
-  const auto parts = SplitAt(date, SeparatorOfDate(date));
-  if (parts.size() != 3) return std::nullopt;
-  const auto month = ReadNumber(parts[0], 2);
-  const auto day = ReadNumber(parts[1], 2);
-  const auto year = ReadNumber(parts[2], 4);
-  if (!month || !day || !year) return std::nullopt;
-  const QDate result(FullYear(*year, parts[2].size()), *month, *day);
-  if (!result.isValid()) return std::nullopt;
-  return result;
-}
-
-bool ReadHeaderTime(std::string_view time, int& hour, int& minute) {
-  const auto parts = SplitAt(time, ':');
-  if (parts.size() != 2) return false;
-  const auto h = ReadNumber(parts[0], 2);
-  const auto m = ReadNumber(parts[1], 2);
-  if (!h || !m || *h > 23 || *m > 59) return false;
-  hour = *h;
-  minute = *m;
-  return true;
-}
-
 // "Thu Mar 7 2024 at 2:05 PM" from the date and time of a header, or the
 // two texts as they stand when they are no date and time.
 std::string PostedText(const QwkHeader& header) {
   const std::string date = TrimRightCh(GetField(header, QwkField::Date), kBlank);
   const std::string time = TrimRightCh(GetField(header, QwkField::Time), kBlank);
-  const auto day = ReadHeaderDate(date);
-  int hour = 0;
-  int minute = 0;
-  if (!day || !ReadHeaderTime(time, hour, minute)) return date + " (" + time + ")";
+  const auto day = ReadHeaderDate(date, LocalNow().tm_year + 1900);
+  const auto clock = ReadHeaderTime(time);
+  if (!day || !clock) return date + " (" + time + ")";
+  const int hour = clock->hour();
+  const int minute = clock->minute();
   const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
   char text[64] = {};
   std::snprintf(text, sizeof text, "%s %s %d %d at %d:%02d %s", kDayNames[day->dayOfWeek() - 1],
@@ -220,17 +159,6 @@ void AppendSignature(std::string& body, const std::vector<std::string>& signatur
 
 // --- files ----------------------------------------------------------------
 
-// Cuts a file back to its size before a message was appended to it. The
-// file is opened again so that its recorded size follows the cut.
-bool TruncateBack(BlockFile& file, uint64_t size) {
-  const std::string path = file.path();
-  if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0) return false;
-  BlockFile reopened;
-  if (!reopened.openExisting(path)) return false;
-  file = std::move(reopened);
-  return true;
-}
-
 // Appends the message to the reply file and then to messages.dat, both or
 // neither. headerBlock is where the header landed in messages.dat.
 bool AppendToBothFiles(PacketState& state, const QwkHeader& header, std::string_view blocks,
@@ -241,18 +169,16 @@ bool AppendToBothFiles(PacketState& state, const QwkHeader& header, std::string_
   int32_t replyBlock = 0;
   if (!AppendMessage(state.ReplyFile, header, blocks, replyBlock)) return false;
   if (AppendMessage(state.MessagesFile, header, blocks, headerBlock)) return true;
-  TruncateBack(state.ReplyFile, replyFileSize);
+  state.ReplyFile.truncate(replyFileSize);
   return false;
 }
 
 std::optional<std::string> IndexRecord(uint64_t offset, uint8_t conferenceByte) {
   const uint64_t block = offset / kBlockSize + 1;
   if (block > static_cast<uint64_t>(kMaxIndexedBlock)) return std::nullopt;
-  const auto mbf = LongToMBF(static_cast<int32_t>(block));
-  if (!mbf) return std::nullopt;
-  std::string record(mbf->begin(), mbf->end());
-  record += static_cast<char>(conferenceByte);
-  return record;
+  const auto record = EncodeIndexRecord(static_cast<int32_t>(block), conferenceByte);
+  if (!record) return std::nullopt;
+  return std::string(record->begin(), record->end());
 }
 
 uint64_t RecordOffset(int64_t record) {

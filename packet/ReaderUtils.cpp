@@ -101,6 +101,10 @@ int32_t FieldToInt(std::string_view field, int width) {
   return value;
 }
 
+int RoundedPercent(int64_t a, int64_t b) {
+  return b <= 0 ? 0 : static_cast<int>((a * 100 + b / 2) / b);
+}
+
 int Percent(int64_t a, int64_t b) {
   if (b == 0) return 0;
   return static_cast<int>(static_cast<double>(a) * 100.0 / static_cast<double>(b));
@@ -202,14 +206,22 @@ bool AskOverwrite(const std::string& fileName) {
 bool FileInfo(const std::string& fileName, std::string& sizeText, std::string& dateText) {
   const QFileInfo info(QString::fromStdString(fileName));
   if (!info.exists() || !info.isFile()) return false;
+  sizeText = SizeText(info.size());
+  dateText = DateTimeText(info.lastModified());
+  return true;
+}
+
+std::string SizeText(int64_t size) {
+  return "Size " + QLocale::system().toString(static_cast<qlonglong>(size)).toStdString() +
+         " bytes";
+}
+
+std::string DateTimeText(const QDateTime& stamp) {
   const QLocale locale = QLocale::system();
-  sizeText = "Size " + locale.toString(info.size()).toStdString() + " bytes";
-  const QDateTime stamp = info.lastModified();
   QString date = locale.toString(stamp.date(), QLocale::ShortFormat);
   date.replace('/', QChar(DateSeparator()));
-  dateText = "Date " + date.toStdString() + " Time " +
-             locale.toString(stamp.time(), QLocale::LongFormat).toStdString();
-  return true;
+  return "Date " + date.toStdString() + " Time " +
+         locale.toString(stamp.time(), QLocale::LongFormat).toStdString();
 }
 
 bool PickFolder(const std::string& prompt, std::string& folder, int maxLength) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class QDateTime;
+
 namespace ov {
 
 constexpr std::size_t kShortStringMax = 255;
@@ -28,6 +30,8 @@ std::string WordToStr(uint8_t low, uint8_t high);
 // 0 when empty or not a number.
 int32_t FieldToInt(std::string_view field, int width);
 int Percent(int64_t a, int64_t b);
+// a as a percentage of b, rounded; 0 when b is not above 0.
+int RoundedPercent(int64_t a, int64_t b);
 inline int Min(int a, int b) { return a < b ? a : b; }
 
 // The quote wrap step; maxLineLength is the "Max Line Length" setting.
@@ -43,6 +47,10 @@ TColor NameToColor(std::string_view name);
 // Asks before an existing file is replaced; true at once when it is absent.
 bool AskOverwrite(const std::string& fileName);
 bool FileInfo(const std::string& fileName, std::string& sizeText, std::string& dateText);
+// "Size 1,234 bytes" and "Date <short date> Time <long time>", as FileInfo
+// and the archive entry look-up show them.
+std::string SizeText(int64_t size);
+std::string DateTimeText(const QDateTime& stamp);
 bool PickFolder(const std::string& prompt, std::string& folder, int maxLength);
 bool AskForText(const std::string& caption, const std::string& prompt,
                 std::string& text, int maxLength);

@@ -24,12 +24,6 @@ namespace {
 // or started without its mail packet.
 constexpr const char* kBoardFiles[] = {"toreader.ext", "control.dat", "door.id"};
 
-std::string FirstReplyBlock(const std::string& bbsId) {
-  std::string block(kBlockSize, ' ');
-  block.replace(0, std::min(bbsId.size(), kBlockSize), bbsId.substr(0, kBlockSize));
-  return block;
-}
-
 bool HasRepliesLine(const std::vector<std::string>& lines) {
   for (const auto& line : lines)
     if (RemoveBlanks(line) == "Replies") return true;
@@ -55,6 +49,12 @@ bool ReadReplyAt(const BlockFile& reply, int32_t block, QwkHeader& header, std::
 }
 
 }  // namespace
+
+std::string FirstReplyBlock(const std::string& bbsId) {
+  std::string block(kBlockSize, ' ');
+  block.replace(0, std::min(bbsId.size(), kBlockSize), bbsId.substr(0, kBlockSize));
+  return block;
+}
 
 std::string ReplyFilePath() {
   const PacketState& state = packetState();
@@ -96,10 +96,9 @@ bool LoadRepliesIntoMessages() {
       showError(std::string(kMessagesReadError));
       break;
     }
-    const auto mbf = LongToMBF(headerBlock);
-    if (!mbf) break;
-    records.append(reinterpret_cast<const char*>(mbf->data()), mbf->size());
-    records += static_cast<char>(header[kConferenceLowOffset]);
+    const auto record = EncodeIndexRecord(headerBlock, header[kConferenceLowOffset]);
+    if (!record) break;
+    records.append(record->begin(), record->end());
     ++count;
     letPendingEventsRun();
   }

@@ -7,6 +7,9 @@ namespace ov {
 
 inline constexpr const char* kRepliesIndexName = "replies.NDX";
 
+// Block 1 of a reply file: the BBS ID, then blanks to 128 bytes.
+std::string FirstReplyBlock(const std::string& bbsId);
+
 // Path of the reply file of the open packet: <work>/<BBSID>.msg.
 std::string ReplyFilePath();
 

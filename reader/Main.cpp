@@ -37,6 +37,7 @@
 #include "packet/PacketClose.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "platform/UpdatesLocked.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/DialogService.h"
@@ -125,18 +126,6 @@ class OperationScope {
   ~OperationScope() { packetState().OperationBusy = false; }
   OperationScope(const OperationScope&) = delete;
   OperationScope& operator=(const OperationScope&) = delete;
-};
-
-// A child window is created and shown in one step, drawn once.
-class UpdatesLocked {
- public:
-  explicit UpdatesLocked(QWidget* window) : window_(window) { window_->setUpdatesEnabled(false); }
-  ~UpdatesLocked() { window_->setUpdatesEnabled(true); }
-  UpdatesLocked(const UpdatesLocked&) = delete;
-  UpdatesLocked& operator=(const UpdatesLocked&) = delete;
-
- private:
-  QWidget* window_;
 };
 
 // The message viewer as the main window drives it.
