@@ -26,6 +26,7 @@
 #include "bench/EngineRuns.h"
 #include "bench/MsgListRuns.h"
 #include "bench/ViewerRuns.h"
+#include "platform/DesktopServices.h"
 #include "tools/PacketBuilder.h"
 
 #ifndef OVBENCH_BUILD_TYPE
@@ -296,6 +297,7 @@ int main(int argc, char** argv) {
   // The archive component loads its libraries from the program's folder,
   // which the application object knows.
   QApplication app(argc, argv);
+  ov::installDesktopServices();
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
   QTemporaryDir root(QDir::tempPath() + "/ovbench-XXXXXX");

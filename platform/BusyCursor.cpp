@@ -1,23 +1,21 @@
 #include "platform/BusyCursor.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 namespace ov {
 namespace {
 int holders = 0;
-}
+BusyIndicator indicator = nullptr;
+}  // namespace
 
 BusyCursor::BusyCursor() {
-  if (holders++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  if (holders++ == 0 && indicator) indicator(true);
 }
 
 BusyCursor::~BusyCursor() {
-  if (--holders == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QGuiApplication::restoreOverrideCursor();
+  if (--holders == 0 && indicator) indicator(false);
 }
 
 bool BusyCursor::active() { return holders > 0; }
+
+void setBusyIndicator(BusyIndicator busyIndicator) { indicator = busyIndicator; }
 
 }  // namespace ov

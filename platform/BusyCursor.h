@@ -1,6 +1,9 @@
 #pragma once
 // The hourglass while a long operation runs. Nested holders share one
-// override cursor, so the cursor never stacks and is restored exactly once.
+// indicator, so the cursor never stacks and is restored exactly once. The
+// cursor itself is drawn by the indicator a program with windows installs
+// (installDesktopServices); without one, holding only counts.
+
 namespace ov {
 
 class BusyCursor {
@@ -12,5 +15,9 @@ class BusyCursor {
 
   static bool active();
 };
+
+// Called with true when the first holder starts and false when the last ends.
+using BusyIndicator = void (*)(bool busy);
+void setBusyIndicator(BusyIndicator indicator);
 
 }  // namespace ov

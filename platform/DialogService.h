@@ -34,8 +34,12 @@ class DialogService {
   virtual std::optional<std::string> inputText(const InputRequest& request) = 0;
 };
 
+// The installed service, else the default: Qt dialogs once
+// installDesktopServices() has run, before that every dialog is cancelled.
 DialogService& dialogService();
-// Installs a service (not owned); nullptr puts the Qt default back.
+// Installs a service (not owned); nullptr puts the default back.
 void setDialogService(DialogService* service);
+// Makes a service (not owned) the default that nullptr puts back.
+void setDefaultDialogService(DialogService& service);
 
 }  // namespace ov

@@ -1,60 +1,40 @@
 #include "platform/MessageService.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <cstdio>
 
 namespace ov {
 namespace {
 
-QMessageBox::Icon iconFor(MsgKind kind) {
-  switch (kind) {
-    case MsgKind::Error: return QMessageBox::Critical;
-    case MsgKind::Warning: return QMessageBox::Warning;
-    case MsgKind::Confirmation: return QMessageBox::Question;
-    default: return QMessageBox::Information;
-  }
-}
-
-QMessageBox::StandardButtons buttonsFor(MsgButtons buttons) {
+MsgResult cancellingButton(MsgButtons buttons) {
   switch (buttons) {
-    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MsgButtons::YesNoAbort: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
-    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    default: return QMessageBox::Ok;
-  }
-}
-
-MsgResult resultFor(int button) {
-  switch (button) {
-    case QMessageBox::Yes: return MsgResult::Yes;
-    case QMessageBox::No: return MsgResult::No;
-    case QMessageBox::Abort: return MsgResult::Abort;
-    case QMessageBox::Cancel: return MsgResult::Cancel;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel: return MsgResult::Cancel;
+    case MsgButtons::YesNoAbort: return MsgResult::Abort;
     default: return MsgResult::Ok;
   }
 }
 
-class QtMessageService : public MessageService {
+// A program without windows: the text goes to stderr and nothing is agreed.
+class ConsoleMessageService : public MessageService {
  public:
   MsgResult show(const MessageRequest& request) override {
-    const QString caption = request.caption.empty()
-                                ? QApplication::applicationDisplayName()
-                                : QString::fromStdString(request.caption);
-    QMessageBox box(iconFor(request.kind), caption, QString::fromStdString(request.text),
-                    buttonsFor(request.buttons), QApplication::activeWindow());
-    return resultFor(box.exec());
+    std::fprintf(stderr, "%s\n", request.text.c_str());
+    return cancellingButton(request.buttons);
   }
 };
 
-QtMessageService qtService;
+ConsoleMessageService consoleService;
+MessageService* fallback = &consoleService;
 MessageService* installed = nullptr;
 
 }  // namespace
 
-MessageService& messageService() { return installed ? *installed : qtService; }
+MessageService& messageService() { return installed ? *installed : *fallback; }
 
 void setMessageService(MessageService* service) { installed = service; }
+
+void setDefaultMessageService(MessageService& service) { fallback = &service; }
 
 MsgResult messageDlg(const std::string& text, MsgKind kind, MsgButtons buttons,
                      const std::string& caption) {

@@ -1,7 +1,7 @@
 #pragma once
 // Modal message boxes for the whole system. The engine never shows a widget
 // itself: it asks the installed service, which is a Qt message box in the
-// programs and a scripted answerer in the tests.
+// programs (installDesktopServices) and a scripted answerer in the tests.
 #include <string>
 
 namespace ov {
@@ -23,10 +23,14 @@ class MessageService {
   virtual MsgResult show(const MessageRequest& request) = 0;
 };
 
-// The installed service; a Qt message box until another one is installed.
+// The installed service, else the default: a Qt message box once
+// installDesktopServices() has run, before that a console service that writes
+// the text to stderr and answers the cancelling button.
 MessageService& messageService();
-// Installs a service (not owned); nullptr puts the Qt default back.
+// Installs a service (not owned); nullptr puts the default back.
 void setMessageService(MessageService* service);
+// Makes a service (not owned) the default that nullptr puts back.
+void setDefaultMessageService(MessageService& service);
 
 // Shows one box and answers the button pressed.
 MsgResult messageDlg(const std::string& text, MsgKind kind,

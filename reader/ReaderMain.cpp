@@ -8,6 +8,7 @@
 #include "components/AppPaths.h"
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
+#include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/Help.h"
 #include "platform/SingleInstance.h"
@@ -36,6 +37,7 @@ int ReaderMain(int argc, char** argv) {
   QApplication::setApplicationName("ovqwk32");
   QApplication::setApplicationDisplayName(kApplicationTitle);
   const QStringList arguments = QApplication::arguments().mid(1);
+  installDesktopServices();
 
   SingleInstance instance(SingleInstance::keyFor(QString::fromStdString(AppPaths::dataDir())));
   if (!instance.tryBecomeFirst()) {

@@ -381,12 +381,15 @@ TEST_F(PacketLifeCycle, LeftoverRepliesArePackedUnderAFreeName) {
 TEST_F(PacketLifeCycle, ForeignPacketsOpenOrAreRefusedCleanly) {
   // These come from another implementation; whatever they hold, the reader
   // opens them or says why not, and never crashes.
+  const fs::path foreign = test::sharedDir() / "fixtures" / "foreign";
+  if (!fs::is_directory(foreign))
+    GTEST_SKIP() << "the fixtures folder " << foreign.string() << " is absent";
   ScriptedMessageService permissive;
   setMessageService(&permissive);
   for (const char* name : {"ANSI_DEMO.QWK", "DEMO1.QWK", "MULTICNF.QWK"}) {
     SCOPED_TRACE(name);
     for (int i = 0; i < 8; ++i) permissive.expect(MsgResult::Ok);
-    const fs::path packet = test::sharedDir() / "fixtures" / "foreign" / name;
+    const fs::path packet = foreign / name;
     ASSERT_TRUE(fs::exists(packet));
     const std::size_t before = permissive.shown().size();
     const bool opened = OpenPacket(packet.string());

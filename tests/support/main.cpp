@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
 #include "tests/support/TestSupport.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   auto failTest = [](const std::string& what) { ADD_FAILURE() << what; };
   ov::test::messages().setFailureHandler(failTest);
   ov::test::dialogs().setFailureHandler(failTest);
+  ov::installDesktopServices();
   ov::setMessageService(&ov::test::messages());
   ov::setDialogService(&ov::test::dialogs());
 

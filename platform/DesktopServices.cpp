@@ -1,0 +1,125 @@
+#include "platform/DesktopServices.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "platform/BusyCursor.h"
+#include "platform/DialogService.h"
+#include "platform/MessageService.h"
+
+namespace ov {
+namespace {
+
+QMessageBox::Icon iconFor(MsgKind kind) {
+  switch (kind) {
+    case MsgKind::Error: return QMessageBox::Critical;
+    case MsgKind::Warning: return QMessageBox::Warning;
+    case MsgKind::Confirmation: return QMessageBox::Question;
+    default: return QMessageBox::Information;
+  }
+}
+
+QMessageBox::StandardButtons buttonsFor(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::YesNoAbort: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
+    case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+  }
+}
+
+MsgResult resultFor(int button) {
+  switch (button) {
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Abort: return MsgResult::Abort;
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    default: return MsgResult::Ok;
+  }
+}
+
+class QtMessageService : public MessageService {
+ public:
+  MsgResult show(const MessageRequest& request) override {
+    const QString caption = request.caption.empty()
+                                ? QApplication::applicationDisplayName()
+                                : QString::fromStdString(request.caption);
+    QMessageBox box(iconFor(request.kind), caption, QString::fromStdString(request.text),
+                    buttonsFor(request.buttons), QApplication::activeWindow());
+    return resultFor(box.exec());
+  }
+};
+
+QString startPath(const FileDialogRequest& request) {
+  QString dir = QString::fromStdString(request.initialDir);
+  if (request.fileName.empty()) return dir;
+  return dir.isEmpty() ? QString::fromStdString(request.fileName)
+                       : QDir(dir).filePath(QString::fromStdString(request.fileName));
+}
+
+std::optional<std::string> answerOf(const QString& chosen) {
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.toStdString();
+}
+
+class QtDialogService : public DialogService {
+ public:
+  std::optional<std::string> openFile(const FileDialogRequest& request) override {
+    return answerOf(QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), QString::fromStdString(request.title), startPath(request),
+        QString::fromStdString(request.filter)));
+  }
+
+  std::optional<std::string> saveFile(const FileDialogRequest& request) override {
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
+                       startPath(request), QString::fromStdString(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+  }
+
+  std::optional<std::string> pickFolder(const std::string& prompt,
+                                        const std::string& initialDir) override {
+    return answerOf(QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                      QString::fromStdString(prompt),
+                                                      QString::fromStdString(initialDir)));
+  }
+
+  std::optional<std::string> inputText(const InputRequest& request) override {
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow(), QString::fromStdString(request.caption),
+        QString::fromStdString(request.prompt), QLineEdit::Normal,
+        QString::fromStdString(request.text), &ok);
+    if (!ok) return std::nullopt;
+    return text.left(request.maxLength).toStdString();
+  }
+};
+
+void showWaitCursor(bool busy) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  if (busy)
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  else
+    QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+void installDesktopServices() {
+  static QtMessageService messages;
+  static QtDialogService dialogs;
+  setDefaultMessageService(messages);
+  setDefaultDialogService(dialogs);
+  setBusyIndicator(showWaitCursor);
+}
+
+}  // namespace ov
