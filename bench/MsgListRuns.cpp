@@ -21,7 +21,7 @@
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/Settings.h"
-#include "reader/Main.h"
+#include "reader/MainWindow.h"
 #include "reader/MenuRules.h"
 #include "reader/Msglist.h"
 #include "reader/ReaderHooks.h"

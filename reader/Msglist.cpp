@@ -28,7 +28,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
-#include "reader/Main.h"
+#include "reader/MainWindow.h"
 #include "reader/TabListView.h"
 
 namespace ov {

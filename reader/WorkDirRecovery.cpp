@@ -6,7 +6,7 @@
 
 #include "packet/FileNames.h"
 #include "packet/MessageBase.h"
-#include "reader/Main.h"
+#include "reader/MainWindow.h"
 
 namespace ov {
 

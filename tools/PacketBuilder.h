@@ -14,7 +14,7 @@
 #include "tools/Mbf.h"
 #include "tools/MessageEncoder.h"
 #include "tools/MessagesDatWriter.h"
-#include "tools/PacketArchive.h"
+#include "tools/PacketFileWriter.h"
 #include "tools/PacketDescription.h"
 #include "tools/TextFiles.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tools/PacketArchive.h"
+#include "tools/PacketFileWriter.h"
 #include "tools/PacketDescription.h"
 
 namespace ov::builder {

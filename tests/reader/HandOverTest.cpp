@@ -7,7 +7,7 @@
 
 #include "components/AppPaths.h"
 #include "platform/SingleInstance.h"
-#include "reader/ReaderMain.h"
+#include "reader/ProgramStart.h"
 #include "tests/reader/ReaderFixture.h"
 
 namespace ov::test {

@@ -13,7 +13,7 @@
 
 #include "message/Msgview.h"
 #include "packet/ReaderUtils.h"
-#include "reader/Bbslist.h"
+#include "reader/ConferenceListWindow.h"
 #include "reader/Msglist.h"
 #include "reader/TabListView.h"
 #include "tests/reader/ReaderFixture.h"

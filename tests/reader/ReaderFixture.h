@@ -15,7 +15,7 @@
 #include "components/RegHelpers.h"
 #include "packet/PacketState.h"
 #include "packet/Settings.h"
-#include "reader/Main.h"
+#include "reader/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 namespace ov::test {

@@ -16,12 +16,12 @@
 #include "components/SingleLineEdit.h"
 #include "packet/PacketState.h"
 #include "reader/Aboutdlg.h"
-#include "reader/Glass.h"
+#include "reader/SearchProgressWindow.h"
 #include "reader/Inputdlg.h"
-#include "reader/Moddlg.h"
+#include "reader/PacketProgressWindow.h"
 #include "reader/Ovlogo.h"
 #include "reader/ReaderDialogService.h"
-#include "reader/Search.h"
+#include "reader/SearchTextDialog.h"
 #include "tests/support/TestSupport.h"
 
 namespace ov {

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "reader/Bbslist.h"
+#include "reader/ConferenceListWindow.h"
 #include "reader/Msglist.h"
 #include "reader/TabListView.h"
 #include "tests/reader/ReaderFixture.h"

@@ -1,4 +1,4 @@
-#include "reader/Bbslist.h"
+#include "reader/ConferenceListWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,7 +15,7 @@
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "platform/Cp437.h"
-#include "reader/Main.h"
+#include "reader/MainWindow.h"
 #include "reader/TabListView.h"
 
 namespace ov {

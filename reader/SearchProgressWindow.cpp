@@ -1,4 +1,4 @@
-#include "reader/Glass.h"
+#include "reader/SearchProgressWindow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "components/Gauge95.h"
-#include "reader/Moddlg.h"
+#include "reader/PacketProgressWindow.h"
 
 namespace ov {
 

@@ -1,4 +1,4 @@
-#include "reader/ReaderMain.h"
+#include "reader/ProgramStart.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@
 #include "platform/DialogService.h"
 #include "platform/Help.h"
 #include "platform/SingleInstance.h"
-#include "reader/Main.h"
+#include "reader/MainWindow.h"
 #include "reader/Ovlogo.h"
 #include "reader/ReaderDialogService.h"
 

@@ -1,4 +1,4 @@
-#include "reader/Search.h"
+#include "reader/SearchTextDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "reader/Main.h"
+#include "reader/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,9 +45,9 @@
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "reader/Aboutdlg.h"
-#include "reader/Bbslist.h"
+#include "reader/ConferenceListWindow.h"
 #include "reader/BoardFolders.h"
-#include "reader/Moddlg.h"
+#include "reader/PacketProgressWindow.h"
 #include "reader/Msglist.h"
 #include "reader/Ovlogo.h"
 #include "reader/WorkDirRecovery.h"

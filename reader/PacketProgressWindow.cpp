@@ -1,4 +1,4 @@
-#include "reader/Moddlg.h"
+#include "reader/PacketProgressWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

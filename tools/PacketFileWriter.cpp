@@ -1,4 +1,4 @@
-#include "tools/PacketArchive.h"
+#include "tools/PacketFileWriter.h"
 
 #include <zip.h>
 
