@@ -40,14 +40,14 @@ BenchWorld::BenchWorld(const fs::path& root) : root_(root) {
 
 void BenchWorld::applyEngineSettings() const {
   PacketState& state = packetState();
-  state.WorkDir = work().string();
-  state.RepliesDir = replies().string();
-  state.PacketsDir = packets().string();
-  state.InternalZip = true;
-  state.HandleReplies = 2;  // an old reply packet is deleted without asking
-  state.ManagerAction = 0;  // the mail packet is kept after closing
-  state.AutoExtractAttached = false;
-  state.UserName = "JOHN READER";
+  state.Settings.WorkDir = work().string();
+  state.Settings.RepliesDir = replies().string();
+  state.Settings.PacketsDir = packets().string();
+  state.Settings.InternalZip = true;
+  state.Settings.HandleReplies = 2;  // an old reply packet is deleted without asking
+  state.Settings.ManagerAction = 0;  // the mail packet is kept after closing
+  state.Settings.AutoExtractAttached = false;
+  state.Settings.UserName = "JOHN READER";
   SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
 }
 

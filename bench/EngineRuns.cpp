@@ -61,10 +61,10 @@ std::vector<std::string> ReplyText(int reply) {
 bool PostOneReply(int reply) {
   static const std::string conference = "1", addressee = "ALL";
   PacketState& state = packetState();
-  state.ReplyConf = conference;
-  state.ReplyTo = addressee;
-  state.ReplySubject = "Benchmark " + std::to_string(reply);
-  state.OrigRecipient = kNewMessageRecipient;
+  state.Compose.ReplyConf = conference;
+  state.Compose.ReplyTo = addressee;
+  state.Compose.ReplySubject = "Benchmark " + std::to_string(reply);
+  state.Compose.OrigRecipient = kNewMessageRecipient;
   QwkHeader header{};
   BuildReplyHeader(header);
   SetReplyReference(header);

@@ -121,7 +121,8 @@ MsgListFigures MeasureMsgList(const BenchWorld& world, const fs::path& packet, i
   // finds is taken for one left by a reader that ended abnormally, so it
   // makes the folder itself.
   PacketState& state = packetState();
-  SaveSettings(state, WindowPlacement{WindowShowState::Normal, 0, 0, kMainHeight, kMainWidth});
+  SaveSettings(state.Settings,
+               WindowPlacement{WindowShowState::Normal, 0, 0, kMainHeight, kMainWidth});
   std::error_code error;
   fs::remove_all(world.work(), error);
 
@@ -141,10 +142,10 @@ MsgListFigures MeasureMsgList(const BenchWorld& world, const fs::path& packet, i
     figures.rows = conference.index.count();
     std::string cache;
     if (conference.position > 0) {
-      state.CurrentConference = conference.position;
-      state.CurrentMessage = 1;
-      cache = ListCachePath(
-          FirstWord(state.MailConferences[static_cast<std::size_t>(conference.position - 1)]));
+      state.Position.CurrentConference = conference.position;
+      state.Position.CurrentMessage = 1;
+      cache = ListCachePath(FirstWord(
+          state.Packet.MailConferences[static_cast<std::size_t>(conference.position - 1)]));
       figures.cacheBytes = FileBytes(cache);
     }
     form->UpdateMenuItems();

@@ -68,9 +68,9 @@ class PaintCounter : public QObject {
 
 Conference LargestConference(const PacketState& state) {
   Conference largest;
-  for (std::size_t i = 0; i < state.MailConferences.size(); ++i) {
+  for (std::size_t i = 0; i < state.Packet.MailConferences.size(); ++i) {
     const std::string path =
-        FindFileNoCase(state.WorkDir, FirstWord(state.MailConferences[i]) + ".ndx");
+        FindFileNoCase(state.Settings.WorkDir, FirstWord(state.Packet.MailConferences[i]) + ".ndx");
     IndexFile index;
     if (path.empty() || !index.load(path)) continue;
     if (largest.position == 0 || index.count() > largest.index.count()) {
@@ -145,15 +145,17 @@ double TimeDirectReads(const std::string& messagesDat, const IndexFile& index,
 double TimeLoading(const IndexFile& index, int32_t conference, const std::vector<int32_t>& records,
                    bool& ok) {
   const PacketState& state = packetState();
-  const std::string& mailLine = state.MailConferences[static_cast<std::size_t>(conference - 1)];
+  const std::string& mailLine =
+      state.Packet.MailConferences[static_cast<std::size_t>(conference - 1)];
   MessageLoader loader;
-  loader.locate(state.WorkDir, mailLine, 1);  // the index is loaded before the clock starts
+  // The index is loaded before the clock starts.
+  loader.locate(state.Settings.WorkDir, mailLine, 1);
   bool all = true;
   const double seconds = SecondsOf([&] {
     for (int32_t record : records) {
-      const MessagePosition where = loader.locate(state.WorkDir, mailLine, record);
+      const MessagePosition where = loader.locate(state.Settings.WorkDir, mailLine, record);
       const LoadedMessage message =
-          MessageLoader::load(state.MessagesFile, where.block, state.QwkeMode);
+          MessageLoader::load(state.Packet.MessagesFile, where.block, state.Packet.QwkeMode);
       all = all && where.block == index.block(record) && message.result == MessageLoad::Ok;
     }
   });
@@ -169,7 +171,7 @@ double TimeViewer(TMsgDisplayForm& form, const IndexFile& index,
   bool all = true;
   const double seconds = SecondsOf([&] {
     for (int32_t record : records) {
-      state.CurrentMessage = record;
+      state.Position.CurrentMessage = record;
       form.ReadNextMsg();
       form.repaint();
       QCoreApplication::processEvents();
@@ -201,7 +203,7 @@ ViewerFigures MeasureViewer(const BenchWorld& world, const fs::path& packet, int
     ClosePacket();
     return figures;
   }
-  const std::string messagesDat = FindFileNoCase(state.WorkDir, kMessagesFileName);
+  const std::string messagesDat = FindFileNoCase(state.Settings.WorkDir, kMessagesFileName);
 
   QuietHost host;
   PaintCounter painted;
@@ -209,13 +211,13 @@ ViewerFigures MeasureViewer(const BenchWorld& world, const fs::path& packet, int
     auto form = std::make_unique<TMsgDisplayForm>(host);
     form->setAttribute(Qt::WA_DeleteOnClose, false);  // owned here
     form->Memo1->viewport()->installEventFilter(&painted);
-    state.ViewerOpen = true;
-    state.CurrentConference = conference.position;
+    state.Windows.ViewerOpen = true;
+    state.Position.CurrentConference = conference.position;
     // Untimed: the window is shown and laid out, and the viewer loads the
     // conference's index, with the last message, which no run shows first.
     form->resize(kViewerWidth, kViewerHeight);
     form->show();
-    state.CurrentMessage = conference.index.count();
+    state.Position.CurrentMessage = conference.index.count();
     form->ReadNextMsg();
     form->repaint();
     QCoreApplication::processEvents();
@@ -233,7 +235,7 @@ ViewerFigures MeasureViewer(const BenchWorld& world, const fs::path& packet, int
     figures.readSeconds = read.seconds();
     figures.loadSeconds = load.seconds();
     form->Memo1->viewport()->removeEventFilter(&painted);
-    state.ViewerOpen = false;
+    state.Windows.ViewerOpen = false;
   }
   // Every message painted at least once, and no error box on the way.
   figures.ok =

@@ -52,17 +52,19 @@ QFont ToQFont(const FontSetting& setting, const QFont& fallback) {
 
 const std::string& CurrentMailLine(const PacketState& state) {
   static const std::string none;
-  const int32_t conference = state.CurrentConference;
-  if (conference < 1 || conference > static_cast<int32_t>(state.MailConferences.size()))
+  const int32_t conference = state.Position.CurrentConference;
+  if (conference < 1 || conference > static_cast<int32_t>(state.Packet.MailConferences.size()))
     return none;
-  return state.MailConferences[static_cast<std::size_t>(conference - 1)];
+  return state.Packet.MailConferences[static_cast<std::size_t>(conference - 1)];
 }
 
 // Navigation commands of the main window do nothing while this is set.
 class LoadingFlag {
  public:
-  explicit LoadingFlag(PacketState& state) : state_(state) { state_.ViewerLoading = true; }
-  ~LoadingFlag() { state_.ViewerLoading = false; }
+  explicit LoadingFlag(PacketState& state) : state_(state) {
+    state_.Operation.ViewerLoading = true;
+  }
+  ~LoadingFlag() { state_.Operation.ViewerLoading = false; }
   LoadingFlag(const LoadingFlag&) = delete;
   LoadingFlag& operator=(const LoadingFlag&) = delete;
 
@@ -216,13 +218,13 @@ void TMsgDisplayForm::FormCreate() {
   PacketState& state = packetState();
   const bool maximized = ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMax, false);
   setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
-  state.ShownMessageRecord = 0;
-  if (state.QwkeMode) applyQwkeLayout();
+  state.Position.ShownMessageRecord = 0;
+  if (state.Packet.QwkeMode) applyQwkeLayout();
 
-  Memo1->setFont(ToQFont(state.ViewerFont, Memo1->font()));
+  Memo1->setFont(ToQFont(state.Settings.ViewerFont, Memo1->font()));
   applyTextColours(false);
-  Memo1->setQuoteColor(ToQColor(state.ViewerQuoteColor));
-  applyWordWrap(state.ViewerWordWrap);
+  Memo1->setQuoteColor(ToQColor(state.Settings.ViewerQuoteColor));
+  applyWordWrap(state.Settings.ViewerWordWrap);
   matchFormColour();
   Memo1->setVisible(true);
 }
@@ -248,8 +250,10 @@ void TMsgDisplayForm::applyWordWrap(bool wrap) {
 void TMsgDisplayForm::applyTextColours(bool killed) {
   const PacketState& state = packetState();
   QPalette palette = Memo1->palette();
-  palette.setColor(QPalette::Base, killed ? kKilledBackground : ToQColor(state.ViewerTextColor));
-  palette.setColor(QPalette::Text, killed ? kKilledText : ToQColor(state.ViewerFont.Color));
+  palette.setColor(QPalette::Base,
+                   killed ? kKilledBackground : ToQColor(state.Settings.ViewerTextColor));
+  palette.setColor(QPalette::Text,
+                   killed ? kKilledText : ToQColor(state.Settings.ViewerFont.Color));
   Memo1->setPalette(palette);
 }
 
@@ -260,16 +264,16 @@ void TMsgDisplayForm::matchFormColour() {
   setAutoFillBackground(true);
   // The panel keeps its own colour.
   QPalette panel = Panel1->palette();
-  panel.setColor(QPalette::Window, ToQColor(packetState().ViewerHeaderColor));
+  panel.setColor(QPalette::Window, ToQColor(packetState().Settings.ViewerHeaderColor));
   Panel1->setPalette(panel);
 }
 
 void TMsgDisplayForm::ReadNextMsg() {
   PacketState& state = packetState();
-  if (!state.MessagesFile.isOpen()) return;
+  if (!state.Packet.MessagesFile.isOpen()) return;
   matchFormColour();
   host_.setInfoPanelAlert(false);
-  applyWordWrap(state.ViewerWordWrap);
+  applyWordWrap(state.Settings.ViewerWordWrap);
   SetCurrentMsg();
   // A message still on show keeps its alert when it was not loaded again.
   host_.setInfoPanelAlert(messageCut_);
@@ -279,11 +283,13 @@ void TMsgDisplayForm::ReadNextMsg() {
 
 void TMsgDisplayForm::SetCurrentMsg() {
   PacketState& state = packetState();
-  if (!state.MessagesFile.isOpen()) return;
+  if (!state.Packet.MessagesFile.isOpen()) return;
   const std::string& mailLine = CurrentMailLine(state);
-  const MessagePosition where = loader_.locate(state.WorkDir, mailLine, state.CurrentMessage);
-  state.ConferenceMessageCount = where.count;
-  if (!IsRepliesLine(mailLine) && where.block != 0 && where.block == state.ShownMessageRecord)
+  const MessagePosition where =
+      loader_.locate(state.Settings.WorkDir, mailLine, state.Position.CurrentMessage);
+  state.Position.ConferenceMessageCount = where.count;
+  if (!IsRepliesLine(mailLine) && where.block != 0 &&
+      where.block == state.Position.ShownMessageRecord)
     return;
 
   LoadedMessage message;
@@ -293,13 +299,14 @@ void TMsgDisplayForm::SetCurrentMsg() {
     UpdatesLocked locked(this);
     Memo1->clear();
     Memo1->setQuoteColoring(true);
-    if (where.block != 0) message = MessageLoader::load(state.MessagesFile, where.block, state.QwkeMode);
+    if (where.block != 0)
+      message = MessageLoader::load(state.Packet.MessagesFile, where.block, state.Packet.QwkeMode);
     const bool shown = message.result == MessageLoad::Ok;
-    state.HeaderBuffer = message.header;
-    state.BodyTo = message.qwkeFields.to;
-    state.BodyFrom = message.qwkeFields.from;
-    state.BodySubject = message.qwkeFields.subject;
-    state.ForwardAuthor = message.text.forwardAuthor;
+    state.Position.HeaderBuffer = message.header;
+    state.Position.BodyTo = message.qwkeFields.to;
+    state.Position.BodyFrom = message.qwkeFields.from;
+    state.Position.BodySubject = message.qwkeFields.subject;
+    state.Position.ForwardAuthor = message.text.forwardAuthor;
     applyTextColours(message.killed);
     showMessageText(message.text);
     messageCut_ = message.truncated;
@@ -308,7 +315,7 @@ void TMsgDisplayForm::SetCurrentMsg() {
     else
       clearHeaderPanel();
     shownBlock_ = shown ? where.block : 0;
-    state.ShownMessageRecord = shownBlock_;
+    state.Position.ShownMessageRecord = shownBlock_;
   }
   host_.setInfoPanelAlert(messageCut_);
   if (where.recordFound && message.result != MessageLoad::Ok) showError(kMessagesReadError);
@@ -345,20 +352,20 @@ void TMsgDisplayForm::clearHeaderPanel() {
   for (QLabel* value : {DateTime, UpFrom, UpTo, Subject, MSGNum, ReferNum, Status, Conf})
     value->clear();
   const PacketState& state = packetState();
-  IDX->setText(QString::number(state.CurrentMessage));
-  Total->setText(QString::number(state.ConferenceMessageCount));
+  IDX->setText(QString::number(state.Position.CurrentMessage));
+  Total->setText(QString::number(state.Position.ConferenceMessageCount));
   setWindowTitle(QStringLiteral("Msg Viewer "));
-  if (state.QwkeMode) host_.setPaperclipEnabled(false);
+  if (state.Packet.QwkeMode) host_.setPaperclipEnabled(false);
 }
 
 bool TMsgDisplayForm::MarkMessageRead(int32_t BlockIndex) {
-  return WriteReadMark(packetState().MessagesFile, static_cast<int64_t>(BlockIndex) + 1);
+  return WriteReadMark(packetState().Packet.MessagesFile, static_cast<int64_t>(BlockIndex) + 1);
 }
 
 void TMsgDisplayForm::FormActivate() {
   PacketState& state = packetState();
-  if (state.ViewerReload) SetCurrentMsg();
-  state.ViewerReload = false;
+  if (state.Windows.ViewerReload) SetCurrentMsg();
+  state.Windows.ViewerReload = false;
   host_.updateMenuItems();
 }
 
@@ -368,7 +375,7 @@ void TMsgDisplayForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMsgDisplayForm::FormClose() {
-  packetState().ViewerOpen = false;
+  packetState().Windows.ViewerOpen = false;
   host_.viewerClosed();
 }
 
@@ -413,7 +420,7 @@ void TMsgDisplayForm::SelectAll2Click() { Memo1->selectAll(); }
 void TMsgDisplayForm::Wordwrap1Click() {
   const bool wrap = Memo1->lineWrapMode() == QPlainTextEdit::NoWrap;
   applyWordWrap(wrap);
-  packetState().ViewerWordWrap = wrap;
+  packetState().Settings.ViewerWordWrap = wrap;
 }
 
 }  // namespace ov

@@ -36,9 +36,9 @@ std::string LongOrField(const std::string& bodyText, const QwkHeader& header, He
 // The all-conference line of the conference a reply was written in: the
 // reply's Number field holds that conference.
 std::string ReplyConferenceLine(const PacketState& state) {
-  const int32_t conference =
-      FieldToInt(GetField(state.HeaderBuffer, QwkField::Number), static_cast<int>(QwkField::Number.width));
-  return FindConference(state.AllConferences, conference);
+  const int32_t conference = FieldToInt(GetField(state.Position.HeaderBuffer, QwkField::Number),
+                                        static_cast<int>(QwkField::Number.width));
+  return FindConference(state.Packet.AllConferences, conference);
 }
 
 std::string PlainConference(const PacketState& state, const std::string& mailLine) {
@@ -50,7 +50,8 @@ std::string PlainConference(const PacketState& state, const std::string& mailLin
 std::string QwkeConference(const PacketState& state, const std::string& mailLine) {
   const std::string word = RemoveBlanks(FirstWord(mailLine));
   std::string line;
-  if (const auto number = ParseUnsigned(word)) line = FindConference(state.AllConferences, *number);
+  if (const auto number = ParseUnsigned(word))
+    line = FindConference(state.Packet.AllConferences, *number);
   if (line.empty()) line = word;
   if (IsRepliesLine(mailLine))
     return FirstWord(line) + "  " + ConferenceName(ReplyConferenceLine(state), true);
@@ -61,9 +62,9 @@ std::string QwkeConference(const PacketState& state, const std::string& mailLine
 // enables the paperclip.
 bool AppendAttachedFiles(const PacketState& state, const std::string& number, std::string& conf) {
   const auto shownNumber = ParseInt32(TrimCh(number, ' '));
-  const uint16_t conference = HeaderConference(state.HeaderBuffer);
+  const uint16_t conference = HeaderConference(state.Position.HeaderBuffer);
   bool attached = false;
-  for (const AttachedFileSlot& slot : state.AttachedFiles) {
+  for (const AttachedFileSlot& slot : state.Packet.AttachedFiles) {
     if (slot.FileName.empty()) break;
     if (slot.Conference != conference || !shownNumber || slot.MessageNumber != *shownNumber)
       continue;
@@ -136,12 +137,12 @@ std::string AreaFlagWords(uint32_t flags) {
 }
 
 ViewerHeaderTexts ViewerHeaderFor(PacketState& state, int thisYear) {
-  const QwkHeader& header = state.HeaderBuffer;
-  const bool qwke = state.QwkeMode;
-  const int32_t conference = state.CurrentConference;
+  const QwkHeader& header = state.Position.HeaderBuffer;
+  const bool qwke = state.Packet.QwkeMode;
+  const int32_t conference = state.Position.CurrentConference;
   const std::string mailLine =
-      conference >= 1 && conference <= static_cast<int32_t>(state.MailConferences.size())
-          ? state.MailConferences[static_cast<std::size_t>(conference - 1)]
+      conference >= 1 && conference <= static_cast<int32_t>(state.Packet.MailConferences.size())
+          ? state.Packet.MailConferences[static_cast<std::size_t>(conference - 1)]
           : std::string();
   const bool replies = IsRepliesLine(mailLine);
 
@@ -151,8 +152,8 @@ ViewerHeaderTexts ViewerHeaderFor(PacketState& state, int thisYear) {
   texts.number = Field(header, QwkField::Number);
   texts.reference = Field(header, QwkField::Reference);
   texts.status = StatusWord(header[QwkField::Status.offset], qwke);
-  texts.index = state.CurrentMessage;
-  texts.total = state.ConferenceMessageCount;
+  texts.index = state.Position.CurrentMessage;
+  texts.total = state.Position.ConferenceMessageCount;
 
   if (!qwke) {
     texts.from = Field(header, QwkField::From);
@@ -161,17 +162,17 @@ ViewerHeaderTexts ViewerHeaderFor(PacketState& state, int thisYear) {
     texts.conf = PlainConference(state, mailLine);
     texts.caption = IsMarkedRead(header) ? kReadCaption : kViewerCaption;
   } else {
-    texts.from = LongOrField(state.BodyFrom, header, QwkField::From);
-    texts.to = LongOrField(state.BodyTo, header, QwkField::To);
-    texts.subject = LongOrField(state.BodySubject, header, QwkField::Subject);
+    texts.from = LongOrField(state.Position.BodyFrom, header, QwkField::From);
+    texts.to = LongOrField(state.Position.BodyTo, header, QwkField::To);
+    texts.subject = LongOrField(state.Position.BodySubject, header, QwkField::Subject);
     texts.caption = texts.status + (IsMarkedRead(header) ? kReadSuffix : "");
     texts.conf = QwkeConference(state, mailLine);
     // The flags belong to the conference the message was written in, which
     // in Personal and Search differs from message to message.
-    state.AreaFlags = 0;
+    state.Position.AreaFlags = 0;
     GetAreaFlags(Pad3(WordToStr(header[kConferenceLowOffset], header[kConferenceHighOffset])),
-                 state.AreaFlags);
-    texts.conf += "     " + AreaFlagWords(state.AreaFlags);
+                 state.Position.AreaFlags);
+    texts.conf += "     " + AreaFlagWords(state.Position.AreaFlags);
     texts.paperclip = AppendAttachedFiles(state, texts.number, texts.conf);
   }
 

@@ -42,8 +42,8 @@ std::string StatusWord(uint8_t status, bool qwke);
 // The words of the set QWKE area flags, each followed by a blank.
 std::string AreaFlagWords(uint32_t flags);
 
-// The panel texts for state.HeaderBuffer. In a QWKE packet the current area
-// flags are read again from toreader.ext into state.AreaFlags.
+// The panel texts for state.Position.HeaderBuffer. In a QWKE packet the current area
+// flags are read again from toreader.ext into state.Position.AreaFlags.
 ViewerHeaderTexts ViewerHeaderFor(PacketState& state, int thisYear);
 
 }  // namespace ov

@@ -66,18 +66,18 @@ BoardLines ReadBoardLines(TextLineReader& reader) {
   return board;
 }
 
-void TakeBoardFields(const BoardLines& board, PacketState& state) {
-  state.BbsName = Cut(board.lines[0], kBbsNameMax);
+void TakeBoardFields(const BoardLines& board, OpenPacketRecord& packet) {
+  packet.BbsName = Cut(board.lines[0], kBbsNameMax);
   const std::string& dateTime = board.lines[5];
   const auto comma = dateTime.find(',');
-  state.PacketDate = Cut(dateTime.substr(0, comma), kDateTimeMax);
-  state.PacketTime =
+  packet.PacketDate = Cut(dateTime.substr(0, comma), kDateTimeMax);
+  packet.PacketTime =
       comma == std::string::npos ? std::string() : Cut(dateTime.substr(comma + 1), kDateTimeMax);
-  state.PacketUserName = Cut(board.lines[6], kUserNameMax);
+  packet.PacketUserName = Cut(board.lines[6], kUserNameMax);
 }
 
 // The BBS ID names the reply file and packet, so it must be safe in a name.
-bool TakeBbsId(const std::string& line, PacketState& state) {
+bool TakeBbsId(const std::string& line, OpenPacketRecord& packet) {
   const auto comma = line.find(',');
   const std::string id =
       Cut(TrimCh(comma == std::string::npos ? line : line.substr(comma + 1), ' '), kBbsIdMax);
@@ -86,7 +86,7 @@ bool TakeBbsId(const std::string& line, PacketState& state) {
     showError("Invalid BBS ID in CONTROL.DAT");
     return false;
   }
-  state.BbsId = *safe;
+  packet.BbsId = *safe;
   return true;
 }
 
@@ -98,15 +98,16 @@ void AddAllConferenceLine(std::vector<std::string>& list, std::string line) {
   }
 }
 
-void ReadConferencePairs(TextLineReader& reader, int32_t highestIndex, PacketState& state) {
-  const auto withIndex = IndexFileStems(state.WorkDir);
+void ReadConferencePairs(TextLineReader& reader, int32_t highestIndex, const std::string& workDir,
+                         OpenPacketRecord& packet) {
+  const auto withIndex = IndexFileStems(workDir);
   std::unordered_set<int32_t> listedWithMail;
   ProgressView& progress = progressView();
   for (int64_t i = 0; i <= highestIndex; ++i) {
     auto numberLine = reader.next();
     if (!numberLine) break;
     progress.setFilePercent(Percent(i, highestIndex));
-    progress.setTotalPercent(Percent(i, int64_t{highestIndex} + state.TotalIndexEntries));
+    progress.setTotalPercent(Percent(i, int64_t{highestIndex} + packet.TotalIndexEntries));
     if (numberLine->find("GOODB") != std::string::npos ||
         numberLine->find("WELCO") != std::string::npos)
       break;
@@ -117,8 +118,8 @@ void ReadConferencePairs(TextLineReader& reader, int32_t highestIndex, PacketSta
     if (!number) continue;  // not a conference number: neither listed nor used in a name
     if (withIndex.contains(Pad3(RemoveBlanks(*numberLine))) &&
         listedWithMail.insert(*number).second)
-      state.MailConferences.push_back(MailConferenceLine(*numberLine, nameLine));
-    AddAllConferenceLine(state.AllConferences, *numberLine + " " + nameLine);
+      packet.MailConferences.push_back(MailConferenceLine(*numberLine, nameLine));
+    AddAllConferenceLine(packet.AllConferences, *numberLine + " " + nameLine);
   }
 }
 
@@ -126,7 +127,7 @@ void ReadConferencePairs(TextLineReader& reader, int32_t highestIndex, PacketSta
 
 bool ReadControlDat(const std::string& packetFileName) {
   PacketState& state = packetState();
-  const std::string path = FindFileNoCase(state.WorkDir, kControlFileName);
+  const std::string path = FindFileNoCase(state.Settings.WorkDir, kControlFileName);
   std::optional<TextLineReader> reader;
   if (!path.empty()) reader.emplace(path);
   if (!reader || !reader->isOpen()) {
@@ -147,15 +148,15 @@ bool ReadControlDat(const std::string& packetFileName) {
     showError("Conference count missing or not a number - CONTROL.DAT");
     return false;
   }
-  TakeBoardFields(board, state);
-  if (!TakeBbsId(board.lines[4], state)) return false;
-  state.ConferenceCount = *highestIndex - 1;
-  progress.setPrompt("Processing... " + std::to_string(state.ConferenceCount) +
+  TakeBoardFields(board, state.Packet);
+  if (!TakeBbsId(board.lines[4], state.Packet)) return false;
+  state.Packet.ConferenceCount = *highestIndex - 1;
+  progress.setPrompt("Processing... " + std::to_string(state.Packet.ConferenceCount) +
                      " total conferences.");
 
-  if (!FindFileNoCase(state.WorkDir, "Personal.ndx").empty())
-    state.MailConferences.push_back(PseudoConferenceLine("Personal"));
-  ReadConferencePairs(*reader, *highestIndex, state);
+  if (!FindFileNoCase(state.Settings.WorkDir, "Personal.ndx").empty())
+    state.Packet.MailConferences.push_back(PseudoConferenceLine("Personal"));
+  ReadConferencePairs(*reader, *highestIndex, state.Settings.WorkDir, state.Packet);
   return true;
 }
 
@@ -187,7 +188,7 @@ std::string ConferenceName(std::string_view line, bool qwkeMode) {
 }
 
 std::string ConferenceName(std::string_view line) {
-  return ConferenceName(line, packetState().QwkeMode);
+  return ConferenceName(line, packetState().Packet.QwkeMode);
 }
 
 std::string FindConference(const std::vector<std::string>& allConferences, int32_t number) {
@@ -199,7 +200,7 @@ std::string FindConference(const std::vector<std::string>& allConferences, int32
 }
 
 std::string FindConference(int32_t number) {
-  return FindConference(packetState().AllConferences, number);
+  return FindConference(packetState().Packet.AllConferences, number);
 }
 
 }  // namespace ov

@@ -32,11 +32,11 @@ void AddRepliesLine(std::vector<std::string>& mailConferences);
 // The display name of a conference list line; the pseudo-conference lines
 // are answered whole.
 std::string ConferenceName(std::string_view line, bool qwkeMode);
-std::string ConferenceName(std::string_view line);  // with packetState().QwkeMode
+std::string ConferenceName(std::string_view line);  // with packetState().Packet.QwkeMode
 
 // The last all-conference line whose number equals the given one; empty
 // when there is none.
 std::string FindConference(const std::vector<std::string>& allConferences, int32_t number);
-std::string FindConference(int32_t number);  // in packetState().AllConferences
+std::string FindConference(int32_t number);  // in packetState().Packet.AllConferences
 
 }  // namespace ov

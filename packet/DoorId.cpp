@@ -62,15 +62,15 @@ std::string WordAfter(std::string_view line, int n) {
 
 bool ReadDoorId() {
   PacketState& state = packetState();
-  state.DoorSettings = DoorSettingsRecord{};
-  const std::string path = FindFileNoCase(state.WorkDir, kDoorIdFileName);
+  state.Packet.DoorSettings = DoorSettingsRecord{};
+  const std::string path = FindFileNoCase(state.Settings.WorkDir, kDoorIdFileName);
   std::optional<TextLineReader> reader;
   if (!path.empty()) reader.emplace(path);
   if (!reader || !reader->isOpen()) {
     messageDlg("Could not read file - Door.id", MsgKind::Information);
     return false;
   }
-  while (auto line = reader->next()) TakeLine(*line, state.DoorSettings);
+  while (auto line = reader->next()) TakeLine(*line, state.Packet.DoorSettings);
   return true;
 }
 

@@ -25,7 +25,7 @@ inline constexpr uint16_t AllowFiles = 0x0100;
 inline constexpr uint16_t AllowAttach = 0x0200;
 }  // namespace DoorControl
 
-// Reads door.id of the work folder into packetState().DoorSettings, which is
+// Reads door.id of the work folder into packetState().Packet.DoorSettings, which is
 // cleared first. A limit that is not a number stays 0. False, with
 // "Could not read file - Door.id", when the file cannot be read.
 bool ReadDoorId();

@@ -208,7 +208,7 @@ void CountIndexedMessages() {
   PacketState& state = packetState();
   int64_t total = 0;
   std::error_code error;
-  for (fs::directory_iterator it(state.WorkDir, error), end; !error && it != end;
+  for (fs::directory_iterator it(state.Settings.WorkDir, error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = LowerCase(it->path().filename().string());
     std::error_code fileError;
@@ -217,7 +217,7 @@ void CountIndexedMessages() {
     const uintmax_t size = it->file_size(fileError);
     if (!fileError) total += RecordsIn(size);
   }
-  state.TotalIndexEntries = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+  state.Packet.TotalIndexEntries = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
 
 }  // namespace ov

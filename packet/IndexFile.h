@@ -70,7 +70,7 @@ bool AppendIndexEntry(const std::string& fileName, int32_t block, uint8_t confer
 // shows "Could not read file <name>" and gives 0.
 int32_t CountIndexEntries(const std::string& fileName);
 // Totals the records of every .ndx file of the work folder except
-// replies.NDX into packetState().TotalIndexEntries.
+// replies.NDX into packetState().Packet.TotalIndexEntries.
 void CountIndexedMessages();
 
 }  // namespace ov

@@ -30,7 +30,7 @@ void AppendFieldUpToNul(std::string& line, const QwkHeader& header, HeaderField 
 }
 
 std::string IndexPathOf(const std::string& conference) {
-  const std::string& work = packetState().WorkDir;
+  const std::string& work = packetState().Settings.WorkDir;
   const std::string name = conference + ".ndx";
   const std::string found = FindFileNoCase(work, name);
   return found.empty() ? (fs::path(work) / name).string() : found;
@@ -114,7 +114,7 @@ bool WriteCache(const std::string& indexPath, const std::string& cachePath, OnRe
   IndexFile index;
   if (!ReadIndexFile(indexPath, index)) index = IndexFile();
   CacheWriter writer(cachePath);
-  HeaderWindow headers(packetState().MessagesFile);
+  HeaderWindow headers(packetState().Packet.MessagesFile);
   const int32_t count = index.count();
   bool allReadable = true;
   for (int32_t i = 1; i <= count; ++i) {
@@ -128,7 +128,7 @@ bool WriteCache(const std::string& indexPath, const std::string& cachePath, OnRe
 
 std::string ProgressLabel(const std::string& line) {
   const std::string name = TrimRightCh(ConferenceName(line), ' ');
-  return packetState().QwkeMode ? name : "Conference -    " + name;
+  return packetState().Packet.QwkeMode ? name : "Conference -    " + name;
 }
 
 }  // namespace
@@ -148,17 +148,18 @@ std::string BuildListLine(const QwkHeader& header) {
 }
 
 std::string ListCachePath(const std::string& conference) {
-  return (fs::path(packetState().WorkDir) / (LowerCase(conference) + ".lst")).string();
+  return (fs::path(packetState().Settings.WorkDir) / (LowerCase(conference) + ".lst")).string();
 }
 
 bool CacheMessageLists() {
   PacketState& state = packetState();
-  if (state.MailConferences.empty()) return true;
+  if (state.Packet.MailConferences.empty()) return true;
   ProgressView& progress = progressView();
-  progress.setCaption("Cache Message Lists - " + fs::path(state.ZipFileName).filename().string());
-  const int64_t grandTotal = int64_t{state.ConferenceCount} + state.TotalIndexEntries;
+  progress.setCaption("Cache Message Lists - " +
+                      fs::path(state.Packet.ZipFileName).filename().string());
+  const int64_t grandTotal = int64_t{state.Packet.ConferenceCount} + state.Packet.TotalIndexEntries;
   int64_t done = 0;
-  const std::vector<std::string> lines = state.MailConferences;
+  const std::vector<std::string> lines = state.Packet.MailConferences;
   bool allReadable = true;
   for (const std::string& line : lines) {
     const std::string conference = FirstWord(line);
@@ -169,7 +170,7 @@ bool CacheMessageLists() {
     allReadable &= WriteCache(IndexPathOf(conference), ListCachePath(conference), [&](int32_t i, int32_t count) {
       ++done;
       const int filePercent = RoundedPercent(i, count);
-      const int totalPercent = RoundedPercent(state.ConferenceCount + done, grandTotal);
+      const int totalPercent = RoundedPercent(state.Packet.ConferenceCount + done, grandTotal);
       if (filePercent != lastFile) progress.setFilePercent(lastFile = filePercent);
       if (totalPercent != lastTotal) progress.setTotalPercent(lastTotal = totalPercent);
       letPendingEventsRun();

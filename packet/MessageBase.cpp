@@ -107,24 +107,24 @@ std::vector<std::string> SplitMessageLines(std::string_view body) {
 
 bool OpenMessages() {
   PacketState& state = packetState();
-  std::string path = FindFileNoCase(state.WorkDir, kMessagesFileName);
+  std::string path = FindFileNoCase(state.Settings.WorkDir, kMessagesFileName);
   bool opened = false;
   if (!path.empty()) {
-    opened = state.MessagesFile.openExisting(path);
+    opened = state.Packet.MessagesFile.openExisting(path);
   } else {
-    path = (fs::path(state.WorkDir) / kMessagesFileName).string();
-    opened = state.MessagesFile.create(path);
+    path = (fs::path(state.Settings.WorkDir) / kMessagesFileName).string();
+    opened = state.Packet.MessagesFile.create(path);
   }
-  if (!opened || !PadToBlockBoundary(state.MessagesFile)) {
-    state.MessagesFile.close();
+  if (!opened || !PadToBlockBoundary(state.Packet.MessagesFile)) {
+    state.Packet.MessagesFile.close();
     showError(kMessagesReadError);
     return false;
   }
-  state.PacketOpen = true;
+  state.Packet.PacketOpen = true;
   return true;
 }
 
-void CloseMessages() { packetState().MessagesFile.close(); }
+void CloseMessages() { packetState().Packet.MessagesFile.close(); }
 
 int32_t BlockCount(const BlockFile& file) {
   const uint64_t blocks = file.size() / kBlockSize;
@@ -146,7 +146,7 @@ HeaderRead ReadHeaderAt(const BlockFile& file, int32_t block, QwkHeader& header,
 }
 
 bool ReadHeader(QwkHeader& header, int32_t block, int32_t& blockCount) {
-  if (ReadHeaderAt(packetState().MessagesFile, block, header, blockCount) == HeaderRead::Ok)
+  if (ReadHeaderAt(packetState().Packet.MessagesFile, block, header, blockCount) == HeaderRead::Ok)
     return true;
   showError(kMessagesReadError);
   return false;
@@ -222,8 +222,8 @@ void BuildControlHeader(QwkHeader& header, std::string_view command, std::string
   const std::time_t seconds = std::time(nullptr);
   std::tm now{};
   localtime_r(&seconds, &now);
-  BuildControlHeader(header, command, target, state.PacketUserName, state.DoorSettings.ControlName,
-                     now);
+  BuildControlHeader(header, command, target, state.Packet.PacketUserName,
+                     state.Packet.DoorSettings.ControlName, now);
 }
 
 }  // namespace ov

@@ -67,7 +67,7 @@ std::string EncodeTextBlocks(std::string_view text, int maxBlocks = kMaxTextBloc
 // last line.
 std::vector<std::string> SplitMessageLines(std::string_view body);
 
-// The working messages.dat: packetState().MessagesFile in the work folder.
+// The working messages.dat: packetState().Packet.MessagesFile in the work folder.
 inline constexpr const char* kMessagesFileName = "messages.dat";
 inline constexpr const char* kMessagesReadError = "Could not read file - Messages.DAT";
 

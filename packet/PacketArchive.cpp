@@ -22,7 +22,7 @@ namespace {
 bool unsafeSkipped = false;
 
 void ShowProgressText(const std::string& text) {
-  if (packetState().ProgressWindowShown) {
+  if (packetState().Operation.ProgressWindowShown) {
     progressView().setFilePercent(0);
     progressView().setPrompt(text);
   } else {
@@ -44,7 +44,9 @@ TXceedZip& Configured() {
     zip.OnExtracting = UnQWKExtracting;
     zip.OnAdding = UnQWKAdding;
     zip.OnStatus = UnQWKStatus;
-    zip.OnListing = [](TXceedZip&, const TXcdFileStats&) { ++packetState().ArchiveEntryCount; };
+    zip.OnListing = [](TXceedZip&, const TXcdFileStats&) {
+      ++packetState().Operation.ArchiveEntryCount;
+    };
     zip.OnSkippingFile = [](TXceedZip&, const TXcdSkipping& skipping) {
       if (skipping.Reason == XCD_SKIP_UNSAFE_NAME || skipping.Reason == XCD_SKIP_LINK)
         unsafeSkipped = true;
@@ -91,7 +93,7 @@ int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
   zip.FilesToProcess = {mask};
   // Packet files enter the work folder under lower-case names; attached
   // files keep the names the board gave them.
-  zip.LowerCaseNames = destFolder == packetState().WorkDir;
+  zip.LowerCaseNames = destFolder == packetState().Settings.WorkDir;
   unsafeSkipped = false;
   return zip.Unzip(xcdKindAdd);
 }
@@ -177,10 +179,11 @@ void UnQWKAdding(TXceedZip&, const TXcdFileStats& stats) {
 
 void UnQWKStatus(TXceedZip&, const TXcdFileStats& stats) {
   PacketState& state = packetState();
-  if (!state.ProgressWindowShown) return;
+  if (!state.Operation.ProgressWindowShown) return;
   progressView().setFilePercent(stats.Percent);
-  if (stats.Percent == 100) ++state.ArchiveStatusCount;
-  progressView().setTotalPercent(RoundedPercent(state.ArchiveStatusCount, state.ArchiveEntryCount));
+  if (stats.Percent == 100) ++state.Operation.ArchiveStatusCount;
+  progressView().setTotalPercent(
+      RoundedPercent(state.Operation.ArchiveStatusCount, state.Operation.ArchiveEntryCount));
   letPendingEventsRun();
 }
 

@@ -83,9 +83,11 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
   return out.finish() ? Rebuild::Done : Rebuild::TargetUnwritable;
 }
 
-std::string StagingFolder() { return (fs::path(packetState().WorkDir) / kStagingFolder).string(); }
+std::string StagingFolder() {
+  return (fs::path(packetState().Settings.WorkDir) / kStagingFolder).string();
+}
 
-std::string ToDoorPath() { return FindFileNoCase(packetState().WorkDir, "todoor.ext"); }
+std::string ToDoorPath() { return FindFileNoCase(packetState().Settings.WorkDir, "todoor.ext"); }
 
 // The files that go into the reply packet: the rebuilt reply file (or, with
 // no replies index, the reply file as it is) and todoor.ext.
@@ -93,7 +95,7 @@ bool ReplyPacketFiles(std::vector<std::string>& files) {
   PacketState& state = packetState();
   std::error_code error;
   fs::create_directories(StagingFolder(), error);
-  const std::string rebuilt = (fs::path(StagingFolder()) / (state.BbsId + ".msg")).string();
+  const std::string rebuilt = (fs::path(StagingFolder()) / (state.Packet.BbsId + ".msg")).string();
   bool written = false;
   if (!BuildReplyMessages(rebuilt, written)) return false;
   files = {written ? rebuilt : ReplyFilePath()};
@@ -143,7 +145,7 @@ bool PackInto(const std::string& target, const std::vector<std::string>& files) 
 }
 
 bool RunPkzip(const std::string& program, const std::string& archive, const std::string& file) {
-  return RunArchiver(program, {archive, file}, packetState().RepliesDir) == 0;
+  return RunArchiver(program, {archive, file}, packetState().Settings.RepliesDir) == 0;
 }
 
 std::string NumberedName(const fs::path& folder, const std::string& stem, const std::string& ext) {
@@ -180,39 +182,17 @@ void ApplyPacketManager(const std::string& packet, int action) {
 void ResetPacketState() {
   PacketState& state = packetState();
   callHook(engineHooks().disablePaperclip);
-  state.AttachedFiles.fill(AttachedFileSlot{});
-  state.AttachedFileCount = 0;
-  state.Downloads = DownloadList{};
-  state.ReplyCount = 0;
-  state.BodyTo.clear();
-  state.BodyFrom.clear();
-  state.BodySubject.clear();
-  state.ForwardAuthor = " ";
-  state.AreaFlags = 0;
-  state.ComposeAreaFlags = 0;
-  state.DoorSettings = DoorSettingsRecord{};
-  state.BbsName.clear();
-  state.BbsId.clear();
-  state.PacketUserName.clear();
-  state.ConferenceCount = 0;
-  state.TotalIndexEntries = 0;
-  state.PacketOpen = false;
-  state.MessagesFile.close();
-  state.ReplyFile.close();
-  state.AllConferences.clear();
-  state.MailConferences.clear();
-  state.QwkeMode = false;
-  state.CurrentConference = 1;
-  state.CurrentMessage = 1;
-  ForgetToReaderExt();
+  state.Packet = OpenPacketRecord{};
+  state.Position = PositionRecord{};
+  state.Compose = ComposeRecord{};
 }
 
 bool BuildReplyMessages(const std::string& target, bool& written) {
   PacketState& state = packetState();
   written = false;
-  const std::string index = FindFileNoCase(state.WorkDir, kRepliesIndexName);
+  const std::string index = FindFileNoCase(state.Settings.WorkDir, kRepliesIndexName);
   if (index.empty()) return true;
-  switch (RebuildReplyFile(index, state.MessagesFile, state.BbsId, target)) {
+  switch (RebuildReplyFile(index, state.Packet.MessagesFile, state.Packet.BbsId, target)) {
     case Rebuild::NoIndex:
       return true;
     case Rebuild::MessagesUnreadable:
@@ -232,15 +212,16 @@ std::string ReplyPacketTarget() {
   const PacketState& state = packetState();
   // A board has one reply packet, whatever case its name was written in.
   auto inRepliesFolder = [&](const std::string& name) {
-    const std::string found = FindFileNoCase(state.RepliesDir, name);
-    return found.empty() ? (fs::path(state.RepliesDir) / name).string() : found;
+    const std::string found = FindFileNoCase(state.Settings.RepliesDir, name);
+    return found.empty() ? (fs::path(state.Settings.RepliesDir) / name).string() : found;
   };
-  if (!HasExtension(state.PacketFileName, ".REP")) return inRepliesFolder(state.BbsId + ".rep");
+  if (!HasExtension(state.Packet.PacketFileName, ".REP"))
+    return inRepliesFolder(state.Packet.BbsId + ".rep");
   std::error_code error;
-  const fs::path opened = fs::absolute(state.PacketFileName, error);
-  if (fs::path(state.PacketFileName).has_parent_path() && fs::exists(opened, error))
+  const fs::path opened = fs::absolute(state.Packet.PacketFileName, error);
+  if (fs::path(state.Packet.PacketFileName).has_parent_path() && fs::exists(opened, error))
     return opened.string();
-  return inRepliesFolder(fs::path(state.PacketFileName).filename().string());
+  return inRepliesFolder(fs::path(state.Packet.PacketFileName).filename().string());
 }
 
 bool CompressReplies() {
@@ -249,17 +230,17 @@ bool CompressReplies() {
   if (!ReplyPacketFiles(files)) return false;
   ProgressView& progress = progressView();
   progress.setPrompt("Compressing reply packet");
-  progress.setCaption("Creating - " + state.BbsId + ".rep");
+  progress.setCaption("Creating - " + state.Packet.BbsId + ".rep");
   progress.showProgress();
-  state.ProgressWindowShown = true;
+  state.Operation.ProgressWindowShown = true;
   Repaint();
-  state.ArchiveEntryCount = static_cast<int32_t>(files.size());
-  state.ArchiveStatusCount = 0;
+  state.Operation.ArchiveEntryCount = static_cast<int32_t>(files.size());
+  state.Operation.ArchiveStatusCount = 0;
   const bool packed = PackInto(ReplyPacketTarget(), files);
   Repaint();
   letPendingEventsRunNow();
   progress.hideProgress();
-  state.ProgressWindowShown = false;
+  state.Operation.ProgressWindowShown = false;
   callHook(engineHooks().statusText, std::string());
   if (!packed) showError(kFinalReplyError);
   return packed;
@@ -269,7 +250,7 @@ bool CompressWithPkzip() {
   const PacketState& state = packetState();
   std::vector<std::string> files;
   if (!ReplyPacketFiles(files)) return false;
-  const std::string program = (fs::path(state.ZipDir) / "pkzip").string();
+  const std::string program = (fs::path(state.Settings.ZipDir) / "pkzip").string();
   const std::string target = ReplyPacketTarget();
   const std::string temporary = TemporaryBeside(target);
   std::error_code error;
@@ -289,29 +270,28 @@ bool CompressWithPkzip() {
 
 bool ClosePacket() {
   PacketState& state = packetState();
-  if (!state.PacketOpen) return true;
+  if (!state.Packet.PacketOpen) return true;
   callHook(engineHooks().destroyExplorer);
   callHook(engineHooks().closeChildWindows);
   letPendingEventsRunNow();
   Repaint();
   BusyCursor busy;
-  if (state.ReplyCount > 0 || !ToDoorPath().empty()) {
-    state.OperationBusy = true;
-    const bool packed = state.InternalZip ? CompressReplies() : CompressWithPkzip();
-    state.OperationBusy = false;
+  if (state.Packet.ReplyCount > 0 || !ToDoorPath().empty()) {
+    state.Operation.OperationBusy = true;
+    const bool packed = state.Settings.InternalZip ? CompressReplies() : CompressWithPkzip();
+    state.Operation.OperationBusy = false;
     Repaint();
     // Nothing is thrown away while the replies exist only here.
     if (!packed) return false;
   }
   CloseMessages();
-  state.ReplyFile.close();
-  const std::string packet = state.PacketFileName;
-  ClearWorkDir(state.WorkDir);
+  state.Packet.ReplyFile.close();
+  const std::string packet = state.Packet.PacketFileName;
+  ClearWorkDir(state.Settings.WorkDir);
   std::error_code error;
   fs::remove_all(StagingFolder(), error);
   ResetPacketState();
-  state.ZipFileName.clear();
-  if (!HasExtension(packet, ".REP")) ApplyPacketManager(packet, state.ManagerAction);
+  if (!HasExtension(packet, ".REP")) ApplyPacketManager(packet, state.Settings.ManagerAction);
   return true;
 }
 
@@ -336,19 +316,19 @@ std::string MovePacketToManagerDir(const std::string& packetFile) {
   const PacketState& state = packetState();
   std::error_code error;
   const fs::path full = fs::absolute(packetFile, error);
-  if (SameFolder(full.parent_path(), state.ManagerDir)) return full.string();
-  if (!fs::is_directory(state.ManagerDir, error)) {
-    showError("Could not move " + full.string() + ": the folder " + state.ManagerDir +
+  if (SameFolder(full.parent_path(), state.Settings.ManagerDir)) return full.string();
+  if (!fs::is_directory(state.Settings.ManagerDir, error)) {
+    showError("Could not move " + full.string() + ": the folder " + state.Settings.ManagerDir +
               " does not exist.");
     return full.string();
   }
   const std::string name = FileNameOf(full.string());
   const std::string numbered =
-      NumberedName(state.ManagerDir, name.substr(0, 3), full.extension().string());
+      NumberedName(state.Settings.ManagerDir, name.substr(0, 3), full.extension().string());
   const fs::path renamed = full.parent_path() / fs::path(numbered).filename();
   if (!ShellRenameFile(full.string(), renamed.string())) return full.string();
   if (!ShellMoveFile(nullptr, "Moving mail packet", renamed.string(), false, false,
-                     state.ManagerDir))
+                     state.Settings.ManagerDir))
     return renamed.string();
   return numbered;
 }

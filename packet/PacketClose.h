@@ -11,6 +11,8 @@ namespace ov {
 // the reply file and the open packet stay as they were, and false comes back
 // after "Could not create final Reply Packet".
 bool ClosePacket();
+// Forgets the open packet: its record, the position in it and any
+// composition start empty; settings and windows stay as they are.
 void ResetPacketState();
 
 // Rebuilds the reply file at target from replies.NDX and messages.dat,

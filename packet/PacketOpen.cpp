@@ -37,7 +37,7 @@ namespace {
 bool packetHadUnsafeNames = false;
 
 bool WorkFileExists(const std::string& name) {
-  return !FindFileNoCase(packetState().WorkDir, name).empty();
+  return !FindFileNoCase(packetState().Settings.WorkDir, name).empty();
 }
 
 void Repaint() { callHook(engineHooks().repaint); }
@@ -45,25 +45,23 @@ void Repaint() { callHook(engineHooks().repaint); }
 void ShowProgressWindow(const std::string& caption) {
   progressView().setCaption(caption);
   progressView().showProgress();
-  packetState().ProgressWindowShown = true;
+  packetState().Operation.ProgressWindowShown = true;
   letPendingEventsRunNow();
 }
 
 void HideProgressWindow() {
   progressView().hideProgress();
-  packetState().ProgressWindowShown = false;
+  packetState().Operation.ProgressWindowShown = false;
 }
 
 // The failure tail of an open: nothing of the packet stays behind.
 bool FailOpen() {
   PacketState& state = packetState();
-  state.PacketOpen = false;
+  state.Packet.PacketOpen = false;
   CloseMessages();
-  state.ReplyFile.close();
-  ClearWorkDir(state.WorkDir);
+  state.Packet.ReplyFile.close();
+  ClearWorkDir(state.Settings.WorkDir);
   ResetPacketState();
-  state.ZipFileName.clear();
-  state.PacketFileName.clear();
   HideProgressWindow();
   return false;
 }
@@ -76,7 +74,7 @@ bool FailOpen(const std::string& message) {
 // Names in the work folder are lower case, whatever case the board used.
 void LowerCaseWorkFiles() {
   std::error_code error;
-  const fs::path work = packetState().WorkDir;
+  const fs::path work = packetState().Settings.WorkDir;
   for (fs::directory_iterator it(work, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     const std::string lower = LowerCase(name);
@@ -103,7 +101,7 @@ bool UnsafePacketMessage(const std::string& path) {
 
 bool ExtractPacketFiles(const std::string& path) {
   PacketState& state = packetState();
-  if (state.InternalZip) {
+  if (state.Settings.InternalZip) {
     if (!ExtractPacket(path))
       return FailOpen("File " + path + " does not contain any messages.");
     if (packetHadUnsafeNames) return UnsafePacketMessage(path);
@@ -115,7 +113,7 @@ bool ExtractPacketFiles(const std::string& path) {
 }
 
 bool MessagesFilePresent() {
-  const std::string found = FindFileNoCase(packetState().WorkDir, kMessagesFileName);
+  const std::string found = FindFileNoCase(packetState().Settings.WorkDir, kMessagesFileName);
   std::error_code error;
   return !found.empty() && fs::file_size(found, error) > 0 && !error;
 }
@@ -126,14 +124,14 @@ std::string CorruptedMessage(const std::string& path) {
 
 void ExtractOldReplies(const std::string& repFile) {
   PacketState& state = packetState();
-  state.ArchiveEntryCount = 0;
-  state.ArchiveStatusCount = 0;
+  state.Operation.ArchiveEntryCount = 0;
+  state.Operation.ArchiveStatusCount = 0;
   ListArchiveEntries(repFile, {"*.*"});
   progressView().setPrompt("");
   progressView().setCaption("Opening replies - " + FileNameOf(repFile));
   progressView().setFilePercent(0);
   Repaint();
-  ExtractArchiveFiles(repFile, (state.BbsId + ".msg").substr(0, 12), state.WorkDir);
+  ExtractArchiveFiles(repFile, (state.Packet.BbsId + ".msg").substr(0, 12), state.Settings.WorkDir);
   Repaint();
   letPendingEventsRunNow();
 }
@@ -141,9 +139,10 @@ void ExtractOldReplies(const std::string& repFile) {
 // An old reply packet of the same board, dealt with as the setting says.
 void HandleOldReplies() {
   PacketState& state = packetState();
-  const std::string repFile = FindFileNoCase(state.RepliesDir, state.BbsId + ".rep");
+  const std::string repFile =
+      FindFileNoCase(state.Settings.RepliesDir, state.Packet.BbsId + ".rep");
   if (repFile.empty()) return;
-  switch (state.HandleReplies) {
+  switch (state.Settings.HandleReplies) {
     case 2:
       ShellDeleteFileSilent(repFile);
       return;
@@ -170,7 +169,7 @@ void AddUnlistedIndexedConferences() {
   PacketState& state = packetState();
   std::vector<int32_t> numbers;
   std::error_code error;
-  for (fs::directory_iterator it(state.WorkDir, error), end; !error && it != end;
+  for (fs::directory_iterator it(state.Settings.WorkDir, error), end; !error && it != end;
        it.increment(error)) {
     const fs::path name = it->path().filename();
     if (LowerCase(name.extension().string()) != ".ndx") continue;
@@ -183,16 +182,16 @@ void AddUnlistedIndexedConferences() {
   std::sort(numbers.begin(), numbers.end());
   // Looked up once per index file: a packet may have thousands of both.
   std::unordered_set<std::string> listedWords;
-  for (const auto& line : state.MailConferences) listedWords.insert(FirstWord(line));
+  for (const auto& line : state.Packet.MailConferences) listedWords.insert(FirstWord(line));
   for (int32_t number : numbers) {
     const std::string padded = (number < 100 ? std::string(number < 10 ? "00" : "0") : "") +
                                std::to_string(number);
     if (listedWords.contains(padded) || number > kMaxConferenceNumber) continue;
     const std::string name = "Conference " + std::to_string(number);
-    state.MailConferences.push_back(MailConferenceLine(std::to_string(number), name));
-    listedWords.insert(FirstWord(state.MailConferences.back()));  // "5.ndx" beside "005.ndx"
+    state.Packet.MailConferences.push_back(MailConferenceLine(std::to_string(number), name));
+    listedWords.insert(FirstWord(state.Packet.MailConferences.back()));  // "5.ndx" beside "005.ndx"
     if (FindConference(number).empty())
-      state.AllConferences.push_back(std::to_string(number) + " " + name);
+      state.Packet.AllConferences.push_back(std::to_string(number) + " " + name);
   }
 }
 
@@ -231,11 +230,11 @@ void AutoExtractOne(const std::string& packet, const std::string& name) {
   if (!GetArchiveEntryInfo(packet, name, sizeText, 255, dateText, 255)) return;
   progressView().setCaption("Attached File");
   progressView().setPrompt(name);
-  const std::string target = (fs::path(state.AttachedDir) / name).string();
+  const std::string target = (fs::path(state.Settings.AttachedDir) / name).string();
   std::error_code error;
   if (fs::exists(target, error) && !ReplaceExistingAttachment(packet, target, name)) return;
   BusyCursor busy;
-  ExtractArchiveFiles(packet, name, state.AttachedDir);
+  ExtractArchiveFiles(packet, name, state.Settings.AttachedDir);
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kAutoDeleteAttached, false))
     DeleteArchiveFiles(packet, name);
 }
@@ -244,9 +243,9 @@ void AutoExtractOne(const std::string& packet, const std::string& name) {
 
 bool ExtractPacket(const std::string& packetFile) {
   PacketState& state = packetState();
-  state.ArchiveEntryCount = 0;
-  state.ArchiveStatusCount = 0;
-  state.ZipFileName = packetFile;
+  state.Operation.ArchiveEntryCount = 0;
+  state.Operation.ArchiveStatusCount = 0;
+  state.Packet.ZipFileName = packetFile;
   ListArchiveEntries(packetFile, {"*.msg", "*.dat", "*.ndx", "*.id", "*.ext"});
   progressView().setPrompt("");
   progressView().setCaption("Opening packet - " + FileNameOf(fs::absolute(packetFile).string()));
@@ -255,44 +254,44 @@ bool ExtractPacket(const std::string& packetFile) {
   bool unsafe = false;
   int succeeded = 0;
   auto extract = [&](const char* mask) {
-    if (ExtractArchiveFiles(packetFile, mask, state.WorkDir) == XCD_OK) ++succeeded;
+    if (ExtractArchiveFiles(packetFile, mask, state.Settings.WorkDir) == XCD_OK) ++succeeded;
     unsafe = unsafe || LastExtractionSkippedUnsafeNames();
   };
   for (const char* mask : {"*.ndx", "*.id", "*.ext"}) extract(mask);
-  if (HasExtension(state.ZipFileName, ".REP")) {
+  if (HasExtension(state.Packet.ZipFileName, ".REP")) {
     extract("*.msg");
   } else {
     extract("*.dat");
   }
   packetHadUnsafeNames = unsafe;
-  if (!HasExtension(state.ZipFileName, ".REP") && !unsafe) ExtractAttachedFiles(packetFile);
+  if (!HasExtension(state.Packet.ZipFileName, ".REP") && !unsafe) ExtractAttachedFiles(packetFile);
   return succeeded > 0;
 }
 
 bool ExtractWithPkunzip(const std::string& packetFile) {
   const PacketState& state = packetState();
-  const std::string copy = (fs::path(state.WorkDir) / FileNameOf(packetFile)).string();
+  const std::string copy = (fs::path(state.Settings.WorkDir) / FileNameOf(packetFile)).string();
   ShellOptions options;
   options.confirm = false;
   if (ShellFileCopy(packetFile, copy, options) != ShellResult::Done) return false;
-  const std::string program = (fs::path(state.ZipDir) / "pkunzip").string();
+  const std::string program = (fs::path(state.Settings.ZipDir) / "pkunzip").string();
   // Started, it counts as done: what it unpacked is judged by the open.
-  return RunArchiver(program, {fs::absolute(copy).string()}, state.WorkDir).has_value();
+  return RunArchiver(program, {fs::absolute(copy).string()}, state.Settings.WorkDir).has_value();
 }
 
 void ExtractAttachedFiles(const std::string& packetFile) {
   PacketState& state = packetState();
   callHook(engineHooks().statusText, std::string());
-  state.AttachedFileCount = 0;
+  state.Packet.AttachedFileCount = 0;
   if (!WorkFileExists("toreader.ext")) return;
-  state.QwkeMode = true;
-  state.Downloads = DownloadList{};
+  state.Packet.QwkeMode = true;
+  state.Packet.Downloads = DownloadList{};
   LoadAttachedFiles();
-  if (state.AutoExtractAttached) {
-    for (int i = 0; i < state.AttachedFileCount; ++i)
-      AutoExtractOne(packetFile, state.AttachedFiles[static_cast<std::size_t>(i)].FileName);
-    for (int i = 0; i < state.Downloads.Count; ++i)
-      AutoExtractOne(packetFile, state.Downloads.Names[static_cast<std::size_t>(i)]);
+  if (state.Settings.AutoExtractAttached) {
+    for (int i = 0; i < state.Packet.AttachedFileCount; ++i)
+      AutoExtractOne(packetFile, state.Packet.AttachedFiles[static_cast<std::size_t>(i)].FileName);
+    for (int i = 0; i < state.Packet.Downloads.Count; ++i)
+      AutoExtractOne(packetFile, state.Packet.Downloads.Names[static_cast<std::size_t>(i)]);
   }
   Repaint();
   letPendingEventsRun();
@@ -305,29 +304,29 @@ bool OpenPacket(const std::string& packetFile) {
   letPendingEventsRunNow();
   ResetPacketState();
   BusyCursor busy;
-  state.ZipFileName = packetFile;
+  state.Packet.ZipFileName = packetFile;
   ShowProgressWindow("Opening packet");
   if (!ExtractPacketFiles(packetFile)) return false;
   Repaint();
   if (!WorkFileExists(kControlFileName)) {
-    state.BbsId = IdFromFileName(packetFile);
-    if (!SafeBoardId(state.BbsId) || !RestoreBoardFiles())
+    state.Packet.BbsId = IdFromFileName(packetFile);
+    if (!SafeBoardId(state.Packet.BbsId) || !RestoreBoardFiles())
       return FailOpen("No ID contained in " + FileNameOf(packetFile));
   }
   if (!WorkFileExists(kControlFileName)) {
-    state.QwkeMode = false;
+    state.Packet.QwkeMode = false;
     return FailOpen("Packet corrupted! Could not read control.dat");
   }
   if (!MessagesFilePresent()) return FailOpen(CorruptedMessage(packetFile));
   if (!ReadBoardFiles(packetFile) || !CacheLists(packetFile)) return false;
-  state.PacketFileName = packetFile;
+  state.Packet.PacketFileName = packetFile;
   SaveBoardFiles();
-  state.CurrentConference = 1;
-  state.CurrentMessage = 1;
+  state.Position.CurrentConference = 1;
+  state.Position.CurrentMessage = 1;
   HandleOldReplies();
   OpenReplyFile();
   HideProgressWindow();
-  if (!state.AutoExtractAttached) callHook(engineHooks().selectDownloads);
+  if (!state.Settings.AutoExtractAttached) callHook(engineHooks().selectDownloads);
   return true;
 }
 
@@ -337,28 +336,29 @@ bool OpenReplyPacket(const std::string& replyFile) {
   letPendingEventsRunNow();
   ResetPacketState();
   BusyCursor busy;
-  state.ZipFileName = replyFile;
-  state.BbsId = IdFromFileName(replyFile);
+  state.Packet.ZipFileName = replyFile;
+  state.Packet.BbsId = IdFromFileName(replyFile);
   ShowProgressWindow("Opening packet");
-  if (!SafeBoardId(state.BbsId)) return FailOpen("No ID contained in " + FileNameOf(replyFile));
+  if (!SafeBoardId(state.Packet.BbsId))
+    return FailOpen("No ID contained in " + FileNameOf(replyFile));
   if (!ExtractPacketFiles(replyFile)) return false;
   Repaint();
-  if (!WorkFileExists(state.BbsId + ".msg"))
+  if (!WorkFileExists(state.Packet.BbsId + ".msg"))
     return FailOpen("File " + replyFile + " does not contain any messages.");
   if (!RestoreBoardFiles()) return FailOpen("Could not open packet " + replyFile);
   if (!WorkFileExists(kControlFileName)) {
-    state.QwkeMode = false;
+    state.Packet.QwkeMode = false;
     return FailOpen("Packet corrupted! Could not read control.dat");
   }
-  state.QwkeMode = WorkFileExists("toreader.ext");
-  const std::string bbsId = state.BbsId;
+  state.Packet.QwkeMode = WorkFileExists("toreader.ext");
+  const std::string bbsId = state.Packet.BbsId;
   if (!ReadBoardFiles(replyFile)) return false;
   // The reply file carries the name the packet was given.
-  state.BbsId = bbsId;
+  state.Packet.BbsId = bbsId;
   if (!CacheLists(replyFile)) return false;
-  state.PacketFileName = replyFile;
-  state.CurrentConference = 1;
-  state.CurrentMessage = 1;
+  state.Packet.PacketFileName = replyFile;
+  state.Position.CurrentConference = 1;
+  state.Position.CurrentMessage = 1;
   OpenReplyFile();
   HideProgressWindow();
   return true;
@@ -369,21 +369,21 @@ bool StartNewReplyPacket(const std::string& bbsId) {
   ResetPacketState();
   const std::string id = bbsId.substr(0, 8);
   BusyCursor busy;
-  state.BbsId = id;
-  state.PacketFileName = UpperCase(id) + ".REP";
-  state.ZipFileName = state.PacketFileName;
+  state.Packet.BbsId = id;
+  state.Packet.PacketFileName = UpperCase(id) + ".REP";
+  state.Packet.ZipFileName = state.Packet.PacketFileName;
   ShowProgressWindow("Opening packet");
   if (!SafeBoardId(id) || !RestoreBoardFiles())
     return FailOpen("Could not create new reply packet " + UpperCase(id) + ".REP");
   if (!WorkFileExists(kControlFileName))
     return FailOpen("Packet corrupted! Could not read control.dat");
-  state.QwkeMode = WorkFileExists("toreader.ext");
-  if (!ReadBoardFiles(state.ZipFileName)) return false;
-  state.BbsId = id;
-  if (!CacheLists(state.ZipFileName)) return false;
-  state.PacketFileName = state.ZipFileName;
-  state.CurrentConference = 1;
-  state.CurrentMessage = 1;
+  state.Packet.QwkeMode = WorkFileExists("toreader.ext");
+  if (!ReadBoardFiles(state.Packet.ZipFileName)) return false;
+  state.Packet.BbsId = id;
+  if (!CacheLists(state.Packet.ZipFileName)) return false;
+  state.Packet.PacketFileName = state.Packet.ZipFileName;
+  state.Position.CurrentConference = 1;
+  state.Position.CurrentMessage = 1;
   HandleOldReplies();
   OpenReplyFile();
   HideProgressWindow();

@@ -1,10 +1,10 @@
 #pragma once
-// The reader's one record of the open packet and of the settings in force.
-// Everything runs on the user-interface thread, so the fields are read and
-// changed directly; packetState() answers the one instance of the process.
-// Windows and the explorer library are not held here: the main window keeps
-// its child windows and the library handle, and records whether each child
-// window is open in the flags below.
+// The reader's one record of the open packet and of the settings in force,
+// in sub-records by concern. Everything runs on the user-interface thread,
+// so the fields are read and changed directly; packetState() answers the one
+// instance of the process. Windows and the explorer library are not held
+// here: the main window keeps its child windows and the library handle, and
+// records whether each child window is open in the flags below.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -55,9 +55,9 @@ struct FontSetting {
 
 struct ToReaderCache;  // the parsed toreader.ext (QwkeFiles.h)
 
-struct PacketState {
-  // Packet and position
-  std::string WorkDir;
+// The open packet and its files. Closing a packet, or starting to open one,
+// assigns an empty record (ResetPacketState).
+struct OpenPacketRecord {
   std::string PacketFileName;
   // The archive the packet's archive operations work on: the packet from the
   // start of an open until it is closed, emptied when an open fails.
@@ -70,34 +70,40 @@ struct PacketState {
   int32_t ConferenceCount = 0;
   std::vector<std::string> AllConferences;
   std::vector<std::string> MailConferences;
-  int32_t CurrentConference = 1;  // 1-based position in MailConferences
-  int32_t CurrentMessage = 1;     // 1-based position in the conference's index
-  int32_t ConferenceMessageCount = 0;
   int32_t TotalIndexEntries = 0;
   int32_t ReplyCount = 0;
   bool QwkeMode = false;
   bool PacketOpen = false;
-  bool OperationBusy = false;
-  bool ViewerLoading = false;
-  QwkHeader HeaderBuffer{};
-  int32_t ShownMessageRecord = 0;
   BlockFile MessagesFile;
   BlockFile ReplyFile;
   std::string BoardFolder;
   std::array<AttachedFileSlot, kMaxAttachedFiles> AttachedFiles{};
   int32_t AttachedFileCount = 0;
   DownloadList Downloads;
-  uint32_t AreaFlags = 0;
-  uint32_t ComposeAreaFlags = 0;
   DoorSettingsRecord DoorSettings;
-  std::string SearchText;
-  int32_t ArchiveEntryCount = 0;
-  int32_t ArchiveStatusCount = 0;
-  bool ProgressWindowShown = false;  // the packet-opening progress window is up
   // toreader.ext as read once for this packet; dropped with ForgetToReaderExt.
   std::shared_ptr<const ToReaderCache> ToReader;
+};
 
-  // Settings in force (Settings.h loads and saves them)
+// Where the reader stands in the open packet, and the message it shows.
+struct PositionRecord {
+  int32_t CurrentConference = 1;  // 1-based position in MailConferences
+  int32_t CurrentMessage = 1;     // 1-based position in the conference's index
+  int32_t ConferenceMessageCount = 0;
+  uint32_t AreaFlags = 0;  // QWKE flags of the current conference
+  QwkHeader HeaderBuffer{};
+  int32_t ShownMessageRecord = 0;
+  // Set by the viewer for the message it shows; a single blank when absent
+  std::string BodyTo = " ";
+  std::string BodyFrom = " ";
+  std::string BodySubject = " ";
+  std::string ForwardAuthor = " ";
+};
+
+// The settings in force (Settings.h loads and saves them), the work folder
+// and the text last searched for.
+struct SettingsRecord {
+  std::string WorkDir;
   std::string PacketsDir;
   std::string RepliesDir;
   std::string ZipDir;
@@ -125,16 +131,12 @@ struct PacketState {
   std::string QuoteHeader;
   bool RunTerminal = false;
   std::string TerminalCommand;
+  std::string SearchText;  // kept for the session, not saved
+};
 
-  // Child windows that are open
-  bool ConfListOpen = false;
-  bool MsgListOpen = false;
-  bool ViewerOpen = false;
-  bool EditorOpen = false;
-  bool NewFilesOpen = false;
-  bool ViewerReload = false;  // set by the editor: the viewer reloads when next activated
-
-  // Compose state: filled before the editor opens, read by posting
+// The composition in progress: filled before the editor opens, read by
+// posting.
+struct ComposeRecord {
   std::string ReplyFrom;
   std::string ReplyTo;       // at most 25
   std::string ReplySubject;  // at most 25
@@ -157,19 +159,47 @@ struct PacketState {
   std::string LongFrom = " ";
   std::string LongSubject = " ";
   std::string OriginallyFrom = " ";
+  uint32_t ComposeAreaFlags = 0;  // QWKE flags of the conference written to
   bool ComposeAccepted = false;
+};
 
-  // Set by the viewer for the message it shows; a single blank when absent
-  std::string BodyTo = " ";
-  std::string BodyFrom = " ";
-  std::string BodySubject = " ";
-  std::string ForwardAuthor = " ";
+// Which child windows of the main window are open. Only the main window
+// writes these, from its children.
+struct ChildWindowFlags {
+  bool ConfListOpen = false;
+  bool MsgListOpen = false;
+  bool ViewerOpen = false;
+  bool EditorOpen = false;
+  bool NewFilesOpen = false;
+  bool ViewerReload = false;  // the viewer reloads when next activated
+};
 
-  // Start-up bookkeeping
+// The operation under way: while OperationBusy is set, commands that could
+// start another operation are refused.
+struct OperationRecord {
+  bool OperationBusy = false;
+  bool ViewerLoading = false;
+  bool ProgressWindowShown = false;  // the packet progress window is up
+  int32_t ArchiveEntryCount = 0;     // entries of the archive being worked on
+  int32_t ArchiveStatusCount = 0;    // entries done so far
+};
+
+// Start-up bookkeeping of the main window.
+struct StartupRecord {
   int32_t InstanceCount = 0;
   std::string HandOverLine;
   bool ActivatedOnce = false;
   char SavedDateSeparator = '/';
+};
+
+struct PacketState {
+  OpenPacketRecord Packet;
+  PositionRecord Position;
+  SettingsRecord Settings;
+  ComposeRecord Compose;
+  ChildWindowFlags Windows;
+  OperationRecord Operation;
+  StartupRecord Startup;
 };
 
 // The one packet state of the process.

@@ -51,8 +51,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The long compose fields hold a single blank while unused.
 bool IsSet(std::string_view field) { return !field.empty() && field[0] != kBlank; }
 
-bool IsNewMessage(const PacketState& state) {
-  return TrimRightCh(state.OrigRecipient, kBlank) == kNewMessageRecipient;
+bool IsNewMessage(const ComposeRecord& compose) {
+  return TrimRightCh(compose.OrigRecipient, kBlank) == kNewMessageRecipient;
 }
 
 std::tm LocalNow() {
@@ -122,9 +122,9 @@ std::string PostedText(const QwkHeader& header) {
 }
 
 void AppendForwardBlock(std::string& body, const PacketState& state) {
-  const QwkHeader& answered = state.HeaderBuffer;
-  AppendBodyLine(body, "* Originally From:  " + state.OriginallyFrom);
-  AppendBodyLine(body, "* Originally To:    " + state.OrigRecipient);
+  const QwkHeader& answered = state.Position.HeaderBuffer;
+  AppendBodyLine(body, "* Originally From:  " + state.Compose.OriginallyFrom);
+  AppendBodyLine(body, "* Originally To:    " + state.Compose.OrigRecipient);
   AppendBodyLine(body, "* Original Subject: " + GetField(answered, QwkField::Subject));
   AppendBodyLine(body, "* Original Posted:  " + PostedText(answered));
   AppendBodyLine(body, "");
@@ -132,16 +132,16 @@ void AppendForwardBlock(std::string& body, const PacketState& state) {
 
 // --- body parts -------------------------------------------------------------
 
-void AppendAddressLines(std::string& body, const PacketState& state) {
-  if (state.ReplyEMail)
-    AppendBodyLine(body, "To: " + AsciiLower(state.LongTo));
-  else if (IsSet(state.LongTo))
-    AppendBodyLine(body, "To: " + state.LongTo);
-  if (IsSet(state.LongFrom)) AppendBodyLine(body, "From: " + state.LongFrom);
-  if (state.ReplyNetMail)
-    AppendBodyLine(body, "Subject: " + state.ReplySubject);
-  else if (IsSet(state.LongSubject))
-    AppendBodyLine(body, "Subject: " + state.LongSubject);
+void AppendAddressLines(std::string& body, const ComposeRecord& compose) {
+  if (compose.ReplyEMail)
+    AppendBodyLine(body, "To: " + AsciiLower(compose.LongTo));
+  else if (IsSet(compose.LongTo))
+    AppendBodyLine(body, "To: " + compose.LongTo);
+  if (IsSet(compose.LongFrom)) AppendBodyLine(body, "From: " + compose.LongFrom);
+  if (compose.ReplyNetMail)
+    AppendBodyLine(body, "Subject: " + compose.ReplySubject);
+  else if (IsSet(compose.LongSubject))
+    AppendBodyLine(body, "Subject: " + compose.LongSubject);
 }
 
 void AppendTagline(std::string& body, const std::string& tagline) {
@@ -161,15 +161,15 @@ void AppendSignature(std::string& body, const std::vector<std::string>& signatur
 
 // Appends the message to the reply file and then to messages.dat, both or
 // neither. headerBlock is where the header landed in messages.dat.
-bool AppendToBothFiles(PacketState& state, const QwkHeader& header, std::string_view blocks,
+bool AppendToBothFiles(OpenPacketRecord& packet, const QwkHeader& header, std::string_view blocks,
                        int32_t& headerBlock) {
   headerBlock = 0;
-  if (!state.ReplyFile.isOpen() || !state.MessagesFile.isOpen()) return false;
-  const uint64_t replyFileSize = state.ReplyFile.size();
+  if (!packet.ReplyFile.isOpen() || !packet.MessagesFile.isOpen()) return false;
+  const uint64_t replyFileSize = packet.ReplyFile.size();
   int32_t replyBlock = 0;
-  if (!AppendMessage(state.ReplyFile, header, blocks, replyBlock)) return false;
-  if (AppendMessage(state.MessagesFile, header, blocks, headerBlock)) return true;
-  state.ReplyFile.truncate(replyFileSize);
+  if (!AppendMessage(packet.ReplyFile, header, blocks, replyBlock)) return false;
+  if (AppendMessage(packet.MessagesFile, header, blocks, headerBlock)) return true;
+  packet.ReplyFile.truncate(replyFileSize);
   return false;
 }
 
@@ -189,9 +189,9 @@ int64_t WholeRecords(const BlockFile& file) {
   return static_cast<int64_t>(file.size() / kIndexRecordSize);
 }
 
-std::string RepliesIndexPath(const PacketState& state) {
-  const std::string found = FindFileNoCase(state.WorkDir, kRepliesIndexName);
-  return found.empty() ? (fs::path(state.WorkDir) / kRepliesIndexName).string() : found;
+std::string RepliesIndexPath(const std::string& workDir) {
+  const std::string found = FindFileNoCase(workDir, kRepliesIndexName);
+  return found.empty() ? (fs::path(workDir) / kRepliesIndexName).string() : found;
 }
 
 // Adds the record after the last whole one of an existing replies.NDX.
@@ -233,9 +233,9 @@ void RefreshRepliesList() {
 // edited reply.
 bool UpdateRepliesRecord(const QwkHeader& replyHeader, uint64_t offset) {
   const PacketState& state = packetState();
-  const std::string path = RepliesIndexPath(state);
+  const std::string path = RepliesIndexPath(state.Settings.WorkDir);
   const auto record = IndexRecord(offset, replyHeader[kConferenceLowOffset]);
-  const int64_t number = state.CurrentMessage;
+  const int64_t number = state.Position.CurrentMessage;
   BlockFile index;
   const bool written = record && index.openExisting(path) && number >= 1 &&
                        number <= WholeRecords(index) + 1 &&
@@ -261,7 +261,7 @@ void InitReplyHeader(QwkHeader& header, const std::tm& now) {
   PutField(header, QwkField::Date, FormatTime("%m/%d/%y", now));
   // Boards read hours and minutes of a 24-hour clock.
   PutField(header, QwkField::Time, FormatTime("%H:%M", now));
-  PutField(header, QwkField::From, AsciiUpper(packetState().PacketUserName));
+  PutField(header, QwkField::From, AsciiUpper(packetState().Packet.PacketUserName));
 }
 
 void InitReplyHeader(QwkHeader& header) { InitReplyHeader(header, LocalNow()); }
@@ -269,28 +269,29 @@ void InitReplyHeader(QwkHeader& header) { InitReplyHeader(header, LocalNow()); }
 void BuildReplyHeader(QwkHeader& header, const std::tm& now) {
   const PacketState& state = packetState();
   InitReplyHeader(header, now);
-  PutField(header, QwkField::To, AsciiUpper(state.ReplyTo));
-  if (state.QwkeMode) {
-    if (state.ComposeAreaFlags & AreaFlag::Newsgroup) PutField(header, QwkField::To, "ALL");
-    if (state.ComposeAreaFlags & AreaFlag::Internet) PutField(header, QwkField::To, "INTERNET");
+  PutField(header, QwkField::To, AsciiUpper(state.Compose.ReplyTo));
+  if (state.Packet.QwkeMode) {
+    if (state.Compose.ComposeAreaFlags & AreaFlag::Newsgroup) PutField(header, QwkField::To, "ALL");
+    if (state.Compose.ComposeAreaFlags & AreaFlag::Internet)
+      PutField(header, QwkField::To, "INTERNET");
   }
-  PutField(header, QwkField::Subject, state.ReplySubject);
-  const uint16_t conference = ReplyConferenceNumber(state.ReplyConf);
+  PutField(header, QwkField::Subject, state.Compose.ReplySubject);
+  const uint16_t conference = ReplyConferenceNumber(state.Compose.ReplyConf);
   SetHeaderConference(header, conference);
   PutField(header, QwkField::Number, std::to_string(conference));
-  header[QwkField::Status.offset] = state.ReplyPrivate ? '+' : kBlank;
+  header[QwkField::Status.offset] = state.Compose.ReplyPrivate ? '+' : kBlank;
 }
 
 void BuildReplyHeader(QwkHeader& header) { BuildReplyHeader(header, LocalNow()); }
 
 void SetReplyReference(QwkHeader& header) {
   const PacketState& state = packetState();
-  if (state.EditExisting)
+  if (state.Compose.EditExisting)
     PutField(header, QwkField::Reference, "");
-  else if (IsNewMessage(state))
+  else if (IsNewMessage(state.Compose))
     PutField(header, QwkField::Reference, "0");
   else
-    PutField(header, QwkField::Reference, GetField(state.HeaderBuffer, QwkField::Number));
+    PutField(header, QwkField::Reference, GetField(state.Position.HeaderBuffer, QwkField::Number));
 }
 
 uint16_t ReplyConferenceNumber(std::string_view text) {
@@ -342,15 +343,16 @@ std::string BuildReplyBody(const std::vector<std::string>& textLines,
                            const std::vector<std::string>& carbonCopies, bool autoSign) {
   const PacketState& state = packetState();
   std::string body;
-  if (state.ReplyCarbons)
+  if (state.Compose.ReplyCarbons)
     for (const std::string& line : CarbonCopyLines(carbonCopies)) AppendBodyLine(body, line);
-  AppendAddressLines(body, state);
+  AppendAddressLines(body, state.Compose);
   AppendBodyLine(body, "");
-  if (IsSet(state.OriginallyFrom) && !IsNewMessage(state) && !state.EditExisting)
+  if (IsSet(state.Compose.OriginallyFrom) && !IsNewMessage(state.Compose) &&
+      !state.Compose.EditExisting)
     AppendForwardBlock(body, state);
   for (const std::string& line : textLines) AppendBodyLine(body, line);
-  AppendTagline(body, state.ReplyTagline);
-  if (autoSign) AppendSignature(body, state.SignatureLines);
+  AppendTagline(body, state.Compose.ReplyTagline);
+  if (autoSign) AppendSignature(body, state.Settings.SignatureLines);
   return body;
 }
 
@@ -360,8 +362,9 @@ bool PostReply(const std::vector<std::string>& textLines,
                const std::vector<std::string>& carbonCopies, bool autoSign,
                QwkHeader& replyHeader) {
   PacketState& state = packetState();
-  if (state.ReplyNetMail)
-    PutField(replyHeader, QwkField::Subject, state.NetMailAddress.substr(0, QwkField::Subject.width));
+  if (state.Compose.ReplyNetMail)
+    PutField(replyHeader, QwkField::Subject,
+             state.Compose.NetMailAddress.substr(0, QwkField::Subject.width));
 
   const std::string blocks = EncodeTextBlocks(BuildReplyBody(textLines, carbonCopies, autoSign),
                                               std::numeric_limits<int>::max());
@@ -369,16 +372,16 @@ bool PostReply(const std::vector<std::string>& textLines,
   const bool countFits = blockCount <= static_cast<uint64_t>(kMaxMessageBlocks);
   if (countFits) SetHeaderBlockCount(replyHeader, static_cast<int32_t>(blockCount));
   int32_t headerBlock = 0;
-  if (!countFits || !AppendToBothFiles(state, replyHeader, blocks, headerBlock)) {
+  if (!countFits || !AppendToBothFiles(state.Packet, replyHeader, blocks, headerBlock)) {
     showError("Could not create " + GetField(replyHeader, QwkField::To) + " reply");
     return false;
   }
 
   const uint64_t offset = static_cast<uint64_t>(headerBlock - 1) * kBlockSize;
-  if (state.EditExisting) {
+  if (state.Compose.EditExisting) {
     UpdateRepliesRecord(replyHeader, offset);
   } else {
-    ++state.ReplyCount;
+    ++state.Packet.ReplyCount;
     AddToReplies(replyHeader, offset);
   }
   return true;
@@ -387,19 +390,19 @@ bool PostReply(const std::vector<std::string>& textLines,
 bool AddToReplies(const QwkHeader& replyHeader, uint64_t offset) {
   PacketState& state = packetState();
   const auto record = IndexRecord(offset, replyHeader[kConferenceLowOffset]);
-  const std::string existing = FindFileNoCase(state.WorkDir, kRepliesIndexName);
+  const std::string existing = FindFileNoCase(state.Settings.WorkDir, kRepliesIndexName);
   if (!existing.empty()) {
     if (!record || !AppendRepliesRecord(existing, *record)) {
       showError(kAddingReplyFailed);
       return false;
     }
   } else {
-    const std::string path = (fs::path(state.WorkDir) / kRepliesIndexName).string();
+    const std::string path = (fs::path(state.Settings.WorkDir) / kRepliesIndexName).string();
     if (!record || !CreateRepliesIndex(path, *record)) {
       showError("Could not read file " + path);
       return false;
     }
-    AddRepliesConference(state.MailConferences);
+    AddRepliesConference(state.Packet.MailConferences);
   }
   RefreshRepliesList();
   return true;

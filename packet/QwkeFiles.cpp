@@ -107,7 +107,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 std::string ToDoorPath() {
-  const std::string& workDir = packetState().WorkDir;
+  const std::string& workDir = packetState().Settings.WorkDir;
   const std::string found = FindFileNoCase(workDir, kToDoorFileName);
   return found.empty() ? (fs::path(workDir) / kToDoorFileName).string() : found;
 }
@@ -115,7 +115,7 @@ std::string ToDoorPath() {
 // The todoor.ext lines; none when it is missing, a message when it exists
 // but cannot be read.
 std::vector<std::string> ToDoorLines() {
-  const std::string path = FindFileNoCase(packetState().WorkDir, kToDoorFileName);
+  const std::string path = FindFileNoCase(packetState().Settings.WorkDir, kToDoorFileName);
   if (path.empty()) return {};
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
@@ -215,11 +215,11 @@ ToReaderCache ParseToReaderExt(const std::vector<std::string>& lines) {
 ToReaderStatus LoadToReaderExt(std::shared_ptr<const ToReaderCache>& toReader) {
   PacketState& state = packetState();
   toReader.reset();
-  const std::string path = FindFileNoCase(state.WorkDir, kToReaderFileName);
+  const std::string path = FindFileNoCase(state.Settings.WorkDir, kToReaderFileName);
   FileStamp stamp;
   if (path.empty() || !StampOf(path, stamp))
     return path.empty() ? ToReaderStatus::Missing : ToReaderStatus::Unreadable;
-  const auto& cached = state.ToReader;
+  const auto& cached = state.Packet.ToReader;
   if (cached && cached->path == path && cached->size == stamp.size &&
       cached->modified == stamp.modified &&
       cached->modifiedNanoseconds == stamp.modifiedNanoseconds) {
@@ -233,15 +233,15 @@ ToReaderStatus LoadToReaderExt(std::shared_ptr<const ToReaderCache>& toReader) {
   parsed->size = stamp.size;
   parsed->modified = stamp.modified;
   parsed->modifiedNanoseconds = stamp.modifiedNanoseconds;
-  state.ToReader = parsed;
+  state.Packet.ToReader = parsed;
   toReader = std::move(parsed);
   return ToReaderStatus::Loaded;
 }
 
-void ForgetToReaderExt() { packetState().ToReader.reset(); }
+void ForgetToReaderExt() { packetState().Packet.ToReader.reset(); }
 
 bool GetAreaFlags(const std::string& number, uint32_t& flags) {
-  if (!packetState().QwkeMode) return false;
+  if (!packetState().Packet.QwkeMode) return false;
   const auto toReader = RequiredToReader();
   if (!toReader) return false;
   if (const auto found = toReader->areaFlags.find(number); found != toReader->areaFlags.end())
@@ -330,30 +330,31 @@ void LoadAttachLines(std::vector<std::string>& list) {
   LoadFromToReader(list, &ToReaderCache::attachLines);
 }
 
-std::vector<std::string> FillAttachedFiles(const ToReaderCache& toReader, PacketState& state) {
+std::vector<std::string> FillAttachedFiles(const ToReaderCache& toReader,
+                                           OpenPacketRecord& packet) {
   std::vector<std::string> refused;
-  state.AttachedFiles.fill(AttachedFileSlot{});
-  state.AttachedFileCount = 0;
+  packet.AttachedFiles.fill(AttachedFileSlot{});
+  packet.AttachedFileCount = 0;
   for (const std::string& line : toReader.attachLines) {
-    if (state.AttachedFileCount == kMaxAttachedFiles) break;
+    if (packet.AttachedFileCount == kMaxAttachedFiles) break;
     const std::string name = WordAfter(line, 1);
     if (!SafeFileName(name)) {
       refused.push_back(name);
       continue;
     }
-    state.AttachedFiles[static_cast<std::size_t>(state.AttachedFileCount++)] = {
+    packet.AttachedFiles[static_cast<std::size_t>(packet.AttachedFileCount++)] = {
         name, ParseUnsigned(WordAfter(line, 2)).value_or(0),
         ParseUnsigned(WordAfter(line, 3)).value_or(0)};
   }
-  state.Downloads = DownloadList{};
+  packet.Downloads = DownloadList{};
   for (const std::string& line : toReader.fileLines) {
-    if (state.Downloads.Count == kMaxDownloads) break;
+    if (packet.Downloads.Count == kMaxDownloads) break;
     const std::string name = WordAfter(line, 1);
     if (!SafeFileName(name)) {
       refused.push_back(name);
       continue;
     }
-    state.Downloads.Names[static_cast<std::size_t>(state.Downloads.Count++)] = name;
+    packet.Downloads.Names[static_cast<std::size_t>(packet.Downloads.Count++)] = name;
   }
   return refused;
 }
@@ -361,7 +362,7 @@ std::vector<std::string> FillAttachedFiles(const ToReaderCache& toReader, Packet
 bool LoadAttachedFiles() {
   const auto toReader = OptionalToReader();
   if (!toReader) return false;
-  const auto refused = FillAttachedFiles(*toReader, packetState());
+  const auto refused = FillAttachedFiles(*toReader, packetState().Packet);
   if (!refused.empty()) showError(RefusedNamesText(refused));
   return true;
 }

@@ -15,7 +15,7 @@
 
 namespace ov {
 
-struct PacketState;
+struct OpenPacketRecord;
 
 inline constexpr const char* kToReaderFileName = "toreader.ext";
 inline constexpr const char* kToDoorFileName = "todoor.ext";
@@ -84,7 +84,7 @@ struct ToReaderCache {
 ToReaderCache ParseToReaderExt(const std::vector<std::string>& lines);
 
 enum class ToReaderStatus { Loaded, Missing, Unreadable };
-// The parsed toreader.ext of the work folder, kept in packetState().ToReader
+// The parsed toreader.ext of the work folder, kept in packetState().Packet.ToReader
 // and read again only when the file changed.
 ToReaderStatus LoadToReaderExt(std::shared_ptr<const ToReaderCache>& toReader);
 // Drops the parsed file (packet closed or reset).
@@ -125,10 +125,10 @@ void LoadDownloads(std::vector<std::string>& list);
 void LoadAttachAndFileLines(std::vector<std::string>& list);
 void LoadAttachLines(std::vector<std::string>& list);
 
-// Fills the 30 attached-file slots and the 30 download names of the state
+// Fills the 30 attached-file slots and the 30 download names of the packet
 // from ATTACH and FILE lines; further lines are ignored. A name that is not a
 // plain file name is refused and listed in the result.
-std::vector<std::string> FillAttachedFiles(const ToReaderCache& toReader, PacketState& state);
+std::vector<std::string> FillAttachedFiles(const ToReaderCache& toReader, OpenPacketRecord& packet);
 // The same from the work folder's toreader.ext, telling the user once about
 // refused names. False when toreader.ext is missing (silently) or unreadable
 // ("Could not read required file - TOREADER.EXT").

@@ -58,9 +58,9 @@ std::string FirstReplyBlock(const std::string& bbsId) {
 
 std::string ReplyFilePath() {
   const PacketState& state = packetState();
-  const std::string name = state.BbsId + ".msg";
-  const std::string found = FindFileNoCase(state.WorkDir, name);
-  return found.empty() ? (fs::path(state.WorkDir) / name).string() : found;
+  const std::string name = state.Packet.BbsId + ".msg";
+  const std::string found = FindFileNoCase(state.Settings.WorkDir, name);
+  return found.empty() ? (fs::path(state.Settings.WorkDir) / name).string() : found;
 }
 
 void OpenReplyFile() {
@@ -68,23 +68,24 @@ void OpenReplyFile() {
   const std::string path = ReplyFilePath();
   std::error_code error;
   if (fs::exists(path, error)) {
-    if (!state.ReplyFile.openExisting(path)) {
+    if (!state.Packet.ReplyFile.openExisting(path)) {
       showError("Could not reopen Reply Packet");
       return;
     }
     LoadRepliesIntoMessages();
     return;
   }
-  const std::string first = FirstReplyBlock(state.BbsId);
-  if (!state.ReplyFile.create(path) || !state.ReplyFile.append(first.data(), first.size())) {
-    state.ReplyFile.close();
+  const std::string first = FirstReplyBlock(state.Packet.BbsId);
+  if (!state.Packet.ReplyFile.create(path) ||
+      !state.Packet.ReplyFile.append(first.data(), first.size())) {
+    state.Packet.ReplyFile.close();
     showError("Could not create Reply Packet");
   }
 }
 
 bool LoadRepliesIntoMessages() {
   PacketState& state = packetState();
-  BlockFile& reply = state.ReplyFile;
+  BlockFile& reply = state.Packet.ReplyFile;
   std::string records;
   int32_t count = 0;
   QwkHeader header{};
@@ -92,7 +93,7 @@ bool LoadRepliesIntoMessages() {
   int32_t blocks = 0;
   for (int32_t block = 2; ReadReplyAt(reply, block, header, text, blocks); block += blocks) {
     int32_t headerBlock = 0;
-    if (!AppendMessage(state.MessagesFile, header, text, headerBlock)) {
+    if (!AppendMessage(state.Packet.MessagesFile, header, text, headerBlock)) {
       showError(std::string(kMessagesReadError));
       break;
     }
@@ -102,47 +103,48 @@ bool LoadRepliesIntoMessages() {
     ++count;
     letPendingEventsRun();
   }
-  const std::string indexPath = (fs::path(state.WorkDir) / kRepliesIndexName).string();
+  const std::string indexPath = (fs::path(state.Settings.WorkDir) / kRepliesIndexName).string();
   BlockFile index;
   const bool written = index.create(indexPath) && index.append(records.data(), records.size());
   index.close();
   if (!written) showError("Could not read file " + indexPath);
-  state.ReplyCount = count;
+  state.Packet.ReplyCount = count;
   CacheRepliesList();
-  if (!HasRepliesLine(state.MailConferences)) AddRepliesLine(state.MailConferences);
+  if (!HasRepliesLine(state.Packet.MailConferences)) AddRepliesLine(state.Packet.MailConferences);
   return written;
 }
 
 std::string BoardFolderPath() {
-  return (fs::path(AppPaths::dataDir()) / packetState().BbsId).string();
+  return (fs::path(AppPaths::dataDir()) / packetState().Packet.BbsId).string();
 }
 
 void SaveBoardFiles() {
   PacketState& state = packetState();
-  state.BoardFolder = BoardFolderPath();
+  state.Packet.BoardFolder = BoardFolderPath();
   std::error_code error;
-  fs::create_directories(state.BoardFolder, error);
+  fs::create_directories(state.Packet.BoardFolder, error);
   for (const char* name : kBoardFiles) {
-    const std::string found = FindFileNoCase(state.WorkDir, name);
-    if (!found.empty()) CopyFileTo(found, state.BoardFolder);
+    const std::string found = FindFileNoCase(state.Settings.WorkDir, name);
+    if (!found.empty()) CopyFileTo(found, state.Packet.BoardFolder);
   }
 }
 
 bool RestoreBoardFiles() {
   PacketState& state = packetState();
-  state.BoardFolder = BoardFolderPath();
+  state.Packet.BoardFolder = BoardFolderPath();
   std::error_code error;
-  if (state.BbsId.empty() || !fs::is_directory(state.BoardFolder, error)) {
+  if (state.Packet.BbsId.empty() || !fs::is_directory(state.Packet.BoardFolder, error)) {
     showError("Reply packet was not created with OvrikQWK off-line mail readr.");
     return false;
   }
   for (const char* name : kBoardFiles) {
-    const std::string found = FindFileNoCase(state.BoardFolder, name);
+    const std::string found = FindFileNoCase(state.Packet.BoardFolder, name);
     if (found.empty()) continue;
-    if (!CopyFileTo(found, state.WorkDir)) return false;
+    if (!CopyFileTo(found, state.Settings.WorkDir)) return false;
     // The work folder holds its files under lower-case names.
-    const fs::path copied = fs::path(state.WorkDir) / fs::path(found).filename();
-    if (copied.filename() != name) fs::rename(copied, fs::path(state.WorkDir) / name, error);
+    const fs::path copied = fs::path(state.Settings.WorkDir) / fs::path(found).filename();
+    if (copied.filename() != name)
+      fs::rename(copied, fs::path(state.Settings.WorkDir) / name, error);
   }
   return true;
 }

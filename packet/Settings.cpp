@@ -113,10 +113,10 @@ void VisitFont(Visitor& visit, const std::string& key, Font& font, const char* d
   visit.fontStyle(key, "Italic", font.Italic);
 }
 
-// Every setting of the state record, in reading order; the one place that
-// spells their value names, defaults and ranges.
-template <typename State, typename Visitor>
-void VisitSettings(Visitor& visit, State& s) {
+// Every setting, in reading order; the one place that spells their value
+// names, defaults and ranges.
+template <typename Record, typename Visitor>
+void VisitSettings(Visitor& visit, Record& s) {
   visit.text(kUserKey, "Name", s.UserName, "");
   visit.text(kUserKey, "Alias", s.UserAlias, "");
   visit.text(kUserKey, "Address", s.UserAddress, "", kAddressMax);
@@ -134,6 +134,7 @@ void VisitSettings(Visitor& visit, State& s) {
   visit.color(kViewerColorKey, "Text", s.ViewerTextColor, "White");
   visit.color(kViewerColorKey, "Quote", s.ViewerQuoteColor, "Red");
   visit.flag(kViewerKey, "Wordwrap", s.ViewerWordWrap, true);
+  // "QuoteHdr" is the stored value's name: settings already saved use it.
   visit.text(kEditorKey, "QuoteHdr", s.QuoteHeader, "< %1 said in a message to %2 >");
   VisitFont(visit, kEditorFontKey, s.EditorFont, "Terminal");
   visit.color(kEditorColorKey, "Header", s.EditorHeaderColor, "Blue");
@@ -171,20 +172,20 @@ void SavePlacement(const WindowPlacement& placement) {
 
 }  // namespace
 
-void LoadSettings(PacketState& state, WindowPlacement& placement) {
+void LoadSettings(SettingsRecord& settings, WindowPlacement& placement) {
   const std::string version = ReadText(kProductKey, kCurrentVersionValue, "");
   if (version.empty()) messageDlg(kFirstRunText, MsgKind::Information, MsgButtons::Ok);
   LoadPlacement(placement);
   SettingsReader reader;
-  VisitSettings(reader, state);
-  state.InternalZip = true;
+  VisitSettings(reader, settings);
+  settings.InternalZip = true;
 }
 
-void SaveSettings(const PacketState& state, const WindowPlacement& placement) {
+void SaveSettings(const SettingsRecord& settings, const WindowPlacement& placement) {
   WriteRegString(kRoot, kProductKey, kCurrentVersionValue, kCurrentVersion);
   SavePlacement(placement);
   SettingsWriter writer;
-  VisitSettings(writer, state);
+  VisitSettings(writer, settings);
 }
 
 }  // namespace ov

@@ -9,7 +9,7 @@
 
 namespace ov {
 
-struct PacketState;
+struct SettingsRecord;
 
 // Keys below the product key.
 inline const std::string kLocationKey = kMainKey + "\\Location";
@@ -57,11 +57,11 @@ struct WindowPlacement {
   int32_t Width = 0;
 };
 
-// Reads every setting into the state and the placement. A registry that has
+// Reads every setting into the record and the placement. A registry that has
 // never been written shows the first-run information box. The internal
 // archive is switched on afterwards, whatever the registry holds.
-void LoadSettings(PacketState& state, WindowPlacement& placement);
+void LoadSettings(SettingsRecord& settings, WindowPlacement& placement);
 // Writes every setting back, "Current Version" first.
-void SaveSettings(const PacketState& state, const WindowPlacement& placement);
+void SaveSettings(const SettingsRecord& settings, const WindowPlacement& placement);
 
 }  // namespace ov

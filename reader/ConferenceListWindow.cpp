@@ -42,12 +42,12 @@ bool IsOpenKey(int key) {
 
 std::vector<ConferenceRow> ConferenceRows(const PacketState& state) {
   std::vector<ConferenceRow> rows;
-  rows.reserve(state.MailConferences.size());
-  for (const std::string& line : state.MailConferences) {
+  rows.reserve(state.Packet.MailConferences.size());
+  for (const std::string& line : state.Packet.MailConferences) {
     ConferenceRow row;
     row.number = FirstWord(line);
     row.name = TrimCh(std::string_view(line).substr(row.number.size()), ' ');
-    row.count = CountIndexEntries(IndexFileOf(state.WorkDir, row.number));
+    row.count = CountIndexEntries(IndexFileOf(state.Settings.WorkDir, row.number));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -159,7 +159,7 @@ void TConfBox::CreatePopup() {
 
 void TConfBox::FormCreate() {
   Fill();
-  const int current = packetState().CurrentConference;
+  const int current = packetState().Position.CurrentConference;
   if (current <= 0) return;
   const int rows = model_->rowCount();
   ListBox1->SelectRow(rows < current ? rows - 1 : current - 1);
@@ -169,7 +169,7 @@ void TConfBox::Fill() { model_->SetRows(ConferenceRows(packetState())); }
 
 void TConfBox::UpdateVeiw() {
   Fill();
-  SelectConference(packetState().CurrentConference - 1);
+  SelectConference(packetState().Position.CurrentConference - 1);
 }
 
 void TConfBox::SelectConference(int index) { ListBox1->SelectRow(index); }
@@ -177,7 +177,7 @@ void TConfBox::SelectConference(int index) { ListBox1->SelectRow(index); }
 void TConfBox::FormActivate() { main_.setInfoPanelAlert(false); }
 
 void TConfBox::closeEvent(QCloseEvent* event) {
-  packetState().ConfListOpen = false;
+  packetState().Windows.ConfListOpen = false;
   event->accept();
 }
 
@@ -185,8 +185,8 @@ void TConfBox::ListBox1Click() {
   const int row = ListBox1->SelectedRow();
   if (row < 0) return;
   PacketState& s = packetState();
-  s.CurrentConference = row + 1;
-  main_.InfoPanel(3)->setText("#" + QString::number(s.CurrentConference));
+  s.Position.CurrentConference = row + 1;
+  main_.InfoPanel(3)->setText("#" + QString::number(s.Position.CurrentConference));
 }
 
 void TConfBox::ListBox1DblClick() {
@@ -194,12 +194,12 @@ void TConfBox::ListBox1DblClick() {
     const int row = ListBox1->SelectedRow();
     if (row < 0) return;
     PacketState& s = packetState();
-    s.CurrentConference = row + 1;
-    if (s.MsgListOpen)
+    s.Position.CurrentConference = row + 1;
+    if (s.Windows.MsgListOpen)
       main_.ShowChild(ChildKind::MsgList);
     else
       main_.Openconf1Click();
-    main_.InfoPanel(3)->setText("#" + QString::number(s.CurrentMessage));
+    main_.InfoPanel(3)->setText("#" + QString::number(s.Position.CurrentMessage));
   });
 }
 
@@ -232,7 +232,7 @@ void TConfBox::keyPressEvent(QKeyEvent* event) {
   if (!FormKeyDown(event)) QWidget::keyPressEvent(event);
 }
 
-void TConfBox::bbspopupPopup() { Properties1->setEnabled(packetState().PacketOpen); }
+void TConfBox::bbspopupPopup() { Properties1->setEnabled(packetState().Packet.PacketOpen); }
 
 void TConfBox::Close1Click() { main_.CloseConfList1Click(); }
 

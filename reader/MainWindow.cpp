@@ -110,11 +110,21 @@ ActiveChild activeChildOf(ChildKind kind) {
 void setOpenFlag(ChildKind kind, bool open) {
   PacketState& s = packetState();
   switch (kind) {
-    case ChildKind::ConfList: s.ConfListOpen = open; break;
-    case ChildKind::MsgList: s.MsgListOpen = open; break;
-    case ChildKind::Viewer: s.ViewerOpen = open; break;
-    case ChildKind::Editor: s.EditorOpen = open; break;
-    case ChildKind::NewFiles: s.NewFilesOpen = open; break;
+    case ChildKind::ConfList:
+      s.Windows.ConfListOpen = open;
+      break;
+    case ChildKind::MsgList:
+      s.Windows.MsgListOpen = open;
+      break;
+    case ChildKind::Viewer:
+      s.Windows.ViewerOpen = open;
+      break;
+    case ChildKind::Editor:
+      s.Windows.EditorOpen = open;
+      break;
+    case ChildKind::NewFiles:
+      s.Windows.NewFilesOpen = open;
+      break;
     default: break;
   }
 }
@@ -122,8 +132,8 @@ void setOpenFlag(ChildKind kind, bool open) {
 // OperationBusy from the start of a command to its end, on every path.
 class OperationScope {
  public:
-  OperationScope() { packetState().OperationBusy = true; }
-  ~OperationScope() { packetState().OperationBusy = false; }
+  OperationScope() { packetState().Operation.OperationBusy = true; }
+  ~OperationScope() { packetState().Operation.OperationBusy = false; }
   OperationScope(const OperationScope&) = delete;
   OperationScope& operator=(const OperationScope&) = delete;
 };
@@ -204,8 +214,8 @@ TMainForm::~TMainForm() {
   engineHooks() = EngineHooks{};
   explorer_.unload();
   PacketState& s = packetState();
-  SaveSettings(s, CurrentPlacement());
-  SetDateSeparator(std::string(1, s.SavedDateSeparator));
+  SaveSettings(s.Settings, CurrentPlacement());
+  SetDateSeparator(std::string(1, s.Startup.SavedDateSeparator));
   if (theMainForm == this) theMainForm = nullptr;
 }
 
@@ -235,7 +245,7 @@ QObject* TMainForm::Control(MenuItem item) const {
 void TMainForm::RunGuarded(const std::function<void()>& command) {
   // A shortcut fires even while its menu is disabled: every command that
   // could start another operation is refused here while one runs.
-  if (packetState().OperationBusy) return;
+  if (packetState().Operation.OperationBusy) return;
   command();
 }
 
@@ -514,27 +524,27 @@ void TMainForm::FormCreate() {
   InstallEngineHooks();
 
   placement_ = CurrentPlacement();
-  LoadSettings(packetState(), placement_);
+  LoadSettings(packetState().Settings, placement_);
   ApplyPlacement(placement_);
   if (workDirExisted_)
     RecoverWorkDir();
   else if (workDirReady)
-    ClearWorkDir(packetState().WorkDir);
+    ClearWorkDir(packetState().Settings.WorkDir);
   EnablePaperclip(false);
   UpdateMenuItems();
-  packetState().InternalZip = true;
+  packetState().Settings.InternalZip = true;
   FormActivate();
   qobject_cast<QAction*>(Control(Options1))->setProperty("helpContext", kOptionsHelpContext);
 }
 
 bool TMainForm::PrepareWorkDir() {
   PacketState& s = packetState();
-  s.WorkDir = AppPaths::workDir();
-  const QString dir = QString::fromStdString(s.WorkDir);
+  s.Settings.WorkDir = AppPaths::workDir();
+  const QString dir = QString::fromStdString(s.Settings.WorkDir);
   workDirExisted_ = QFileInfo(dir).isDir();
   if (workDirExisted_) return true;
   if (QDir().mkpath(dir)) return true;
-  ShowOverLogo("Could not create the work directory " + s.WorkDir);
+  ShowOverLogo("Could not create the work directory " + s.Settings.WorkDir);
   return false;
 }
 
@@ -543,15 +553,16 @@ bool TMainForm::PrepareWorkDir() {
 void TMainForm::RecoverWorkDir() {
   PacketState& s = packetState();
   std::string savedTo;
-  if (hooks_.PackLeftoverReplies) savedTo = hooks_.PackLeftoverReplies(s.WorkDir, s.RepliesDir);
+  if (hooks_.PackLeftoverReplies)
+    savedTo = hooks_.PackLeftoverReplies(s.Settings.WorkDir, s.Settings.RepliesDir);
   bool complete = true;
   if (savedTo.empty()) {
-    const SetAsideResult aside = SetAsideReplyFiles(s.WorkDir, AppPaths::dataDir());
+    const SetAsideResult aside = SetAsideReplyFiles(s.Settings.WorkDir, AppPaths::dataDir());
     savedTo = aside.folder;
     complete = aside.complete;
   }
   ShowOverLogo(WorkDirRecoveryText(savedTo, complete));
-  if (complete) ClearWorkDir(s.WorkDir);
+  if (complete) ClearWorkDir(s.Settings.WorkDir);
 }
 
 void TMainForm::LoadExplorer() {
@@ -571,14 +582,14 @@ void TMainForm::ShowOverLogo(const std::string& text) {
 
 void TMainForm::InitialiseState() {
   PacketState& s = packetState();
-  s.AreaFlags = 0;
-  s.ComposeAreaFlags = 0;
-  s.DoorSettings.ControlTypes = 0;
-  for (AttachedFileSlot& slot : s.AttachedFiles) slot = AttachedFileSlot{};
-  s.SavedDateSeparator = DateSeparator();
-  s.AllConferences.clear();
-  s.MailConferences.clear();
-  s.SignatureLines.clear();
+  s.Position.AreaFlags = 0;
+  s.Compose.ComposeAreaFlags = 0;
+  s.Packet.DoorSettings.ControlTypes = 0;
+  for (AttachedFileSlot& slot : s.Packet.AttachedFiles) slot = AttachedFileSlot{};
+  s.Startup.SavedDateSeparator = DateSeparator();
+  s.Packet.AllConferences.clear();
+  s.Packet.MailConferences.clear();
+  s.Settings.SignatureLines.clear();
 }
 
 void TMainForm::InstallEngineHooks() {
@@ -618,17 +629,17 @@ void TMainForm::FormActivate() {
   if (activating_) return;
   activating_ = true;
   PacketState& s = packetState();
-  if (!s.ActivatedOnce) {
+  if (!s.Startup.ActivatedOnce) {
     if (TOvLogoForm* logo = OvLogoForm()) {
       logo->repaint();
       logo->StartTimer();
     }
   }
-  if (!s.OperationBusy) {
-    if (ArchiverSettingMissing(s)) Options1Click();
-    if (RequiredSettingMissing(s)) Options1Click();
+  if (!s.Operation.OperationBusy) {
+    if (ArchiverSettingMissing(s.Settings)) Options1Click();
+    if (RequiredSettingMissing(s.Settings)) Options1Click();
   }
-  s.ActivatedOnce = true;
+  s.Startup.ActivatedOnce = true;
   activating_ = false;
 }
 
@@ -649,7 +660,7 @@ bool TMainForm::event(QEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   PacketState& s = packetState();
-  if (s.OperationBusy) {
+  if (s.Operation.OperationBusy) {
     event->ignore();
     return;
   }
@@ -659,12 +670,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
       event->ignore();
       return;
     }
-  } else if (s.PacketOpen && hooks_.ClosePacket) {
+  } else if (s.Packet.PacketOpen && hooks_.ClosePacket) {
     // A close that fails leaves the reply file in the work folder, which the
     // next start packs into a reply packet.
     hooks_.ClosePacket();
   }
-  QDir().rmdir(QString::fromStdString(s.WorkDir));  // only when it is empty
+  QDir().rmdir(QString::fromStdString(s.Settings.WorkDir));  // only when it is empty
   event->accept();
 }
 
@@ -737,8 +748,9 @@ void TMainForm::UpdateMenuItems() {
   in.childCount = ChildCount();
   in.active = ActiveChildKind();
   in.editorModified = Editor() && Editor()->Modified();
-  in.newFilesInWorkDir = s.PacketOpen && !FindFileNoCase(s.WorkDir, "newfiles.dat").empty();
-  in.packetFileName = fs::path(s.PacketFileName).filename().string();
+  in.newFilesInWorkDir =
+      s.Packet.PacketOpen && !FindFileNoCase(s.Settings.WorkDir, "newfiles.dat").empty();
+  in.packetFileName = fs::path(s.Packet.PacketFileName).filename().string();
   menuState_ = ov::UpdateMenuItems(in, menuState_);
   ApplyMenuState();
 }
@@ -750,10 +762,10 @@ void TMainForm::MenusOff() {
 
 void TMainForm::MenusOn() {
   PacketState& s = packetState();
-  const bool busy = s.OperationBusy;
-  s.OperationBusy = false;
+  const bool busy = s.Operation.OperationBusy;
+  s.Operation.OperationBusy = false;
   UpdateMenuItems();
-  s.OperationBusy = busy;
+  s.Operation.OperationBusy = busy;
 }
 
 void TMainForm::EnablePaperclip(bool enabled) {
@@ -816,7 +828,7 @@ void TMainForm::UpdateStatusLine() {
     InfoPanel2->setText(two);
     InfoPanel3->setText(three);
   };
-  if (!s.PacketOpen || ChildCount() == 0) {
+  if (!s.Packet.PacketOpen || ChildCount() == 0) {
     show({}, {}, {});
     return;
   }
@@ -835,12 +847,12 @@ void TMainForm::UpdateStatusLine() {
       }
       break;
     case ActiveChild::MsgList:
-      show(QString::number(s.ConferenceMessageCount) + " Msg's", {},
-           "#" + QString::number(s.CurrentMessage));
+      show(QString::number(s.Position.ConferenceMessageCount) + " Msg's", {},
+           "#" + QString::number(s.Position.CurrentMessage));
       break;
     case ActiveChild::ConfList:
-      show(QString::number(s.MailConferences.size()) + " Conf's", {},
-           "#" + QString::number(s.CurrentConference));
+      show(QString::number(s.Packet.MailConferences.size()) + " Conf's", {},
+           "#" + QString::number(s.Position.CurrentConference));
       break;
     case ActiveChild::NewFiles:
       show({}, {}, {});
@@ -867,7 +879,7 @@ void TMainForm::QueueOpen(PendingOpen request) {
 }
 
 bool TMainForm::ReaderIsFree() const {
-  return !openRunning_ && !activating_ && !packetState().OperationBusy &&
+  return !openRunning_ && !activating_ && !packetState().Operation.OperationBusy &&
          !QApplication::activeModalWidget();
 }
 
@@ -918,11 +930,11 @@ bool TMainForm::CloseBeforeOpening(OpenRoad road) {
   const char* question = road == OpenRoad::HandOver ? kCloseAndOpenText : kCloseAndOpenDroppedText;
   if (messageDlg(question, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes) return false;
   // A close that fails keeps the packet and its replies: nothing is opened.
-  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.PacketOpen) return false;
+  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.Packet.PacketOpen) return false;
   if (road == OpenRoad::HandOver) {
-    s.AllConferences.clear();
-    s.MailConferences.clear();
-    s.QwkeMode = false;
+    s.Packet.AllConferences.clear();
+    s.Packet.MailConferences.clear();
+    s.Packet.QwkeMode = false;
   }
   UpdateMenuItems();
   UpdateStatusLine();
@@ -932,19 +944,19 @@ bool TMainForm::CloseBeforeOpening(OpenRoad road) {
 
 void TMainForm::OpenNamedPacket(const std::string& name, OpenRoad road) {
   PacketState& s = packetState();
-  if (s.PacketOpen && !CloseBeforeOpening(road)) return;
-  s.OperationBusy = true;
+  if (s.Packet.PacketOpen && !CloseBeforeOpening(road)) return;
+  s.Operation.OperationBusy = true;
   UpdateMenuItems();
   const bool opened = OpenThrough(hooks_.OpenPacket, name);
   if (opened) {
     UpdateMenuItems();
-    if (!s.MailConferences.empty()) OpenMsg1Click();
+    if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
     if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false))
       NewFiles1Click();
     if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
       BoardStatistics1Click();
   }
-  s.OperationBusy = false;
+  s.Operation.OperationBusy = false;
   UpdateMenuItems();
 }
 
@@ -955,13 +967,13 @@ bool TMainForm::CloseForAnotherPacket() {
   if (messageDlg(kCloseAndOpenText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
     return false;
   // A close that fails keeps the packet and its replies: nothing is opened.
-  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.PacketOpen) {
+  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.Packet.PacketOpen) {
     UpdateMenuItems();
     return false;
   }
-  s.AllConferences.clear();
-  s.MailConferences.clear();
-  s.QwkeMode = false;
+  s.Packet.AllConferences.clear();
+  s.Packet.MailConferences.clear();
+  s.Packet.QwkeMode = false;
   UpdateMenuItems();
   UpdateStatusLine();
   letPendingEventsRunNow();
@@ -969,12 +981,12 @@ bool TMainForm::CloseForAnotherPacket() {
 }
 
 void TMainForm::FileOpenItemClick() {
-  if (packetState().PacketOpen && !CloseForAnotherPacket()) return;
+  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket()) return;
   OpenWithPacketDialog(false);
 }
 
 void TMainForm::OpenRepliesClick() {
-  if (packetState().PacketOpen && !CloseForAnotherPacket()) return;
+  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket()) return;
   OpenWithPacketDialog(true);
 }
 
@@ -984,7 +996,7 @@ void TMainForm::OpenWithPacketDialog(bool replyPacket) {
     OperationScope operation;
     FileDialogRequest request;
     request.title = kOpenDialogTitle;
-    request.initialDir = replyPacket ? s.RepliesDir : s.PacketsDir;
+    request.initialDir = replyPacket ? s.Settings.RepliesDir : s.Settings.PacketsDir;
     request.filter = replyPacket ? kReplyPacketFilter : kMailPacketFilter;
     if (const auto file = dialogService().openFile(request)) {
       MenusOff();
@@ -997,9 +1009,9 @@ void TMainForm::OpenWithPacketDialog(bool replyPacket) {
 
 void TMainForm::AfterPacketOpened() {
   const PacketState& s = packetState();
-  if (!s.MailConferences.empty()) OpenMsg1Click();
+  if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false) &&
-      !FindFileNoCase(s.WorkDir, "newfiles.dat").empty())
+      !FindFileNoCase(s.Settings.WorkDir, "newfiles.dat").empty())
     NewFiles1Click();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
     BoardStatistics1Click();
@@ -1011,7 +1023,7 @@ void TMainForm::AfterPacketOpened() {
 // A reply packet for a board without its mail packet, from the board files
 // kept in its board folder.
 void TMainForm::NewRepliesClick() {
-  if (packetState().PacketOpen) return;
+  if (packetState().Packet.PacketOpen) return;
   std::optional<std::string> bbsId;
   bool started = false;
   {
@@ -1034,11 +1046,12 @@ void TMainForm::NewRepliesClick() {
 
 void TMainForm::AfterNewReplyPacket() {
   const PacketState& s = packetState();
-  if (s.MailConferences.empty())
+  if (s.Packet.MailConferences.empty())
     RunHook(hooks_.New1Click);
   else
     OpenMsg1Click();
-  if (s.EditorOpen && ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMax, false))
+  if (s.Windows.EditorOpen &&
+      ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMax, false))
     if (QMdiSubWindow* editor = SubWindowOf(ChildKind::Editor)) editor->showMaximized();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMaxReader, false) &&
       !isMaximized())
@@ -1048,15 +1061,12 @@ void TMainForm::AfterNewReplyPacket() {
 
 void TMainForm::CloseMailPacket1Click() {
   PacketState& s = packetState();
-  if (!s.PacketOpen) return;
+  if (!s.Packet.PacketOpen) return;
   if (messageDlg(kClosePacketText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
     return;
   // A close that could not save the replies keeps the packet as it was.
-  const bool closed = hooks_.ClosePacket && hooks_.ClosePacket() && !s.PacketOpen;
-  if (closed) {
-    s.ZipFileName.clear();
-    ResetPacketState();
-  }
+  const bool closed = hooks_.ClosePacket && hooks_.ClosePacket() && !s.Packet.PacketOpen;
+  if (closed) ResetPacketState();
   UpdateMenuItems();
   UpdateStatusLine();
 }
@@ -1111,7 +1121,7 @@ void TMainForm::OpenConfList1Click() {
   } else {
     UpdatesLocked locked(MdiArea());
     auto* form = new TConfBox(*this);
-    form->setWindowTitle(FromCp437(packetState().BbsName));
+    form->setWindowTitle(FromCp437(packetState().Packet.BbsName));
     AddDesignSized(form, ChildKind::ConfList);
   }
   UpdateMenuItems();
@@ -1119,7 +1129,7 @@ void TMainForm::OpenConfList1Click() {
 
 void TMainForm::CloseConfList1Click() {
   if (QMdiSubWindow* sub = SubWindowOf(ChildKind::ConfList)) sub->close();
-  packetState().ConfListOpen = false;
+  packetState().Windows.ConfListOpen = false;
   UpdateMenuItems();
 }
 
@@ -1138,7 +1148,7 @@ void TMainForm::Openconf1Click() {
 
 void TMainForm::CloseConf1Click() {
   if (QMdiSubWindow* sub = SubWindowOf(ChildKind::MsgList)) sub->close();
-  packetState().MsgListOpen = false;
+  packetState().Windows.MsgListOpen = false;
   UpdateMenuItems();
 }
 
@@ -1156,7 +1166,8 @@ void TMainForm::OpenMsg1Click() {
     // The viewer follows the row chosen in the message list.
     if (MsgListWindow* list = MsgList()) {
       const int selected = list->SelectedMessage();
-      if (selected >= 0 && selected + 1 != s.CurrentMessage) s.CurrentMessage = selected + 1;
+      if (selected >= 0 && selected + 1 != s.Position.CurrentMessage)
+        s.Position.CurrentMessage = selected + 1;
     }
     ShowChild(ChildKind::Viewer);
   }
@@ -1167,7 +1178,7 @@ void TMainForm::OpenMsg1Click() {
 void TMainForm::CloseMsg1Click() {
   if (QMdiSubWindow* sub = SubWindowOf(ChildKind::Viewer)) {
     sub->close();
-    packetState().ViewerOpen = false;
+    packetState().Windows.ViewerOpen = false;
     CloseConf1Click();
   }
   UpdateMenuItems();
@@ -1195,51 +1206,53 @@ void TMainForm::setInfoPanelAlert(bool alert) {
 }
 
 // The viewer has cleared its flag; its frame goes with it.
-void TMainForm::viewerClosed() { packetState().ViewerOpen = false; }
+void TMainForm::viewerClosed() { packetState().Windows.ViewerOpen = false; }
 
 // ---------------------------------------------------------------- navigation
 
 bool TMainForm::CanNavigate() const {
   const PacketState& s = packetState();
-  return s.PacketOpen && !s.OperationBusy && !s.ViewerLoading;
+  return s.Packet.PacketOpen && !s.Operation.OperationBusy && !s.Operation.ViewerLoading;
 }
 
 NavPosition TMainForm::Position() const {
   const PacketState& s = packetState();
-  return NavPosition{s.CurrentConference, s.CurrentMessage, s.ConferenceMessageCount};
+  return NavPosition{s.Position.CurrentConference, s.Position.CurrentMessage,
+                     s.Position.ConferenceMessageCount};
 }
 
 void TMainForm::MoveTo(const NavPosition& position) {
   PacketState& s = packetState();
-  s.CurrentConference = position.conference;
-  s.CurrentMessage = position.message;
-  s.ConferenceMessageCount = position.messageCount;
+  s.Position.CurrentConference = position.conference;
+  s.Position.CurrentMessage = position.message;
+  s.Position.ConferenceMessageCount = position.messageCount;
 }
 
 int TMainForm::CountConferenceMessages(int conference) const {
   const PacketState& s = packetState();
-  if (conference < 1 || conference > static_cast<int>(s.MailConferences.size())) return 0;
-  const std::string word = RemoveBlanks(FirstWord(s.MailConferences[conference - 1]));
-  const std::string index = FindFileNoCase(s.WorkDir, word + ".ndx");
+  if (conference < 1 || conference > static_cast<int>(s.Packet.MailConferences.size())) return 0;
+  const std::string word = RemoveBlanks(FirstWord(s.Packet.MailConferences[conference - 1]));
+  const std::string index = FindFileNoCase(s.Settings.WorkDir, word + ".ndx");
   return index.empty() ? 0 : CountIndexEntries(index);
 }
 
 void TMainForm::ShowConferenceChange() {
   const PacketState& s = packetState();
-  if (ConfListWindow* list = ConfList()) list->SelectConference(s.CurrentConference - 1);
+  if (ConfListWindow* list = ConfList()) list->SelectConference(s.Position.CurrentConference - 1);
   if (MsgListWindow* list = MsgList()) list->ReloadMessages();
 }
 
 void TMainForm::MarkShownMessageRead() {
   ViewerWindow* viewer = Viewer();
-  if (!viewer || IsMarkedRead(packetState().HeaderBuffer) || viewer->ShownBlock() < 1) return;
+  if (!viewer || IsMarkedRead(packetState().Position.HeaderBuffer) || viewer->ShownBlock() < 1)
+    return;
   viewer->MarkMessageRead(viewer->ShownBlock() - 1);
 }
 
 void TMainForm::NextConfButtonClick() {
   if (!CanNavigate()) return;
   const PacketState& s = packetState();
-  const auto next = NextConference(Position(), static_cast<int>(s.MailConferences.size()),
+  const auto next = NextConference(Position(), static_cast<int>(s.Packet.MailConferences.size()),
                                    [this](int c) { return CountConferenceMessages(c); });
   if (!next) return;
   {
@@ -1254,14 +1267,15 @@ void TMainForm::NextConfButtonClick() {
 void TMainForm::PrevConfButtonClick() {
   if (!CanNavigate()) return;
   const PacketState& s = packetState();
-  const auto previous = PrevConference(Position(), static_cast<int>(s.MailConferences.size()),
-                                       [this](int c) { return CountConferenceMessages(c); });
+  const auto previous =
+      PrevConference(Position(), static_cast<int>(s.Packet.MailConferences.size()),
+                     [this](int c) { return CountConferenceMessages(c); });
   if (!previous) return;
   {
     BusyCursor busy;
     MoveTo(*previous);
     ShowConferenceChange();
-    if (MsgListWindow* list = MsgList()) list->SelectMessage(s.CurrentMessage - 1);
+    if (MsgListWindow* list = MsgList()) list->SelectMessage(s.Position.CurrentMessage - 1);
     if (ViewerWindow* viewer = Viewer()) viewer->ReadNextMsg();
   }
   if (ActiveChildKind() == ActiveChild::Viewer) MarkShownMessageRead();
@@ -1280,10 +1294,10 @@ void TMainForm::StepMessage(bool forward) {
   BusyCursor busy;
   if (ActiveChildKind() == ActiveChild::Viewer) {
     const auto step = forward ? NextMessage : PrevMessage;
-    const auto target = step(Position(), static_cast<int>(s.MailConferences.size()),
+    const auto target = step(Position(), static_cast<int>(s.Packet.MailConferences.size()),
                              [this](int c) { return CountConferenceMessages(c); });
     if (!target) return;
-    const bool otherConference = target->conference != s.CurrentConference;
+    const bool otherConference = target->conference != s.Position.CurrentConference;
     MoveTo(*target);
     if (otherConference) ShowConferenceChange();
   }
@@ -1291,7 +1305,7 @@ void TMainForm::StepMessage(bool forward) {
     viewer->ReadNextMsg();
     if (!forward) viewer->CaretToStart();
   }
-  if (MsgListWindow* list = MsgList()) list->SelectMessage(s.CurrentMessage - 1);
+  if (MsgListWindow* list = MsgList()) list->SelectMessage(s.Position.CurrentMessage - 1);
   MarkShownMessageRead();
 }
 
@@ -1370,7 +1384,7 @@ void TMainForm::HelpAboutItemClick() {
 }
 
 void TMainForm::MainPopUpPopup() {
-  menuState_[Properties2].enabled = packetState().PacketOpen;
+  menuState_[Properties2].enabled = packetState().Packet.PacketOpen;
   ApplyMenuState();
 }
 

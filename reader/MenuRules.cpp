@@ -229,30 +229,30 @@ MenuState UpdateMenuItems(const MenuInputs& in, MenuState previous) {
   return in.operationBusy ? MenusOff(std::move(previous)) : MenusOn(in, std::move(previous));
 }
 
-int CountAttachedAndDownloads(const PacketState& state) {
+int CountAttachedAndDownloads(const OpenPacketRecord& packet) {
   int attached = 0;
-  while (attached < kMaxAttachedFiles && !state.AttachedFiles[attached].FileName.empty())
+  while (attached < kMaxAttachedFiles && !packet.AttachedFiles[attached].FileName.empty())
     ++attached;
-  return attached + std::max(state.Downloads.Count, 0);
+  return attached + std::max(packet.Downloads.Count, 0);
 }
 
 MenuInputs MenuInputsFromState(const PacketState& state) {
   MenuInputs in;
-  in.packetOpen = state.PacketOpen;
-  in.operationBusy = state.OperationBusy;
-  in.confListOpen = state.ConfListOpen;
-  in.msgListOpen = state.MsgListOpen;
-  in.viewerOpen = state.ViewerOpen;
-  in.editorOpen = state.EditorOpen;
-  in.mailConferences = static_cast<int>(state.MailConferences.size());
-  in.totalMessages = state.TotalIndexEntries + state.ReplyCount;
-  const int current = state.CurrentConference;
+  in.packetOpen = state.Packet.PacketOpen;
+  in.operationBusy = state.Operation.OperationBusy;
+  in.confListOpen = state.Windows.ConfListOpen;
+  in.msgListOpen = state.Windows.MsgListOpen;
+  in.viewerOpen = state.Windows.ViewerOpen;
+  in.editorOpen = state.Windows.EditorOpen;
+  in.mailConferences = static_cast<int>(state.Packet.MailConferences.size());
+  in.totalMessages = state.Packet.TotalIndexEntries + state.Packet.ReplyCount;
+  const int current = state.Position.CurrentConference;
   if (current >= 1 && current <= in.mailConferences)
-    in.currentConference = RemoveBlanks(FirstWord(state.MailConferences[current - 1]));
-  in.headerStatus = state.HeaderBuffer[kActiveOffset];
-  in.doorControlName = state.DoorSettings.ControlName;
-  in.doorControlTypes = state.DoorSettings.ControlTypes;
-  in.attachedAndDownloads = CountAttachedAndDownloads(state);
+    in.currentConference = RemoveBlanks(FirstWord(state.Packet.MailConferences[current - 1]));
+  in.headerStatus = state.Position.HeaderBuffer[kActiveOffset];
+  in.doorControlName = state.Packet.DoorSettings.ControlName;
+  in.doorControlTypes = state.Packet.DoorSettings.ControlTypes;
+  in.attachedAndDownloads = CountAttachedAndDownloads(state.Packet);
   return in;
 }
 

@@ -11,6 +11,7 @@
 namespace ov {
 
 struct PacketState;
+struct OpenPacketRecord;
 
 // Every control the rules touch, by the object name the window gives it.
 enum class MenuItem {
@@ -104,7 +105,7 @@ MenuState MenusOn(const MenuInputs& in, MenuState state);
 MenuState UpdateMenuItems(const MenuInputs& in, MenuState previous);
 
 // Filled attached-file slots (up to the first empty one) plus downloads.
-int CountAttachedAndDownloads(const PacketState& state);
+int CountAttachedAndDownloads(const OpenPacketRecord& packet);
 // The inputs that come from the packet state; the window adds the child
 // windows and the files it looks for.
 MenuInputs MenuInputsFromState(const PacketState& state);

@@ -77,9 +77,9 @@ void IndexLines(const char* first, std::size_t& from, std::size_t limit, bool fi
 }
 
 const std::string* CurrentMailLine(const PacketState& s) {
-  const int current = s.CurrentConference;
-  if (current < 1 || current > static_cast<int>(s.MailConferences.size())) return nullptr;
-  return &s.MailConferences[static_cast<std::size_t>(current - 1)];
+  const int current = s.Position.CurrentConference;
+  if (current < 1 || current > static_cast<int>(s.Packet.MailConferences.size())) return nullptr;
+  return &s.Packet.MailConferences[static_cast<std::size_t>(current - 1)];
 }
 
 }  // namespace
@@ -287,14 +287,14 @@ bool TMsgForm::LoadCurrentConference() {
     return false;
   }
   const std::string conference = FirstWord(*line);
-  if (s.QwkeMode) {
-    s.AreaFlags = 0;
-    GetAreaFlags(conference, s.AreaFlags);
+  if (s.Packet.QwkeMode) {
+    s.Position.AreaFlags = 0;
+    GetAreaFlags(conference, s.Position.AreaFlags);
   }
   const std::string cache = ListCachePath(conference);
   // One cache line per index record: the index tells the rows, and the
   // cache is read as far as they are shown.
-  const std::string index = FindFileNoCase(s.WorkDir, conference + ".ndx");
+  const std::string index = FindFileNoCase(s.Settings.WorkDir, conference + ".ndx");
   const int rows = index.empty() ? -1 : CountIndexEntries(index);
   const auto loaded = model_->Load(cache, rows);
   // A file that stays missing is reported once, not at every activation.
@@ -306,10 +306,11 @@ bool TMsgForm::LoadCurrentConference() {
     missingReported_.clear();
   }
   if (!index.empty())
-    s.ConferenceMessageCount = rows;
+    s.Position.ConferenceMessageCount = rows;
   else
-    s.ConferenceMessageCount =
-        report ? CountIndexEntries((fs::path(s.WorkDir) / (conference + ".ndx")).string()) : 0;
+    s.Position.ConferenceMessageCount =
+        report ? CountIndexEntries((fs::path(s.Settings.WorkDir) / (conference + ".ndx")).string())
+               : 0;
   setWindowTitle("Conf " + FromCp437(TrimRightCh(*line, ' ')));
   return true;
 }
@@ -317,22 +318,22 @@ bool TMsgForm::LoadCurrentConference() {
 void TMsgForm::FormCreate() {
   model_->Clear();
   PacketState& s = packetState();
-  if (s.MailConferences.empty()) return;
+  if (s.Packet.MailConferences.empty()) return;
   BusyCursor busy;
-  s.CurrentMessage = 1;
-  if (LoadCurrentConference()) MsgListBox1->SelectRow(s.CurrentMessage - 1);
+  s.Position.CurrentMessage = 1;
+  if (LoadCurrentConference()) MsgListBox1->SelectRow(s.Position.CurrentMessage - 1);
 }
 
 void TMsgForm::UpdateView() {
   PacketState& s = packetState();
-  if (!s.PacketOpen || s.MailConferences.empty()) return;
+  if (!s.Packet.PacketOpen || s.Packet.MailConferences.empty()) return;
   BusyCursor busy;
   main_.setInfoPanelAlert(false);
   if (!LoadCurrentConference()) return;
   const int rows = model_->rowCount();
   // The current message keeps its number even where the list is shorter.
-  const bool inList = s.CurrentMessage >= 1 && s.CurrentMessage <= rows;
-  MsgListBox1->SelectRow(inList ? s.CurrentMessage - 1 : 0);
+  const bool inList = s.Position.CurrentMessage >= 1 && s.Position.CurrentMessage <= rows;
+  MsgListBox1->SelectRow(inList ? s.Position.CurrentMessage - 1 : 0);
   main_.StatusLine()->setText(" ");
 }
 
@@ -359,7 +360,7 @@ void TMsgForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void TMsgForm::closeEvent(QCloseEvent* event) {
-  packetState().MsgListOpen = false;
+  packetState().Windows.MsgListOpen = false;
   event->accept();
 }
 
@@ -367,15 +368,15 @@ void TMsgForm::MsgListBox1Click() {
   const int row = MsgListBox1->SelectedRow();
   if (row < 0) return;
   PacketState& s = packetState();
-  s.CurrentMessage = row + 1;
-  main_.InfoPanel(3)->setText("#" + QString::number(s.CurrentMessage));
+  s.Position.CurrentMessage = row + 1;
+  main_.InfoPanel(3)->setText("#" + QString::number(s.Position.CurrentMessage));
 }
 
 void TMsgForm::MsgListBox1DblClick() {
   main_.RunGuarded([this] {
     const int row = MsgListBox1->SelectedRow();
     if (row < 0) return;
-    packetState().CurrentMessage = row + 1;
+    packetState().Position.CurrentMessage = row + 1;
     main_.OpenMsg1Click();
   });
 }
@@ -418,7 +419,7 @@ bool TMsgForm::MsgListBox1KeyDown(QKeyEvent* key) {
 
 void TMsgForm::AfterListKey() {
   const int row = MsgListBox1->SelectedRow();
-  if (row >= 0) packetState().CurrentMessage = row + 1;
+  if (row >= 0) packetState().Position.CurrentMessage = row + 1;
 }
 
 void TMsgForm::keyPressEvent(QKeyEvent* event) {

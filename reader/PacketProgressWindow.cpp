@@ -77,7 +77,7 @@ TMailOpenDlg::TMailOpenDlg(QWidget* parent)
 
 TMailOpenDlg::~TMailOpenDlg() {
   if (&progressView() == this) setProgressView(previous_);
-  packetState().ProgressWindowShown = false;
+  packetState().Operation.ProgressWindowShown = false;
 }
 
 void TMailOpenDlg::setCaption(const std::string& caption) { setWindowTitle(EngineText(caption)); }
@@ -91,7 +91,7 @@ void TMailOpenDlg::setTotalPercent(int percent) {
 }
 
 void TMailOpenDlg::showProgress() {
-  packetState().ProgressWindowShown = true;
+  packetState().Operation.ProgressWindowShown = true;
   if (!isVisible()) {
     CentreWindow(this);
     show();
@@ -102,7 +102,7 @@ void TMailOpenDlg::showProgress() {
 }
 
 void TMailOpenDlg::hideProgress() {
-  packetState().ProgressWindowShown = false;
+  packetState().Operation.ProgressWindowShown = false;
   hide();
   setTotalPercent(0);
   setFilePercent(0);
@@ -114,7 +114,7 @@ bool TMailOpenDlg::isShown() const { return isVisible(); }
 void TMailOpenDlg::FormActivate() { setWindowState(Qt::WindowNoState); }
 
 void TMailOpenDlg::closeEvent(QCloseEvent* event) {
-  packetState().ProgressWindowShown = false;
+  packetState().Operation.ProgressWindowShown = false;
   QWidget::closeEvent(event);
 }
 

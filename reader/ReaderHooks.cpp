@@ -24,28 +24,30 @@ ReaderHooks DefaultReaderHooks() {
     return ov::PackLeftoverReplies(workDir, repliesDir);
   };
 #endif
-  hooks.Options1Click = [] { AskForMissingSettings(packetState()); };
+  hooks.Options1Click = [] { AskForMissingSettings(packetState().Settings); };
   return hooks;
 }
 
-bool ArchiverSettingMissing(const PacketState& state) {
-  return state.ZipDir.empty() && !state.InternalZip;
+bool ArchiverSettingMissing(const SettingsRecord& settings) {
+  return settings.ZipDir.empty() && !settings.InternalZip;
 }
 
-bool RequiredSettingMissing(const PacketState& state) {
-  return state.PacketsDir.empty() || state.RepliesDir.empty() || state.UserName.empty();
+bool RequiredSettingMissing(const SettingsRecord& settings) {
+  return settings.PacketsDir.empty() || settings.RepliesDir.empty() || settings.UserName.empty();
 }
 
-void AskForMissingSettings(PacketState& state) {
+void AskForMissingSettings(SettingsRecord& settings) {
   constexpr int kMax = static_cast<int>(kShortStringMax);
-  if (ArchiverSettingMissing(state))
-    PickFolder("Folder of the external packers pkzip and pkunzip", state.ZipDir, kMax);
-  if (state.PacketsDir.empty()) PickFolder("Folder of your mail packets", state.PacketsDir, kMax);
-  if (state.RepliesDir.empty())
-    PickFolder("Folder for your reply packets", state.RepliesDir, kMax);
-  if (state.UserName.empty()) {
+  if (ArchiverSettingMissing(settings))
+    PickFolder("Folder of the external packers pkzip and pkunzip", settings.ZipDir, kMax);
+  if (settings.PacketsDir.empty())
+    PickFolder("Folder of your mail packets", settings.PacketsDir, kMax);
+  if (settings.RepliesDir.empty())
+    PickFolder("Folder for your reply packets", settings.RepliesDir, kMax);
+  if (settings.UserName.empty()) {
     std::string name;
-    if (AskForText("Options", "Your name as the BBS knows it", name, kMax)) state.UserName = name;
+    if (AskForText("Options", "Your name as the BBS knows it", name, kMax))
+      settings.UserName = name;
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace ov {
 
-struct PacketState;
+struct SettingsRecord;
 
 struct ReaderHooks {
   // Packet life cycle: true when the packet is open / was closed. A close
@@ -49,9 +49,9 @@ ReaderHooks DefaultReaderHooks();
 // Asks, through the dialog service, for each setting that the reader needs
 // and that is empty: the external packer folder (while the internal archive
 // is off), the packets folder, the replies folder and the user name.
-void AskForMissingSettings(PacketState& state);
+void AskForMissingSettings(SettingsRecord& settings);
 // True while one of those settings is empty.
-bool ArchiverSettingMissing(const PacketState& state);
-bool RequiredSettingMissing(const PacketState& state);
+bool ArchiverSettingMissing(const SettingsRecord& settings);
+bool RequiredSettingMissing(const SettingsRecord& settings);
 
 }  // namespace ov

@@ -33,7 +33,7 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(SearchEdit, 0, 1, 1, 2);
   layout->addWidget(Button2, 1, 1, Qt::AlignRight);
   layout->addWidget(Button1, 1, 2);
-  SearchEdit->setText(FromCp437(packetState().SearchText));
+  SearchEdit->setText(FromCp437(packetState().Settings.SearchText));
   SearchEdit->selectAll();
 }
 
@@ -44,7 +44,7 @@ void TSearchForm::done(int result) {
   QDialog::done(result);
 }
 
-void TSearchForm::FormClose() { packetState().SearchText = ToCp437(SearchEdit->text()); }
+void TSearchForm::FormClose() { packetState().Settings.SearchText = ToCp437(SearchEdit->text()); }
 
 std::optional<std::string> AskSearchText(QWidget* parent) {
   TSearchForm form(parent);

@@ -5,5 +5,5 @@
 
 int main() {
   ov::ResetPacketState();
-  return ov::packetState().PacketOpen ? 1 : 0;
+  return ov::packetState().Packet.PacketOpen ? 1 : 0;
 }

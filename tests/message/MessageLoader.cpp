@@ -21,8 +21,9 @@ class MessageLoaderTest : public test::ViewerPacketTest {
   LoadedMessage openAndLoad(std::vector<builder::Message> messages, int32_t n = 1) {
     openPacket(onePacket(std::move(messages)));
     loader.forgetIndex();
-    const MessagePosition where = loader.locate(state().WorkDir, state().MailConferences[0], n);
-    return MessageLoader::load(state().MessagesFile, where.block, false);
+    const MessagePosition where =
+        loader.locate(state().Settings.WorkDir, state().Packet.MailConferences[0], n);
+    return MessageLoader::load(state().Packet.MessagesFile, where.block, false);
   }
 
   MessageLoader loader;
@@ -215,11 +216,11 @@ TEST_F(MessageLoaderTest, IndexFileStaysLoadedWhilePagingAndIsReadAgainWhenItCha
   std::vector<builder::Message> messages;
   for (uint32_t n = 1; n <= 5; ++n) messages.push_back(message(n, {"Text " + std::to_string(n)}));
   openPacket(onePacket(messages));
-  const std::string general = state().MailConferences[0];
+  const std::string general = state().Packet.MailConferences[0];
 
   int32_t previousBlock = 0;
   for (int32_t n = 1; n <= 5; ++n) {
-    const MessagePosition where = loader.locate(state().WorkDir, general, n);
+    const MessagePosition where = loader.locate(state().Settings.WorkDir, general, n);
     EXPECT_EQ(where.count, 5);
     EXPECT_GT(where.block, previousBlock);
     previousBlock = where.block;
@@ -227,10 +228,10 @@ TEST_F(MessageLoaderTest, IndexFileStaysLoadedWhilePagingAndIsReadAgainWhenItCha
   EXPECT_EQ(loader.indexes().loadCount(), 1);
 
   ASSERT_TRUE(AppendIndexEntry((test::tempDir() / "001.ndx").string(), previousBlock, 1));
-  EXPECT_EQ(loader.locate(state().WorkDir, general, 6).count, 6);
+  EXPECT_EQ(loader.locate(state().Settings.WorkDir, general, 6).count, 6);
   EXPECT_EQ(loader.indexes().loadCount(), 2);
 
-  const MessagePosition outside = loader.locate(state().WorkDir, general, 7);
+  const MessagePosition outside = loader.locate(state().Settings.WorkDir, general, 7);
   EXPECT_FALSE(outside.recordFound);
   EXPECT_EQ(outside.block, 0);
 }
@@ -238,10 +239,10 @@ TEST_F(MessageLoaderTest, IndexFileStaysLoadedWhilePagingAndIsReadAgainWhenItCha
 TEST_F(MessageLoaderTest, ReadMarkIsRefusedOutsideTheMessages) {
   openPacket(onePacket({message(1, {"Text"})}));
   const std::string before = messagesDat();
-  const int64_t pastEnd = BlockCount(state().MessagesFile) + 1;
+  const int64_t pastEnd = BlockCount(state().Packet.MessagesFile) + 1;
   for (int64_t block : {int64_t{-1}, int64_t{0}, int64_t{1}, pastEnd}) {
     SCOPED_TRACE(block);
-    EXPECT_FALSE(WriteReadMark(state().MessagesFile, block));
+    EXPECT_FALSE(WriteReadMark(state().Packet.MessagesFile, block));
   }
   EXPECT_EQ(messagesDat(), before);
 }

@@ -55,13 +55,13 @@ class ViewerTest : public test::ViewerPacketTest {
 
   TMsgDisplayForm& makeForm() {
     form = new TMsgDisplayForm(frame);
-    state().ViewerOpen = true;
+    state().Windows.ViewerOpen = true;
     return *form;
   }
 
   void show(int32_t conference, int32_t message) {
-    state().CurrentConference = conference;
-    state().CurrentMessage = message;
+    state().Position.CurrentConference = conference;
+    state().Position.CurrentMessage = message;
     form->ReadNextMsg();
   }
 
@@ -92,10 +92,10 @@ TEST_F(ViewerTest, ShowsTheCurrentMessageUnderItsHeader) {
   EXPECT_EQ(form->IDX->text(), "2");
   EXPECT_EQ(form->Total->text(), "2");
   EXPECT_EQ(form->windowTitle(), "Msg Viewer ");
-  EXPECT_EQ(state().ConferenceMessageCount, 2);
-  EXPECT_EQ(state().ShownMessageRecord, form->ShownBlock());
-  EXPECT_EQ(GetField(state().HeaderBuffer, QwkField::Subject).substr(0, 10), "Subject 12");
-  EXPECT_FALSE(state().ViewerLoading);
+  EXPECT_EQ(state().Position.ConferenceMessageCount, 2);
+  EXPECT_EQ(state().Position.ShownMessageRecord, form->ShownBlock());
+  EXPECT_EQ(GetField(state().Position.HeaderBuffer, QwkField::Subject).substr(0, 10), "Subject 12");
+  EXPECT_FALSE(state().Operation.ViewerLoading);
   EXPECT_FALSE(frame.infoPanelRed);
   EXPECT_FALSE(frame.paperclip.has_value()) << "a plain packet leaves the paperclip alone";
   EXPECT_EQ(frame.menuUpdates, 1);
@@ -108,7 +108,7 @@ TEST_F(ViewerTest, QwkePacketMovesHeaderLinesIntoThePanel) {
                              "Date: Mon, 15 Jan 2024 12:00:00", "Body text"})});
   packet.toReaderExt = {"AREA 001 aI&"};
   openPacket(packet);
-  state().AttachedFiles[0] = {"PHOTO.JPG", 1, 5};
+  state().Packet.AttachedFiles[0] = {"PHOTO.JPG", 1, 5};
   makeForm();
   show(1, 1);
 
@@ -116,7 +116,7 @@ TEST_F(ViewerTest, QwkePacketMovesHeaderLinesIntoThePanel) {
   EXPECT_EQ(form->UpTo->text(), "John Reader <john@example.org>");
   EXPECT_EQ(form->UpFrom->text(), "Jane Sender");
   EXPECT_EQ(form->Subject->text(), "A subject far longer than twenty-five characters");
-  EXPECT_EQ(state().BodyTo, "John Reader <john@example.org>");
+  EXPECT_EQ(state().Position.BodyTo, "John Reader <john@example.org>");
   EXPECT_EQ(form->Conf->text(), "General     Internet Allows attached files   PHOTO.JPG");
   EXPECT_EQ(frame.paperclip, std::optional<bool>(true));
   EXPECT_EQ(form->windowTitle(), " (PUBLIC)");
@@ -134,8 +134,8 @@ TEST_F(ViewerTest, KilledMessageIsShownInRedBehindTheBanner) {
   builder::Message killed = message(1, {"Gone"});
   killed.active = false;
   openPacket(onePacket({killed, message(2, {"Alive"})}));
-  state().ViewerTextColor = 0xFFFFFF;
-  state().ViewerFont.Color = 0x000000;
+  state().Settings.ViewerTextColor = 0xFFFFFF;
+  state().Settings.ViewerFont.Color = 0x000000;
   makeForm();
 
   show(1, 1);
@@ -183,9 +183,9 @@ TEST_F(ViewerTest, UnchangedMessageIsNotReloadedExceptInTheRepliesConference) {
   QwkHeader header;
   std::copy_n(blocks.begin(), kBlockSize, header.begin());
   int32_t block = 0;
-  ASSERT_TRUE(AppendMessage(state().MessagesFile, header, blocks.substr(kBlockSize), block));
+  ASSERT_TRUE(AppendMessage(state().Packet.MessagesFile, header, blocks.substr(kBlockSize), block));
   ASSERT_TRUE(AppendIndexEntry((test::tempDir() / "replies.NDX").string(), block, 2));
-  state().MailConferences.push_back(PseudoConferenceLine("Replies"));
+  state().Packet.MailConferences.push_back(PseudoConferenceLine("Replies"));
 
   show(2, 1);
   EXPECT_EQ(text(), "My reply");
@@ -218,7 +218,7 @@ TEST_F(ViewerTest, BrokenIndexRecordShowsAMessageAndAnEmptyBody) {
     EXPECT_EQ(text(), "");
     EXPECT_EQ(form->ShownBlock(), 0);
     EXPECT_EQ(form->UpFrom->text(), "");
-    EXPECT_EQ(GetField(state().HeaderBuffer, QwkField::From), std::string(25, ' '));
+    EXPECT_EQ(GetField(state().Position.HeaderBuffer, QwkField::From), std::string(25, ' '));
     EXPECT_FALSE(form->MarkMessageRead(form->ShownBlock() - 1));
   }
 
@@ -234,14 +234,14 @@ TEST_F(ViewerTest, ReadMarkChangesOnlyByte125OfTheShownMessage) {
   const int32_t block = form->ShownBlock();
   ASSERT_GE(block, 2);
   // Whatever the header buffer holds by now, only the mark is written.
-  state().HeaderBuffer[kActiveOffset] = kKilledMessage;
+  state().Position.HeaderBuffer[kActiveOffset] = kKilledMessage;
 
   EXPECT_TRUE(form->MarkMessageRead(block - 1));
 
   std::string expected = before;
   expected[static_cast<std::size_t>(block - 1) * kBlockSize + kReadMarkOffset] = 'R';
   EXPECT_EQ(messagesDat(), expected);
-  EXPECT_FALSE(IsMarkedRead(state().HeaderBuffer)) << "the header buffer is left as read";
+  EXPECT_FALSE(IsMarkedRead(state().Position.HeaderBuffer)) << "the header buffer is left as read";
 
   for (int32_t below : {-1, 0}) EXPECT_FALSE(form->MarkMessageRead(below));
   EXPECT_EQ(messagesDat(), expected);
@@ -271,11 +271,11 @@ TEST_F(ViewerTest, ActivationReloadsWhatTheEditorChanged) {
   EXPECT_EQ(text(), "stale");
 
   // The editor rewrote the message: it asks for a reload and a new read.
-  state().ViewerReload = true;
-  state().ShownMessageRecord = 0;
+  state().Windows.ViewerReload = true;
+  state().Position.ShownMessageRecord = 0;
   form->FormActivate();
   EXPECT_EQ(text(), "Text");
-  EXPECT_FALSE(state().ViewerReload);
+  EXPECT_FALSE(state().Windows.ViewerReload);
   EXPECT_EQ(frame.menuUpdates, updates + 2);
 }
 
@@ -294,7 +294,7 @@ TEST_F(ViewerTest, PopupCommandsGoToTheMainWindowAndCloseFreesTheViewer) {
   form->Close1->trigger();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.isNull());
-  EXPECT_FALSE(state().ViewerOpen);
+  EXPECT_FALSE(state().Windows.ViewerOpen);
   EXPECT_EQ(frame.calls.back(), "viewerClosed");
 }
 
@@ -309,10 +309,10 @@ TEST_F(ViewerTest, ScreenshotOfAQuotedMessage) {
   quoted.subject = "New packet";
   quoted.reference = 7;
   openPacket(onePacket({quoted}));
-  state().ViewerFont = {"DejaVu Sans Mono", 10, 0x000000, false, false};
-  state().ViewerTextColor = 0xFFFFFF;
-  state().ViewerQuoteColor = 0x008000;
-  state().ViewerHeaderColor = 0xC0C0C0;
+  state().Settings.ViewerFont = {"DejaVu Sans Mono", 10, 0x000000, false, false};
+  state().Settings.ViewerTextColor = 0xFFFFFF;
+  state().Settings.ViewerQuoteColor = 0x008000;
+  state().Settings.ViewerHeaderColor = 0xC0C0C0;
   makeForm();
   form->show();
   show(1, 1);

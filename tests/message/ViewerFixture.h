@@ -20,7 +20,7 @@ class ViewerPacketTest : public ::testing::Test {
  protected:
   void SetUp() override {
     packetState() = PacketState{};
-    packetState().WorkDir = tempDir().string();
+    packetState().Settings.WorkDir = tempDir().string();
   }
   void TearDown() override {
     CloseMessages();
@@ -33,13 +33,14 @@ class ViewerPacketTest : public ::testing::Test {
   static void openPacket(const builder::Packet& packet) {
     builder::writeFolder(builder::packetFiles(packet), tempDir(), builder::NameCase::Lower);
     PacketState& s = packetState();
-    s.QwkeMode = !packet.toReaderExt.empty();
-    if (ConferenceHasIndex(s.WorkDir, "Personal")) s.MailConferences.push_back(PseudoConferenceLine("Personal"));
+    s.Packet.QwkeMode = !packet.toReaderExt.empty();
+    if (ConferenceHasIndex(s.Settings.WorkDir, "Personal"))
+      s.Packet.MailConferences.push_back(PseudoConferenceLine("Personal"));
     for (const builder::Conference& conference : packet.conferences) {
       const std::string number = std::to_string(conference.number);
-      s.AllConferences.push_back(number + " " + conference.name);
-      if (ConferenceHasIndex(s.WorkDir, number))
-        s.MailConferences.push_back(MailConferenceLine(number, conference.name));
+      s.Packet.AllConferences.push_back(number + " " + conference.name);
+      if (ConferenceHasIndex(s.Settings.WorkDir, number))
+        s.Packet.MailConferences.push_back(MailConferenceLine(number, conference.name));
     }
     ASSERT_TRUE(OpenMessages());
   }

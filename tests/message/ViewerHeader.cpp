@@ -18,12 +18,13 @@ class ViewerHeaderTest : public test::ViewerPacketTest {
   void SetUp() override {
     ViewerPacketTest::SetUp();
     PacketState& s = state();
-    s.AllConferences = {"1 General", "2 Chat"};
-    s.MailConferences = {MailConferenceLine("1", "General"), PseudoConferenceLine("Replies")};
-    s.CurrentConference = 1;
-    s.CurrentMessage = 3;
-    s.ConferenceMessageCount = 7;
-    QwkHeader& h = s.HeaderBuffer;
+    s.Packet.AllConferences = {"1 General", "2 Chat"};
+    s.Packet.MailConferences = {MailConferenceLine("1", "General"),
+                                PseudoConferenceLine("Replies")};
+    s.Position.CurrentConference = 1;
+    s.Position.CurrentMessage = 3;
+    s.Position.ConferenceMessageCount = 7;
+    QwkHeader& h = s.Position.HeaderBuffer;
     h = BlankHeader();
     PutField(h, QwkField::Number, "42");
     PutField(h, QwkField::Date, "01-15-24");
@@ -39,7 +40,7 @@ class ViewerHeaderTest : public test::ViewerPacketTest {
     std::string text;
     for (const std::string& line : toReader) text += line + "\r\n";
     test::writeFileBytes(test::tempDir() / "toreader.ext", text);
-    state().QwkeMode = true;
+    state().Packet.QwkeMode = true;
   }
 
   ViewerHeaderTexts texts() { return ViewerHeaderFor(state(), kThisYear); }
@@ -111,13 +112,13 @@ TEST_F(ViewerHeaderTest, PlainPacket) {
   EXPECT_EQ(t.total, 7);
   EXPECT_FALSE(t.paperclip.has_value());
 
-  state().HeaderBuffer[kReadMarkOffset] = 'R';
+  state().Position.HeaderBuffer[kReadMarkOffset] = 'R';
   EXPECT_EQ(texts().caption, "Msg Viewer - READ");
 }
 
 TEST_F(ViewerHeaderTest, ReplyNamesTheConferenceItWasWrittenIn) {
-  state().CurrentConference = 2;
-  PutField(state().HeaderBuffer, QwkField::Number, "2");
+  state().Position.CurrentConference = 2;
+  PutField(state().Position.HeaderBuffer, QwkField::Number, "2");
   ViewerHeaderTexts t = texts();
   EXPECT_EQ(t.numberCaption, "Reply Number :");
   EXPECT_FALSE(t.numberShown);
@@ -131,11 +132,11 @@ TEST_F(ViewerHeaderTest, ReplyNamesTheConferenceItWasWrittenIn) {
 
 TEST_F(ViewerHeaderTest, QwkePacketShowsLongFieldsAndAreaFlags) {
   makeQwke({"AREA 001 aLE&", "AREA 002 N"});
-  state().BodyFrom = "Jane Sender <jane@example.org>";
-  state().BodySubject = "A subject longer than twenty-five characters";
-  state().HeaderBuffer[QwkField::Status.offset] = '*';
-  state().HeaderBuffer[kReadMarkOffset] = 'R';
-  state().AreaFlags = AreaFlag::NetMail;  // left over from another conference
+  state().Position.BodyFrom = "Jane Sender <jane@example.org>";
+  state().Position.BodySubject = "A subject longer than twenty-five characters";
+  state().Position.HeaderBuffer[QwkField::Status.offset] = '*';
+  state().Position.HeaderBuffer[kReadMarkOffset] = 'R';
+  state().Position.AreaFlags = AreaFlag::NetMail;  // left over from another conference
 
   const ViewerHeaderTexts t = texts();
   EXPECT_EQ(t.from, "Jane Sender <jane@example.org>");
@@ -143,7 +144,7 @@ TEST_F(ViewerHeaderTest, QwkePacketShowsLongFieldsAndAreaFlags) {
   EXPECT_EQ(t.subject, "A subject longer than twenty-five characters");
   EXPECT_EQ(t.caption, " (PRIVATE) - READ");
   EXPECT_EQ(t.conf, "General     Local EchoMail Allows attached files ");
-  EXPECT_EQ(state().AreaFlags, AreaFlagsOf("aLE&"));
+  EXPECT_EQ(state().Position.AreaFlags, AreaFlagsOf("aLE&"));
   EXPECT_EQ(t.paperclip, std::optional<bool>(false));
 }
 
@@ -157,10 +158,10 @@ TEST_F(ViewerHeaderTest, FileAttachedToTheMessageEnablesThePaperclip) {
   const Case cases[] = {{1, 42, true}, {2, 42, false}, {1, 41, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.conference << "/" << c.message);
-    state().AttachedFiles = {};
-    state().AttachedFiles[0] = {"OTHER.ZIP", 1, 7};
-    state().AttachedFiles[1] = {"PICTURE.GIF", c.conference, c.message};
-    state().AttachedFiles[3] = {"AFTERGAP.TXT", 1, 42};  // past the first empty slot
+    state().Packet.AttachedFiles = {};
+    state().Packet.AttachedFiles[0] = {"OTHER.ZIP", 1, 7};
+    state().Packet.AttachedFiles[1] = {"PICTURE.GIF", c.conference, c.message};
+    state().Packet.AttachedFiles[3] = {"AFTERGAP.TXT", 1, 42};  // past the first empty slot
     const ViewerHeaderTexts t = texts();
     EXPECT_EQ(t.paperclip, std::optional<bool>(c.attached));
     EXPECT_EQ(t.conf.ends_with("  PICTURE.GIF"), c.attached) << t.conf;

@@ -46,9 +46,9 @@ TEST_F(LargeConferenceViewerTest, PagingReadsOnlyTheMessageShown) {
   builder::generatePacket({.messages = kMessages, .conferences = 1, .seed = 7}, test::tempDir(),
                           builder::NameCase::Lower);
   PacketState& s = state();
-  s.QwkeMode = true;
-  s.AllConferences = {"0 Main"};
-  s.MailConferences = {MailConferenceLine("0", "Main")};
+  s.Packet.QwkeMode = true;
+  s.Packet.AllConferences = {"0 Main"};
+  s.Packet.MailConferences = {MailConferenceLine("0", "Main")};
   ASSERT_TRUE(OpenMessages());
 
   auto start = std::chrono::steady_clock::now();
@@ -61,17 +61,17 @@ TEST_F(LargeConferenceViewerTest, PagingReadsOnlyTheMessageShown) {
   TMsgDisplayForm form(frame);
   start = std::chrono::steady_clock::now();
   for (int32_t n = 1; n <= kPaged; ++n) {
-    s.CurrentMessage = n;
+    s.Position.CurrentMessage = n;
     form.ReadNextMsg();
     ASSERT_EQ(form.ShownBlock(), whole.block(n));
   }
-  s.CurrentMessage = static_cast<int32_t>(kMessages);
+  s.Position.CurrentMessage = static_cast<int32_t>(kMessages);
   form.ReadNextMsg();
   ASSERT_EQ(form.ShownBlock(), whole.block(static_cast<int32_t>(kMessages)));
   const double perMessage = SecondsSince(start) / (kPaged + 1);
 
   EXPECT_EQ(form.IndexLoadCount(), 1);
-  EXPECT_EQ(s.ConferenceMessageCount, static_cast<int32_t>(kMessages));
+  EXPECT_EQ(s.Position.ConferenceMessageCount, static_cast<int32_t>(kMessages));
   std::printf("index of %u records read in %.2f ms; one message shown in %.3f ms (%.1f%% of it)\n",
               kMessages, indexSeconds * 1e3, perMessage * 1e3, 100.0 * perMessage / indexSeconds);
 }

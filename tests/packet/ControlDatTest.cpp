@@ -67,16 +67,16 @@ TEST_F(ControlDatTest, ReadsBoardAndBothConferenceLists) {
 
   ASSERT_TRUE(ReadControlDat("/home/u/packets/OVRIK.QWK"));
   const PacketState& s = packetState();
-  EXPECT_EQ(s.BbsName, "Ovrik Test Board");
-  EXPECT_EQ(s.BbsId, "OVRIK");
-  EXPECT_EQ(s.PacketDate, "03-07-2024");
-  EXPECT_EQ(s.PacketTime, "14:05:00");
-  EXPECT_EQ(s.PacketUserName, "JOHN DOE");
-  EXPECT_EQ(s.ConferenceCount, 1);
-  EXPECT_EQ(s.TotalIndexEntries, 4);
-  EXPECT_EQ(s.AllConferences, (Lines{"1 General", " 7 Local Chat", "1234 Big Numbers"}));
-  EXPECT_EQ(s.MailConferences, (Lines{Padded("Personal"), Padded("001       General"),
-                                      Padded("1234      Big Numbers")}));
+  EXPECT_EQ(s.Packet.BbsName, "Ovrik Test Board");
+  EXPECT_EQ(s.Packet.BbsId, "OVRIK");
+  EXPECT_EQ(s.Packet.PacketDate, "03-07-2024");
+  EXPECT_EQ(s.Packet.PacketTime, "14:05:00");
+  EXPECT_EQ(s.Packet.PacketUserName, "JOHN DOE");
+  EXPECT_EQ(s.Packet.ConferenceCount, 1);
+  EXPECT_EQ(s.Packet.TotalIndexEntries, 4);
+  EXPECT_EQ(s.Packet.AllConferences, (Lines{"1 General", " 7 Local Chat", "1234 Big Numbers"}));
+  EXPECT_EQ(s.Packet.MailConferences, (Lines{Padded("Personal"), Padded("001       General"),
+                                             Padded("1234      Big Numbers")}));
   EXPECT_EQ(progress.caption, "Reading Conference List - OVRIK.QWK");
   EXPECT_EQ(progress.prompt, "Processing... 1 total conferences.");
   EXPECT_TRUE(progress.shown);
@@ -87,11 +87,11 @@ TEST_F(ControlDatTest, CountZeroIsOneConference) {
                 BoardHead("OVRIK") + " 0 \r\n" + Pairs({"7", "Seven", "8", "Eight"}));
   writeWorkFile("007.ndx", "");
   ASSERT_TRUE(ReadControlDat("OVRIK.QWK"));
-  EXPECT_EQ(packetState().ConferenceCount, -1);
+  EXPECT_EQ(packetState().Packet.ConferenceCount, -1);
   EXPECT_EQ(progress.prompt, "Processing... -1 total conferences.");
-  EXPECT_EQ(packetState().BbsId, "OVRIK");  // no comma: the whole line
-  EXPECT_EQ(packetState().AllConferences, (Lines{"7 Seven"}));
-  EXPECT_EQ(packetState().MailConferences, (Lines{Padded("007       Seven")}));
+  EXPECT_EQ(packetState().Packet.BbsId, "OVRIK");  // no comma: the whole line
+  EXPECT_EQ(packetState().Packet.AllConferences, (Lines{"7 Seven"}));
+  EXPECT_EQ(packetState().Packet.MailConferences, (Lines{Padded("007       Seven")}));
 }
 
 // A stranger's control.dat: each row a file and what the reader makes of it.
@@ -175,13 +175,13 @@ TEST_F(ControlDatTest, BadControlFiles) {
     std::filesystem::create_directories(test::tempDir());
     for (const char* ndx : {"001.ndx", "65535.ndx", "000001.ndx", "002.ndx"})
       writeWorkFile(ndx, "");
-    packetState().AllConferences.clear();
-    packetState().MailConferences.clear();
+    packetState().Packet.AllConferences.clear();
+    packetState().Packet.MailConferences.clear();
     if (row.file) writeWorkFile("CONTROL.DAT", *row.file);
     if (!row.read) test::messages().expect(MsgResult::Ok, row.message);
     EXPECT_EQ(ReadControlDat("X.QWK"), row.read);
-    EXPECT_EQ(packetState().AllConferences, row.all);
-    EXPECT_EQ(packetState().MailConferences, row.mail);
+    EXPECT_EQ(packetState().Packet.AllConferences, row.all);
+    EXPECT_EQ(packetState().Packet.MailConferences, row.mail);
   }
 }
 

@@ -19,7 +19,7 @@ TEST_F(DoorIdTest, ReadsNamesCapabilitiesAndLimits) {
       "CONTROLTYPE = MAXFILTERS 5\r\nCONTROLTYPE = MAXTWITS 7\r\nCONTROLTYPE = MAXREQUESTS 3\r\n"
       "CONTROLTYPE = ALLOWATTACH\r\nCONTROLTYPE = RECEIPT\r\n");
   ASSERT_TRUE(ReadDoorId());
-  const DoorSettingsRecord& door = packetState().DoorSettings;
+  const DoorSettingsRecord& door = packetState().Packet.DoorSettings;
   EXPECT_EQ(door.DoorName, "QMAIL-DOOR");
   EXPECT_EQ(door.DoorVersion, "4.0");
   EXPECT_EQ(door.System, "Board");
@@ -57,10 +57,10 @@ TEST_F(DoorIdTest, OddFiles) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    packetState().DoorSettings.MaxKeywords = 42;  // nothing of an earlier door stays
+    packetState().Packet.DoorSettings.MaxKeywords = 42;  // nothing of an earlier door stays
     writeWorkFile("door.id", row.file);
     ASSERT_TRUE(ReadDoorId());
-    const DoorSettingsRecord& door = packetState().DoorSettings;
+    const DoorSettingsRecord& door = packetState().Packet.DoorSettings;
     EXPECT_EQ(door.ControlTypes, row.controlTypes);
     EXPECT_EQ(door.DoorName, row.doorName);
     EXPECT_EQ(door.ControlName, row.controlName);
@@ -72,10 +72,10 @@ TEST_F(DoorIdTest, OddFiles) {
 }
 
 TEST_F(DoorIdTest, MissingFileIsReported) {
-  packetState().DoorSettings.ControlName = "OLD";
+  packetState().Packet.DoorSettings.ControlName = "OLD";
   test::messages().expect(MsgResult::Ok, "Could not read file - Door.id");
   EXPECT_FALSE(ReadDoorId());
-  EXPECT_EQ(packetState().DoorSettings.ControlName, "");
+  EXPECT_EQ(packetState().Packet.DoorSettings.ControlName, "");
 }
 
 TEST(DoorId, WordAfter) {

@@ -124,7 +124,7 @@ TEST_F(IndexFileTest, CountsEveryIndexButReplies) {
   writeWorkFile("messages.dat", std::string(500, ' '));
   std::filesystem::create_directories(workFile("002.ndx"));  // a folder, not an index
   CountIndexedMessages();
-  EXPECT_EQ(packetState().TotalIndexEntries, 5);
+  EXPECT_EQ(packetState().Packet.TotalIndexEntries, 5);
 }
 
 // Index records from a stranger never become an offset outside messages.dat:

@@ -100,13 +100,13 @@ TEST(MessageHeader, ControlHeaderSubjectAndNames) {
 
 TEST(MessageHeader, ControlHeaderFromPacketState) {
   PacketState& state = packetState();
-  state.PacketUserName = "mary smith-jones the third";
-  state.DoorSettings.ControlName = "QMAIL";
+  state.Packet.PacketUserName = "mary smith-jones the third";
+  state.Packet.DoorSettings.ControlName = "QMAIL";
   QwkHeader header;
   BuildControlHeader(header, "ADD", "1234567890");
   EXPECT_EQ(GetField(header, QwkField::From), "MARY SMITH-JONES THE THIR");
   EXPECT_EQ(GetField(header, QwkField::Number), "1234567");
-  EXPECT_EQ(state.PacketUserName, "mary smith-jones the third");
+  EXPECT_EQ(state.Packet.PacketUserName, "mary smith-jones the third");
   state = PacketState{};
 }
 
@@ -144,7 +144,7 @@ class MessagesFileTest : public WorkFolderTest {};
 
 TEST_F(MessagesFileTest, CreatesBlankPacketHeaderBlock) {
   ASSERT_TRUE(OpenMessages());
-  EXPECT_TRUE(packetState().PacketOpen);
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
   CloseMessages();
   EXPECT_EQ(readWorkFile("messages.dat"), Blanks(128));
 }
@@ -157,7 +157,7 @@ TEST_F(MessagesFileTest, ReadsHeadersAndTextInOrder) {
   writeWorkFile("MESSAGES.DAT", Blanks(128) + HeaderBytes("1", "3", 7) + Field(text, 256) +
                                     HeaderBytes("2", "1", 1234, 'R'));
   ASSERT_TRUE(OpenMessages());
-  const BlockFile& file = packetState().MessagesFile;
+  const BlockFile& file = packetState().Packet.MessagesFile;
   EXPECT_EQ(BlockCount(file), 5);
 
   QwkHeader header;
@@ -182,7 +182,7 @@ TEST_F(MessagesFileTest, ReadsHeadersAndTextInOrder) {
 TEST_F(MessagesFileTest, CutFileIsPaddedSoAppendsLandWhereTheIndexSays) {
   writeWorkFile("messages.dat", Blanks(128) + HeaderBytes("1", "2", 1) + std::string(50, 'T'));
   ASSERT_TRUE(OpenMessages());
-  BlockFile& file = packetState().MessagesFile;
+  BlockFile& file = packetState().Packet.MessagesFile;
   EXPECT_EQ(file.size(), 3 * kBlockSize);
 
   QwkHeader reply = BlankHeader();
@@ -207,7 +207,7 @@ TEST_F(MessagesFileTest, EmptyFileGetsItsPacketHeaderBlock) {
   writeWorkFile("messages.dat", "");
   ASSERT_TRUE(OpenMessages());
   int32_t block = 0;
-  ASSERT_TRUE(AppendMessage(packetState().MessagesFile, BlankHeader(), "", block));
+  ASSERT_TRUE(AppendMessage(packetState().Packet.MessagesFile, BlankHeader(), "", block));
   EXPECT_EQ(block, 2);
 }
 
@@ -217,17 +217,17 @@ TEST_F(MessagesFileTest, ReadMarkGoesToByte125OfTheFileOnly) {
   QwkHeader header;
   int32_t blocks = 0;
   ASSERT_TRUE(ReadHeader(header, 2, blocks));
-  ASSERT_TRUE(MarkHeaderRead(packetState().MessagesFile, 2, header));
+  ASSERT_TRUE(MarkHeaderRead(packetState().Packet.MessagesFile, 2, header));
   EXPECT_FALSE(IsMarkedRead(header));
   CloseMessages();
   EXPECT_EQ(readWorkFile("messages.dat"), Blanks(128) + HeaderBytes("1", "1", 1, 'R'));
 }
 
 TEST_F(MessagesFileTest, OpenFailureIsReported) {
-  packetState().WorkDir = (test::tempDir() / "missing-folder").string();
+  packetState().Settings.WorkDir = (test::tempDir() / "missing-folder").string();
   test::messages().expect(MsgResult::Ok, "Could not read file - Messages.DAT");
   EXPECT_FALSE(OpenMessages());
-  EXPECT_FALSE(packetState().PacketOpen);
+  EXPECT_FALSE(packetState().Packet.PacketOpen);
   EXPECT_EQ(test::messages().shown().at(0).kind, MsgKind::Error);
 }
 
@@ -267,7 +267,7 @@ TEST_F(MessagesFileTest, BadMessageFiles) {
     EXPECT_EQ(blocks, row.blocks);
     std::string body;
     if (row.read) {
-      EXPECT_TRUE(ReadMessageBody(packetState().MessagesFile, row.block, blocks, body));
+      EXPECT_TRUE(ReadMessageBody(packetState().Packet.MessagesFile, row.block, blocks, body));
       EXPECT_EQ(body.size(), static_cast<std::size_t>(blocks - 1) * kBlockSize);
     }
     CloseMessages();

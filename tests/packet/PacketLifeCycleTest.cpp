@@ -59,65 +59,64 @@ class PacketLifeCycle : public ::testing::Test {
   void SetUp() override {
     PacketState& state = packetState();
     ResetPacketState();
-    state.WorkDir = (test::dataDir() / "ovmail").string();
-    state.RepliesDir = (test::tempDir() / "replies").string();
-    state.PacketsDir = (test::tempDir() / "packets").string();
-    state.AttachedDir = (test::tempDir() / "attached").string();
-    for (const auto& dir : {state.WorkDir, state.RepliesDir, state.PacketsDir, state.AttachedDir})
+    state.Settings.WorkDir = (test::dataDir() / "ovmail").string();
+    state.Settings.RepliesDir = (test::tempDir() / "replies").string();
+    state.Settings.PacketsDir = (test::tempDir() / "packets").string();
+    state.Settings.AttachedDir = (test::tempDir() / "attached").string();
+    for (const auto& dir : {state.Settings.WorkDir, state.Settings.RepliesDir,
+                            state.Settings.PacketsDir, state.Settings.AttachedDir})
       fs::create_directories(dir);
-    state.InternalZip = true;
-    state.HandleReplies = 1;
-    state.ManagerAction = 0;
-    state.AutoExtractAttached = false;
-    state.PacketFileName.clear();
+    state.Settings.InternalZip = true;
+    state.Settings.HandleReplies = 1;
+    state.Settings.ManagerAction = 0;
+    state.Settings.AutoExtractAttached = false;
+    state.Packet.PacketFileName.clear();
     SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
   }
   void TearDown() override {
-    packetState().PacketOpen = false;
+    packetState().Packet.PacketOpen = false;
     ResetPacketState();
   }
 
   fs::path packetPath(const std::string& name = "OVRIK.QWK") {
-    return fs::path(packetState().PacketsDir) / name;
+    return fs::path(packetState().Settings.PacketsDir) / name;
   }
   fs::path writeSample(const builder::Packet& packet = SamplePacket()) {
     builder::writeQwk(packet, packetPath());
     return packetPath();
   }
-  fs::path repPath() { return fs::path(packetState().RepliesDir) / "OVRIK.rep"; }
+  fs::path repPath() { return fs::path(packetState().Settings.RepliesDir) / "OVRIK.rep"; }
 
   // Posts one reply to the conference as the editor would.
   void post(const std::string& conference, const std::string& to, bool isPrivate,
             uint32_t areaFlags, const std::vector<std::string>& text) {
     PacketState& state = packetState();
-    state.ReplyConf = conference;
-    state.ReplyTo = to;
-    state.ReplySubject = "Re: test";
-    state.ReplyPrivate = isPrivate;
-    state.ComposeAreaFlags = areaFlags;
-    state.OrigRecipient = "NEWMSG";
+    state.Compose.ReplyConf = conference;
+    state.Compose.ReplyTo = to;
+    state.Compose.ReplySubject = "Re: test";
+    state.Compose.ReplyPrivate = isPrivate;
+    state.Compose.ComposeAreaFlags = areaFlags;
+    state.Compose.OrigRecipient = "NEWMSG";
     QwkHeader header{};
     BuildReplyHeader(header);
     SetReplyReference(header);
     ASSERT_TRUE(PostReply(text, {}, false, header));
   }
 
-  bool workFolderEmpty() {
-    return fs::is_empty(packetState().WorkDir);
-  }
+  bool workFolderEmpty() { return fs::is_empty(packetState().Settings.WorkDir); }
 };
 
 TEST_F(PacketLifeCycle, OpenFillsTheStateAndWritesTheCaches) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   const PacketState& state = packetState();
-  EXPECT_TRUE(state.PacketOpen);
-  EXPECT_TRUE(state.QwkeMode);
-  EXPECT_EQ(state.BbsId, "OVRIK");
-  EXPECT_EQ(state.PacketFileName, packetPath().string());
-  ASSERT_EQ(state.MailConferences.size(), 3u);
-  EXPECT_EQ(state.MailConferences[0].substr(0, 8), "Personal");
-  EXPECT_EQ(state.MailConferences[1].substr(0, 3), "001");
-  EXPECT_TRUE(fs::exists(fs::path(state.WorkDir) / "control.dat"));  // names lower-cased
+  EXPECT_TRUE(state.Packet.PacketOpen);
+  EXPECT_TRUE(state.Packet.QwkeMode);
+  EXPECT_EQ(state.Packet.BbsId, "OVRIK");
+  EXPECT_EQ(state.Packet.PacketFileName, packetPath().string());
+  ASSERT_EQ(state.Packet.MailConferences.size(), 3u);
+  EXPECT_EQ(state.Packet.MailConferences[0].substr(0, 8), "Personal");
+  EXPECT_EQ(state.Packet.MailConferences[1].substr(0, 3), "001");
+  EXPECT_TRUE(fs::exists(fs::path(state.Settings.WorkDir) / "control.dat"));  // names lower-cased
   const auto lines = test::readFileBytes(ListCachePath("001"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
   EXPECT_EQ(lines.substr(0, 8), "10     \t");
@@ -130,10 +129,10 @@ TEST_F(PacketLifeCycle, RepliesGoOutInTheReplyPacketAndComeBackFromIt) {
   post("1", "SAM", false, 0, {"A public reply"});
   post("1", "ANN", true, 0, {"A private reply", "with two lines"});
   post("2", "bob@example.org", false, AreaFlag::Internet, {"To the Internet"});
-  ASSERT_EQ(packetState().ReplyCount, 3);
+  ASSERT_EQ(packetState().Packet.ReplyCount, 3);
   const std::string posted = test::readFileBytes(ReplyFilePath());
   ASSERT_TRUE(ClosePacket());
-  EXPECT_FALSE(packetState().PacketOpen);
+  EXPECT_FALSE(packetState().Packet.PacketOpen);
   EXPECT_TRUE(workFolderEmpty());
 
   ASSERT_TRUE(fs::exists(repPath()));
@@ -145,7 +144,7 @@ TEST_F(PacketLifeCycle, RepliesGoOutInTheReplyPacketAndComeBackFromIt) {
   EXPECT_EQ(packed.substr(packed.size() - 128 * 2 + 21, 8), "INTERNET");
 
   ASSERT_TRUE(OpenReplyPacket(repPath().string()));
-  EXPECT_EQ(packetState().ReplyCount, 3);
+  EXPECT_EQ(packetState().Packet.ReplyCount, 3);
   const auto replies = test::readFileBytes(ListCachePath("replies"));
   EXPECT_EQ(std::count(replies.begin(), replies.end(), '\n'), 3);
 }
@@ -154,13 +153,13 @@ TEST_F(PacketLifeCycle, KilledRepliesAreLeftOutAndDoorCommandsStillPacked) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   post("1", "SAM", false, 0, {"Soon killed"});
   // Kill the reply in messages.dat as the delete command does.
-  const int32_t block = ReadIndexEntry(
-      (fs::path(packetState().WorkDir) / kRepliesIndexName).string(), 1);
+  const int32_t block =
+      ReadIndexEntry((fs::path(packetState().Settings.WorkDir) / kRepliesIndexName).string(), 1);
   QwkHeader header{};
   int32_t blocks = 0;
-  ASSERT_EQ(ReadHeaderAt(packetState().MessagesFile, block, header, blocks), HeaderRead::Ok);
+  ASSERT_EQ(ReadHeaderAt(packetState().Packet.MessagesFile, block, header, blocks), HeaderRead::Ok);
   header[kActiveOffset] = kKilledMessage;
-  ASSERT_TRUE(WriteHeaderAt(packetState().MessagesFile, block, header));
+  ASSERT_TRUE(WriteHeaderAt(packetState().Packet.MessagesFile, block, header));
   ASSERT_TRUE(AppendToDoorExt("AREA 1 D"));
   ASSERT_TRUE(ClosePacket());
   EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 128u);
@@ -183,10 +182,10 @@ TEST_F(PacketLifeCycle, OldReplyPacketIsHandledAsTheSettingSays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
     builder::writeRep(old, repPath());
-    packetState().HandleReplies = c.setting;
+    packetState().Settings.HandleReplies = c.setting;
     if (c.answer) test::messages().expect(*c.answer, "Old reply packet found.");
     ASSERT_TRUE(OpenPacket(writeSample().string()));
-    EXPECT_EQ(packetState().ReplyCount, c.replies);
+    EXPECT_EQ(packetState().Packet.ReplyCount, c.replies);
     EXPECT_EQ(fs::exists(repPath()), c.repKept);
     ASSERT_TRUE(ClosePacket());
     // Replies that were taken up go out again in the new reply packet.
@@ -204,18 +203,18 @@ TEST_F(PacketLifeCycle, AFailedCompressionLosesNoReply) {
   post("1", "BOB", false, 0, {"Me too"});
   const std::string posted = test::readFileBytes(ReplyFilePath());
 
-  const std::string replies = packetState().RepliesDir;
-  packetState().RepliesDir = (test::tempDir() / "missing-folder").string();
+  const std::string replies = packetState().Settings.RepliesDir;
+  packetState().Settings.RepliesDir = (test::tempDir() / "missing-folder").string();
   test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
   EXPECT_FALSE(ClosePacket());
-  EXPECT_TRUE(packetState().PacketOpen);
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
   EXPECT_EQ(test::readFileBytes(ReplyFilePath()), posted);
 
-  packetState().RepliesDir = replies;
+  packetState().Settings.RepliesDir = replies;
   SetPacketZipLibraries("libmissing-zip.so", "libmissing-unzip.so");
   test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
   EXPECT_FALSE(ClosePacket());
-  EXPECT_EQ(packetState().ReplyCount, 3);
+  EXPECT_EQ(packetState().Packet.ReplyCount, 3);
   EXPECT_FALSE(fs::exists(repPath()));
 
   SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
@@ -228,15 +227,15 @@ TEST_F(PacketLifeCycle, AnOlderReplyPacketSurvivesAFailedClose) {
   old.replies = {{.conference = 1, .number = 1, .to = "SAM", .subject = "Old"}};
   builder::writeRep(old, repPath());
   const std::string before = test::readFileBytes(repPath());
-  packetState().HandleReplies = 2;  // the user wants old replies deleted ...
-  builder::writeRep(old, fs::path(packetState().RepliesDir) / "OTHER.rep");
+  packetState().Settings.HandleReplies = 2;  // the user wants old replies deleted ...
+  builder::writeRep(old, fs::path(packetState().Settings.RepliesDir) / "OTHER.rep");
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   post("1", "SAM", false, 0, {"New"});
   SetPacketZipLibraries("libmissing-zip.so", "libmissing-unzip.so");
   test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
   EXPECT_FALSE(ClosePacket());
   // ... but another board's reply packet is never touched.
-  EXPECT_TRUE(fs::exists(fs::path(packetState().RepliesDir) / "OTHER.rep"));
+  EXPECT_TRUE(fs::exists(fs::path(packetState().Settings.RepliesDir) / "OTHER.rep"));
 }
 
 TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {
@@ -305,10 +304,10 @@ TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {
     test::messages().expect(MsgResult::Ok, c.message);
     EXPECT_FALSE(OpenPacket(packetPath().string()));
     EXPECT_EQ(test::messages().pending(), 0u);
-    EXPECT_FALSE(packetState().PacketOpen);
-    EXPECT_TRUE(packetState().MailConferences.empty());
+    EXPECT_FALSE(packetState().Packet.PacketOpen);
+    EXPECT_TRUE(packetState().Packet.MailConferences.empty());
     EXPECT_TRUE(workFolderEmpty());
-    EXPECT_FALSE(fs::exists(fs::path(packetState().WorkDir).parent_path() / "evil.dat"));
+    EXPECT_FALSE(fs::exists(fs::path(packetState().Settings.WorkDir).parent_path() / "evil.dat"));
     EXPECT_FALSE(fs::exists("/tmp/abs-evil.ext"));
   }
 }
@@ -332,7 +331,7 @@ TEST_F(PacketLifeCycle, PacketWithoutControlDatTakesItsIdFromTheFileName) {
   test::messages().expect(MsgResult::Ok, "not created with OvrikQWK");
   test::messages().expect(MsgResult::Ok, "No ID contained in ABCDEFGHIJ.QWK");
   EXPECT_FALSE(OpenPacket(packetPath("ABCDEFGHIJ.QWK").string()));
-  EXPECT_EQ(packetState().BbsId, "");
+  EXPECT_EQ(packetState().Packet.BbsId, "");
 }
 
 TEST_F(PacketLifeCycle, PacketManagerActions) {
@@ -346,17 +345,19 @@ TEST_F(PacketLifeCycle, PacketManagerActions) {
   fs::create_directories(manager);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const auto& entry : fs::directory_iterator(packetState().PacketsDir)) fs::remove(entry);
-    packetState().ManagerAction = c.action;
-    packetState().ManagerDir = manager.string();
+    for (const auto& entry : fs::directory_iterator(packetState().Settings.PacketsDir))
+      fs::remove(entry);
+    packetState().Settings.ManagerAction = c.action;
+    packetState().Settings.ManagerDir = manager.string();
     builder::writeQwk(SamplePacket(), packetPath(c.name));
     ASSERT_TRUE(OpenPacket(packetPath(c.name).string()));
     ASSERT_TRUE(ClosePacket());
-    const fs::path expected = (c.action == 3 ? manager : fs::path(packetState().PacketsDir)) / c.after;
+    const fs::path expected =
+        (c.action == 3 ? manager : fs::path(packetState().Settings.PacketsDir)) / c.after;
     EXPECT_TRUE(fs::exists(expected));
   }
   // A taken number moves on to the next one.
-  test::writeFileBytes(fs::path(packetState().PacketsDir) / "ABC1.QWK", "x");
+  test::writeFileBytes(fs::path(packetState().Settings.PacketsDir) / "ABC1.QWK", "x");
   builder::writeQwk(SamplePacket(), packetPath("ABC.QWK"));
   EXPECT_EQ(RenamePacketNumbered(packetPath("ABC.QWK").string()), packetPath("ABC2.QWK").string());
 }
@@ -368,12 +369,12 @@ TEST_F(PacketLifeCycle, LeftoverRepliesArePackedUnderAFreeName) {
   test::writeFileBytes(repPath(), "an older reply packet");
   // The reader ends abnormally: the work folder stays as it is.
   CloseMessages();
-  packetState().ReplyFile.close();
+  packetState().Packet.ReplyFile.close();
   bool failed = true;
-  const std::string written =
-      PackLeftoverReplies(packetState().WorkDir, packetState().RepliesDir, &failed);
+  const std::string written = PackLeftoverReplies(packetState().Settings.WorkDir,
+                                                  packetState().Settings.RepliesDir, &failed);
   EXPECT_FALSE(failed);
-  EXPECT_EQ(written, (fs::path(packetState().RepliesDir) / "OVRIK_1.rep").string());
+  EXPECT_EQ(written, (fs::path(packetState().Settings.RepliesDir) / "OVRIK_1.rep").string());
   EXPECT_EQ(test::readFileBytes(repPath()), "an older reply packet");
   EXPECT_EQ(Shell("unzip -p '" + written + "' OVRIK.msg"), posted);
 }
@@ -394,8 +395,8 @@ TEST_F(PacketLifeCycle, ForeignPacketsOpenOrAreRefusedCleanly) {
     const std::size_t before = permissive.shown().size();
     const bool opened = OpenPacket(packet.string());
     if (opened) {
-      EXPECT_TRUE(packetState().PacketOpen);
-      EXPECT_FALSE(packetState().MailConferences.empty());
+      EXPECT_TRUE(packetState().Packet.PacketOpen);
+      EXPECT_FALSE(packetState().Packet.MailConferences.empty());
       ASSERT_TRUE(ClosePacket());
     } else {
       EXPECT_GT(permissive.shown().size(), before);
@@ -413,16 +414,16 @@ namespace ov {
 namespace {
 
 TEST_F(PacketLifeCycle, ExternalArchiversOpenAndClose) {
-  packetState().InternalZip = false;
-  packetState().ZipDir = QCoreApplication::applicationDirPath().toStdString();
+  packetState().Settings.InternalZip = false;
+  packetState().Settings.ZipDir = QCoreApplication::applicationDirPath().toStdString();
   ASSERT_TRUE(OpenPacket(writeSample().string()));
-  EXPECT_TRUE(fs::exists(fs::path(packetState().WorkDir) / "messages.dat"));
+  EXPECT_TRUE(fs::exists(fs::path(packetState().Settings.WorkDir) / "messages.dat"));
   post("1", "SAM", false, 0, {"Packed by pkzip"});
   const std::string posted = test::readFileBytes(ReplyFilePath());
   ASSERT_TRUE(ClosePacket());
   EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg"), posted);
 
-  packetState().ZipDir = (test::tempDir() / "no-archivers").string();
+  packetState().Settings.ZipDir = (test::tempDir() / "no-archivers").string();
   test::messages().expect(MsgResult::Ok, "Could not execute");
   test::messages().expect(MsgResult::Ok, "Could not open packet");
   EXPECT_FALSE(OpenPacket(writeSample().string()));
@@ -435,14 +436,14 @@ TEST_F(PacketLifeCycle, AttachedFilesAreExtractedWhenSoSet) {
   packet.toReaderExt.push_back(builder::attachLine("MODEM.TXT", 1, 10));
   packet.toReaderExt.push_back(builder::attachLine("MODEM.TXT", 1, 11));
   packet.toReaderExt.push_back(builder::attachLine("*.*", 1, 11));
-  packetState().AutoExtractAttached = true;
+  packetState().Settings.AutoExtractAttached = true;
   WriteConfigFlag("Packet", "AutoDeleteAttached", true);
   test::messages().expect(MsgResult::Ok, "*.*");  // the refused name is named
   ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
-  EXPECT_EQ(packetState().AttachedFileCount, 2);
-  EXPECT_EQ(packetState().AttachedFiles[0].FileName, "MODEM.TXT");
-  EXPECT_EQ(packetState().AttachedFiles[1].MessageNumber, 11);
-  const fs::path extracted = fs::path(packetState().AttachedDir) / "MODEM.TXT";
+  EXPECT_EQ(packetState().Packet.AttachedFileCount, 2);
+  EXPECT_EQ(packetState().Packet.AttachedFiles[0].FileName, "MODEM.TXT");
+  EXPECT_EQ(packetState().Packet.AttachedFiles[1].MessageNumber, 11);
+  const fs::path extracted = fs::path(packetState().Settings.AttachedDir) / "MODEM.TXT";
   EXPECT_EQ(test::readFileBytes(extracted), "modem settings");
   // Auto-delete took the entry out of the packet, and only that one.
   const std::string listing = Shell("unzip -l '" + packetPath().string() + "'");
@@ -475,10 +476,10 @@ TEST_F(PacketLifeCycle, NewReplyPacketTakesUpTheOldRepliesOfItsBoard) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   post("1", "SAM", false, 0, {"First call"});
   ASSERT_TRUE(ClosePacket());
-  packetState().HandleReplies = 1;
+  packetState().Settings.HandleReplies = 1;
   ASSERT_TRUE(StartNewReplyPacket("OVRIK"));
-  EXPECT_EQ(packetState().PacketFileName, "OVRIK.REP");
-  EXPECT_EQ(packetState().ReplyCount, 1);
+  EXPECT_EQ(packetState().Packet.PacketFileName, "OVRIK.REP");
+  EXPECT_EQ(packetState().Packet.ReplyCount, 1);
   post("1", "ANN", false, 0, {"Second thought"});
   ASSERT_TRUE(ClosePacket());
   EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 128u * 5);

@@ -84,17 +84,17 @@ class PostingTest : public WorkFolderTest {
     writeWorkFile("messages.dat", Blanks(kBlockSize) + AnsweredHeader() + Blocks(Lines({"Hello"})));
     ASSERT_TRUE(OpenMessages());
     PacketState& s = packetState();
-    ASSERT_TRUE(s.ReplyFile.create(workFile("OVRIK.msg").string()));
-    ASSERT_TRUE(s.ReplyFile.append(Field("OVRIK", kBlockSize).data(), kBlockSize));
-    s.BbsId = "OVRIK";
-    s.PacketUserName = "John Doe";
-    s.HeaderBuffer = AsHeader(AnsweredHeader());
-    s.MailConferences = {Field("001  General", 50), "Search     for text - hello"};
-    s.ReplyTo = "Sysop";
-    s.ReplySubject = "Re: Welcome";
-    s.ReplyConf = "1";
-    s.OrigAuthor = "SYSOP";
-    s.OrigRecipient = Field("JOHN DOE", 25);
+    ASSERT_TRUE(s.Packet.ReplyFile.create(workFile("OVRIK.msg").string()));
+    ASSERT_TRUE(s.Packet.ReplyFile.append(Field("OVRIK", kBlockSize).data(), kBlockSize));
+    s.Packet.BbsId = "OVRIK";
+    s.Packet.PacketUserName = "John Doe";
+    s.Position.HeaderBuffer = AsHeader(AnsweredHeader());
+    s.Packet.MailConferences = {Field("001  General", 50), "Search     for text - hello"};
+    s.Compose.ReplyTo = "Sysop";
+    s.Compose.ReplySubject = "Re: Welcome";
+    s.Compose.ReplyConf = "1";
+    s.Compose.OrigAuthor = "SYSOP";
+    s.Compose.OrigRecipient = Field("JOHN DOE", 25);
   }
 
   static QwkHeader Header() {
@@ -107,7 +107,7 @@ class PostingTest : public WorkFolderTest {
   // Posts and answers the message as it landed at the end of messages.dat.
   std::string Post(const std::vector<std::string>& text, const std::vector<std::string>& carbons = {},
                    bool autoSign = false) {
-    const uint64_t before = packetState().MessagesFile.size();
+    const uint64_t before = packetState().Packet.MessagesFile.size();
     QwkHeader header = Header();
     EXPECT_TRUE(PostReply(text, carbons, autoSign, header));
     const std::string message = readWorkFile("messages.dat").substr(before);
@@ -128,9 +128,9 @@ class PostingTest : public WorkFolderTest {
 
 TEST_F(PostingTest, ReplyHeaderIsByteExact) {
   PacketState& s = packetState();
-  s.ReplyPrivate = true;
-  s.ReplyConf = "300";
-  s.ReplyTo = "Sysop Smith";
+  s.Compose.ReplyPrivate = true;
+  s.Compose.ReplyConf = "300";
+  s.Compose.ReplyTo = "Sysop Smith";
   const QwkHeader header = Header();
   const struct {
     HeaderField field;
@@ -152,9 +152,9 @@ TEST_F(PostingTest, ReplyHeaderIsByteExact) {
   EXPECT_EQ(header[123], 0x2C);
   EXPECT_EQ(header[124], 0x01);
   EXPECT_EQ(AsString(header).substr(125), Blanks(3));
-  EXPECT_EQ(s.PacketUserName, "John Doe");
+  EXPECT_EQ(s.Packet.PacketUserName, "John Doe");
 
-  s.ReplyPrivate = false;
+  s.Compose.ReplyPrivate = false;
   EXPECT_EQ(Header()[0], ' ');
 }
 
@@ -169,8 +169,8 @@ TEST_F(PostingTest, ReferenceFollowsTheKindOfMessage) {
       {"JOHN DOE", true, Blanks(8)},
   };
   for (const auto& c : cases) {
-    packetState().OrigRecipient = c.origRecipient;
-    packetState().EditExisting = c.editExisting;
+    packetState().Compose.OrigRecipient = c.origRecipient;
+    packetState().Compose.EditExisting = c.editExisting;
     EXPECT_EQ(GetField(Header(), QwkField::Reference), c.reference) << c.origRecipient << c.editExisting;
   }
 }
@@ -188,8 +188,8 @@ TEST_F(PostingTest, QwkeAreaFlagsDecideTheRecipient) {
       {false, AreaFlag::Internet, "SYSOP"},
   };
   for (const auto& c : cases) {
-    packetState().QwkeMode = c.qwke;
-    packetState().ComposeAreaFlags = c.flags;
+    packetState().Packet.QwkeMode = c.qwke;
+    packetState().Compose.ComposeAreaFlags = c.flags;
     EXPECT_EQ(GetField(Header(), QwkField::To), Field(c.to, 25)) << c.flags;
   }
 }
@@ -208,7 +208,7 @@ TEST_F(PostingTest, ConferenceTextThatIsNoNumber) {
   };
   for (const auto& c : cases) {
     if (c.error) messages().expect(MsgResult::Ok, c.error);
-    packetState().ReplyConf = c.text;
+    packetState().Compose.ReplyConf = c.text;
     const QwkHeader header = Header();
     EXPECT_EQ(HeaderConference(header), c.conference) << c.text;
     EXPECT_EQ(GetField(header, QwkField::Number), Field(std::to_string(c.conference), 7));
@@ -219,12 +219,12 @@ TEST_F(PostingTest, ConferenceTextThatIsNoNumber) {
 
 TEST_F(PostingTest, BodyPartsComeInOrder) {
   PacketState& s = packetState();
-  s.ReplyCarbons = true;
-  s.LongFrom = "John Q. Doe <jd@example.org>";
-  s.LongSubject = "A subject far longer than twenty-five characters";
-  s.OriginallyFrom = "Ann Author";
-  s.ReplyTagline = "Tagline here";
-  s.SignatureLines = {"John", "", "Sysop of nothing"};
+  s.Compose.ReplyCarbons = true;
+  s.Compose.LongFrom = "John Q. Doe <jd@example.org>";
+  s.Compose.LongSubject = "A subject far longer than twenty-five characters";
+  s.Compose.OriginallyFrom = "Ann Author";
+  s.Compose.ReplyTagline = "Tagline here";
+  s.Settings.SignatureLines = {"John", "", "Sysop of nothing"};
 
   const std::string body = BodyOf(Post({"First line", "", "Last line"}, {"Ann", "Bob"}, true));
 
@@ -252,10 +252,10 @@ TEST_F(PostingTest, AddressLinesAndNetmail) {
       {false, false, " ", Lines({""})},
   };
   for (const auto& c : cases) {
-    s.ReplyEMail = c.email;
-    s.ReplyNetMail = c.netmail;
-    s.LongTo = c.longTo;
-    s.NetMailAddress = "1:234/567.8 and a long fido address";
+    s.Compose.ReplyEMail = c.email;
+    s.Compose.ReplyNetMail = c.netmail;
+    s.Compose.LongTo = c.longTo;
+    s.Compose.NetMailAddress = "1:234/567.8 and a long fido address";
     const std::string message = Post({"Text"});
     EXPECT_EQ(BodyOf(message).substr(0, c.firstLines.size() + 5), c.firstLines + "Text" + kEnd);
     const std::string subject = c.netmail ? "1:234/567.8 and a long fi" : Field("Re: Welcome", 25);
@@ -274,10 +274,10 @@ TEST_F(PostingTest, OriginalPostedDate) {
       {"13/45/24", "14:05", "13/45/24 (14:05)"},
       {"03/07/24", "", "03/07/24 ()"},
   };
-  packetState().OriginallyFrom = "Ann";
+  packetState().Compose.OriginallyFrom = "Ann";
   for (const auto& c : cases) {
-    PutField(packetState().HeaderBuffer, QwkField::Date, c.date);
-    PutField(packetState().HeaderBuffer, QwkField::Time, c.time);
+    PutField(packetState().Position.HeaderBuffer, QwkField::Date, c.date);
+    PutField(packetState().Position.HeaderBuffer, QwkField::Time, c.time);
     const std::string line = "* Original Posted:  " + c.posted + kEnd;
     EXPECT_NE(BodyOf(Post({"x"})).find(line), std::string::npos) << c.posted;
   }
@@ -285,12 +285,12 @@ TEST_F(PostingTest, OriginalPostedDate) {
 
 TEST_F(PostingTest, NoForwardBlockForNewOrEditedMessages) {
   PacketState& s = packetState();
-  s.OriginallyFrom = "Ann";
-  s.OrigRecipient = "NEWMSG";
+  s.Compose.OriginallyFrom = "Ann";
+  s.Compose.OrigRecipient = "NEWMSG";
   EXPECT_EQ(BodyOf(Post({"x"})), Blocks(Lines({"", "x"})));
 
-  s.OrigRecipient = "JOHN DOE";
-  s.EditExisting = true;
+  s.Compose.OrigRecipient = "JOHN DOE";
+  s.Compose.EditExisting = true;
   writeWorkFile(kRepliesIndexName, std::string("\0\0\0\x82\x01", 5));
   messages().expect(MsgResult::Ok, "Reply has been updated.");
   EXPECT_EQ(BodyOf(Post({"x"})), Blocks(Lines({"", "x"})));
@@ -323,7 +323,7 @@ TEST_F(PostingTest, CarbonCopyLinesStayShortAndNameEveryoneOnce) {
 
 TEST_F(PostingTest, CarbonCopiesOnlyWhenAskedFor) {
   EXPECT_EQ(BodyOf(Post({"x"}, {"Ann"})), Blocks(Lines({"", "x"})));
-  packetState().ReplyCarbons = true;
+  packetState().Compose.ReplyCarbons = true;
   EXPECT_EQ(BodyOf(Post({"x"}, {"Ann"})), Blocks(Lines({"CC: Ann", "", "x"})));
 }
 
@@ -366,65 +366,65 @@ TEST_F(PostingTest, LongParagraphsAreBrokenNeverCut) {
 }
 
 TEST_F(PostingTest, BothFilesGetTheSameBlocks) {
-  const uint64_t replyBefore = packetState().ReplyFile.size();
+  const uint64_t replyBefore = packetState().Packet.ReplyFile.size();
   const std::string message = Post({"Same in both"});
   EXPECT_EQ(readWorkFile("OVRIK.msg").substr(replyBefore), message);
-  EXPECT_EQ(packetState().ReplyFile.size(), replyBefore + message.size());
+  EXPECT_EQ(packetState().Packet.ReplyFile.size(), replyBefore + message.size());
 }
 
 TEST_F(PostingTest, NewRepliesAreIndexedAndListed) {
   Post({"one"});  // header at block 4 of messages.dat
-  packetState().ReplySubject = "Second";
+  packetState().Compose.ReplySubject = "Second";
   Post({"two"});  // header at block 6
   const std::string index = RepliesIndex();
   ASSERT_EQ(index.size(), 2 * kIndexRecordSize);
   EXPECT_EQ(index, std::string("\0\0\0\x83\x01\0\0\x40\x83\x01", 10));
-  EXPECT_EQ(packetState().ReplyCount, 2);
+  EXPECT_EQ(packetState().Packet.ReplyCount, 2);
   const std::vector<std::string> conferences = {Field("001  General", 50), Field("Replies", 50),
                                                 "Search     for text - hello"};
-  EXPECT_EQ(packetState().MailConferences, conferences);
+  EXPECT_EQ(packetState().Packet.MailConferences, conferences);
   EXPECT_EQ(readWorkFile("replies.lst"), ListLineAt(4) + "\r\n" + ListLineAt(6) + "\r\n");
 }
 
 TEST_F(PostingTest, RepliesConferenceAddedAtTheEndWithoutSearch) {
-  packetState().MailConferences = {Field("001  General", 50)};
-  packetState().ReplyConf = "300";
+  packetState().Packet.MailConferences = {Field("001  General", 50)};
+  packetState().Compose.ReplyConf = "300";
   Post({"one"});
-  EXPECT_EQ(packetState().MailConferences.back(), Field("Replies", 50));
+  EXPECT_EQ(packetState().Packet.MailConferences.back(), Field("Replies", 50));
   EXPECT_EQ(RepliesIndex(), std::string("\0\0\0\x83\x2C", 5));  // low byte of 300
 }
 
 TEST_F(PostingTest, EditedReplyRewritesItsRecord) {
   PacketState& s = packetState();
   writeWorkFile(kRepliesIndexName, std::string("\0\0\0\x82\x01\0\0\x40\x82\x01", 10));
-  s.MailConferences.insert(s.MailConferences.begin() + 1, Field("Replies", 50));
-  const auto conferences = s.MailConferences;
-  s.EditExisting = true;
-  s.CurrentMessage = 2;
-  s.ReplyCount = 2;
+  s.Packet.MailConferences.insert(s.Packet.MailConferences.begin() + 1, Field("Replies", 50));
+  const auto conferences = s.Packet.MailConferences;
+  s.Compose.EditExisting = true;
+  s.Position.CurrentMessage = 2;
+  s.Packet.ReplyCount = 2;
   messages().expect(MsgResult::Ok, "Reply has been updated.");
 
   Post({"changed"});
 
   EXPECT_EQ(RepliesIndex(), std::string("\0\0\0\x82\x01\0\0\0\x83\x01", 10));  // record 2 -> block 4
   EXPECT_EQ(readWorkFile("replies.lst"), ListLineAt(2) + "\r\n" + ListLineAt(4) + "\r\n");
-  EXPECT_EQ(s.ReplyCount, 2);
-  EXPECT_EQ(s.MailConferences, conferences);
+  EXPECT_EQ(s.Packet.ReplyCount, 2);
+  EXPECT_EQ(s.Packet.MailConferences, conferences);
   EXPECT_EQ(messages().shown().back().kind, MsgKind::Information);
 }
 
 TEST_F(PostingTest, IndexFailuresAreReportedButThePostStands) {
   PacketState& s = packetState();
-  s.EditExisting = true;
-  s.CurrentMessage = 5;  // replies.NDX is missing
+  s.Compose.EditExisting = true;
+  s.Position.CurrentMessage = 5;  // replies.NDX is missing
   messages().expect(MsgResult::Ok, "Could not read file ");
   Post({"x"});
 
-  s.EditExisting = false;
+  s.Compose.EditExisting = false;
   std::filesystem::create_directory(workFile(kRepliesIndexName));  // cannot be opened as a file
   messages().expect(MsgResult::Ok, "Adding reply to messages.");
   Post({"x"});
-  EXPECT_EQ(s.ReplyCount, 1);
+  EXPECT_EQ(s.Packet.ReplyCount, 1);
 }
 
 // Writes past the limit fail as on a full disk.
@@ -466,11 +466,11 @@ TEST_F(PostingTest, FailedWriteLeavesBothFilesAsTheyWere) {
     EXPECT_FALSE(posted) << limit;
     EXPECT_EQ(readWorkFile("messages.dat"), bigMessages);
     EXPECT_EQ(readWorkFile("OVRIK.msg"), replyFile);
-    EXPECT_EQ(packetState().ReplyFile.size(), replyFile.size());
-    EXPECT_EQ(packetState().MessagesFile.size(), bigMessages.size());
+    EXPECT_EQ(packetState().Packet.ReplyFile.size(), replyFile.size());
+    EXPECT_EQ(packetState().Packet.MessagesFile.size(), bigMessages.size());
   }
   EXPECT_FALSE(std::filesystem::exists(workFile(kRepliesIndexName)));
-  EXPECT_EQ(packetState().ReplyCount, 0);
+  EXPECT_EQ(packetState().Packet.ReplyCount, 0);
 
   // Both files take the next message where the failed one would have been.
   const std::string message = Post({"Kept"});
@@ -479,7 +479,7 @@ TEST_F(PostingTest, FailedWriteLeavesBothFilesAsTheyWere) {
 }
 
 TEST_F(PostingTest, ClosedReplyFileIsAFailure) {
-  packetState().ReplyFile.close();
+  packetState().Packet.ReplyFile.close();
   const std::string before = readWorkFile("messages.dat");
   messages().expect(MsgResult::Ok, "Could not create ");
   QwkHeader header = Header();

@@ -20,7 +20,7 @@ class QwkeFilesTest : public WorkFolderTest {
  protected:
   void SetUp() override {
     WorkFolderTest::SetUp();
-    packetState().QwkeMode = true;
+    packetState().Packet.QwkeMode = true;
   }
   static uint32_t FlagsOf(const std::string& number) {
     uint32_t flags = 0;
@@ -45,7 +45,7 @@ TEST_F(QwkeFilesTest, AreaFlags) {
   ASSERT_TRUE(GetAreaFlags("002", flags));
   EXPECT_EQ(flags & AreaFlag::ForcedRead, AreaFlag::ForcedRead);  // added to, not cleared
 
-  packetState().QwkeMode = false;
+  packetState().Packet.QwkeMode = false;
   flags = 0;
   EXPECT_FALSE(GetAreaFlags("001", flags));
   EXPECT_EQ(flags, 0u);
@@ -54,15 +54,15 @@ TEST_F(QwkeFilesTest, AreaFlags) {
 TEST_F(QwkeFilesTest, ReadOnceAndAgainOnlyWhenChanged) {
   writeWorkFile("toreader.ext", FileOf({"AREA 001 a"}));
   EXPECT_EQ(FlagsOf("001"), AreaFlag::All);
-  const ToReaderCache* first = packetState().ToReader.get();
+  const ToReaderCache* first = packetState().Packet.ToReader.get();
   ASSERT_NE(first, nullptr);
   for (int i = 0; i < 100; ++i) FlagsOf("001");
-  EXPECT_EQ(packetState().ToReader.get(), first);
+  EXPECT_EQ(packetState().Packet.ToReader.get(), first);
 
   writeWorkFile("toreader.ext", FileOf({"AREA 001 pF"}));
   EXPECT_EQ(FlagsOf("001"), AreaFlag::Personal | AreaFlag::ForcedRead);
   ForgetToReaderExt();
-  EXPECT_EQ(packetState().ToReader, nullptr);
+  EXPECT_EQ(packetState().Packet.ToReader, nullptr);
 }
 
 TEST_F(QwkeFilesTest, MissingToReaderIsReportedByTheAreaAndListReaders) {
@@ -151,17 +151,17 @@ TEST_F(QwkeFilesTest, AttachedFileSlots) {
       "File names refused in TOREADER.EXT: ../../etc/passwd *.* sub/pic.gif .. ../up.zip");
   ASSERT_TRUE(LoadAttachedFiles());
   const PacketState& s = packetState();
-  EXPECT_EQ(s.AttachedFileCount, 30);
-  EXPECT_EQ(s.AttachedFiles[0].FileName, "AB");  // a short name is not padded with zeros
-  EXPECT_EQ(s.AttachedFiles[0].Conference, 7);
-  EXPECT_EQ(s.AttachedFiles[0].MessageNumber, 0);  // not a number: 0
-  EXPECT_EQ(s.AttachedFiles[1].FileName, "F0.BIN");
-  EXPECT_EQ(s.AttachedFiles[29].FileName, "F28.BIN");
-  EXPECT_EQ(s.AttachedFiles[29].Conference, 2);
-  EXPECT_EQ(s.AttachedFiles[29].MessageNumber, 28);
-  EXPECT_EQ(s.Downloads.Count, 30);
-  EXPECT_EQ(s.Downloads.Names[0], "DOWN.ZIP");
-  EXPECT_EQ(s.Downloads.Names[29], "D28.ZIP");
+  EXPECT_EQ(s.Packet.AttachedFileCount, 30);
+  EXPECT_EQ(s.Packet.AttachedFiles[0].FileName, "AB");  // a short name is not padded with zeros
+  EXPECT_EQ(s.Packet.AttachedFiles[0].Conference, 7);
+  EXPECT_EQ(s.Packet.AttachedFiles[0].MessageNumber, 0);  // not a number: 0
+  EXPECT_EQ(s.Packet.AttachedFiles[1].FileName, "F0.BIN");
+  EXPECT_EQ(s.Packet.AttachedFiles[29].FileName, "F28.BIN");
+  EXPECT_EQ(s.Packet.AttachedFiles[29].Conference, 2);
+  EXPECT_EQ(s.Packet.AttachedFiles[29].MessageNumber, 28);
+  EXPECT_EQ(s.Packet.Downloads.Count, 30);
+  EXPECT_EQ(s.Packet.Downloads.Names[0], "DOWN.ZIP");
+  EXPECT_EQ(s.Packet.Downloads.Names[29], "D28.ZIP");
 }
 
 TEST_F(QwkeFilesTest, ToDoorLinesAreWrittenWhole) {

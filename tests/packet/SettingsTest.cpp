@@ -23,7 +23,7 @@ std::string FontText(const FontSetting& f) {
 }
 
 // Every setting of the state as "name=value", for readable comparisons.
-Lines SettingsOf(const PacketState& s) {
+Lines SettingsOf(const SettingsRecord& s) {
   Lines sig = s.SignatureLines;
   std::string sigText;
   for (const auto& line : sig) sigText += "[" + line + "]";
@@ -58,8 +58,8 @@ Lines SettingsOf(const PacketState& s) {
           "TerminalCommand=" + s.TerminalCommand};
 }
 
-PacketState Defaults() {
-  PacketState s;
+SettingsRecord Defaults() {
+  SettingsRecord s;
   s.RepliesDir = s.PacketsDir = s.AttachedDir = Desktop();
   s.ZipDir = AppPaths::resourceDir();
   s.InternalZip = true;
@@ -77,8 +77,8 @@ PacketState Defaults() {
   return s;
 }
 
-PacketState Changed() {
-  PacketState s;
+SettingsRecord Changed() {
+  SettingsRecord s;
   s.UserName = "Jane Reader";
   s.UserAlias = "Jay";
   s.UserAddress = "jane@example.org";
@@ -124,7 +124,7 @@ void WriteInteger(const std::string& key, const std::string& name, int32_t value
 TEST(Settings, EmptyRegistryGivesDefaultsAndTheFirstRunBox) {
   test::messages().expect(MsgResult::Ok,
                           "OvrikQwk will now prepare your system for first time run.");
-  PacketState state;
+  SettingsRecord state;
   state.InternalZip = false;
   WindowPlacement place{WindowShowState::Normal, 10, 20, 300, 400};
   LoadSettings(state, place);
@@ -146,10 +146,10 @@ TEST(Settings, EmptyRegistryGivesDefaultsAndTheFirstRunBox) {
 }
 
 TEST(Settings, SaveThenLoadGivesEveryValueBack) {
-  const PacketState saved = Changed();
+  const SettingsRecord saved = Changed();
   SaveSettings(saved, {WindowShowState::Maximized, 11, 22, 333, 444});
 
-  PacketState loaded;
+  SettingsRecord loaded;
   WindowPlacement place;
   LoadSettings(loaded, place);  // "Current Version" is there: no box
   EXPECT_EQ(SettingsOf(loaded), SettingsOf(saved));
@@ -171,13 +171,13 @@ TEST(Settings, SaveThenLoadGivesEveryValueBack) {
 }
 
 TEST(Settings, InternalZipIsOnAtEveryStart) {
-  PacketState state = Changed();
+  SettingsRecord state = Changed();
   state.InternalZip = false;
   SaveSettings(state, {});
   Registry reg;
   ASSERT_TRUE(reg.openKey(kGeneralKey, false));
   EXPECT_FALSE(reg.readBool("Internal Zip"));
-  PacketState loaded;
+  SettingsRecord loaded;
   WindowPlacement place;
   LoadSettings(loaded, place);
   EXPECT_TRUE(loaded.InternalZip);
@@ -206,7 +206,7 @@ TEST(Settings, WrongTypesGiveTheDefaults) {
   WriteInteger(kPacketConfigKey, "Path", 1);
   WriteString(kPacketConfigKey, "RunTerminal", "1");
 
-  PacketState state;
+  SettingsRecord state;
   WindowPlacement place{WindowShowState::Minimized, 1, 2, 3, 4};
   LoadSettings(state, place);
   EXPECT_EQ(SettingsOf(state), SettingsOf(Defaults()));
@@ -227,7 +227,7 @@ TEST(Settings, OddValues) {
   WriteInteger(kPacketConfigKey, "Manager", 9);
   WriteInteger(kPacketConfigKey, "HandleReplies", -1);
 
-  PacketState state;
+  SettingsRecord state;
   WindowPlacement place{WindowShowState::Maximized, 0, 0, 0, 0};
   LoadSettings(state, place);
   EXPECT_EQ(place.State, WindowShowState::Maximized);

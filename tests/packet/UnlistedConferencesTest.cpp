@@ -21,13 +21,14 @@ namespace {
 TEST(UnlistedConferences, IndexedConferenceMissingFromControlDatIsShownOnce) {
   PacketState& state = packetState();
   ResetPacketState();
-  state.WorkDir = (test::dataDir() / "ovmail").string();
-  state.RepliesDir = (test::tempDir() / "replies").string();
-  for (const auto& dir : {state.WorkDir, state.RepliesDir}) fs::create_directories(dir);
-  state.InternalZip = true;
-  state.HandleReplies = 2;
-  state.ManagerAction = 0;
-  state.AutoExtractAttached = false;
+  state.Settings.WorkDir = (test::dataDir() / "ovmail").string();
+  state.Settings.RepliesDir = (test::tempDir() / "replies").string();
+  for (const auto& dir : {state.Settings.WorkDir, state.Settings.RepliesDir})
+    fs::create_directories(dir);
+  state.Settings.InternalZip = true;
+  state.Settings.HandleReplies = 2;
+  state.Settings.ManagerAction = 0;
+  state.Settings.AutoExtractAttached = false;
   SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
 
   builder::Packet packet;
@@ -41,7 +42,7 @@ TEST(UnlistedConferences, IndexedConferenceMissingFromControlDatIsShownOnce) {
   builder::writeQwk(packet, qwk);
 
   ASSERT_TRUE(OpenPacket(qwk.string()));
-  const auto& lines = state.MailConferences;
+  const auto& lines = state.Packet.MailConferences;
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& line) { return FirstWord(line) == "007"; }),
             1);

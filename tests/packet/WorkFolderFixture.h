@@ -15,7 +15,7 @@ class WorkFolderTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(tempDir());
     packetState() = PacketState{};
-    packetState().WorkDir = tempDir().string();
+    packetState().Settings.WorkDir = tempDir().string();
   }
   void TearDown() override { packetState() = PacketState{}; }
 

@@ -57,7 +57,7 @@ TEST_F(LargeConferenceTest, IndexAndHeadersOf200000Messages) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(OpenMessages());
   CountIndexedMessages();
-  EXPECT_EQ(packetState().TotalIndexEntries, kMessages);
+  EXPECT_EQ(packetState().Packet.TotalIndexEntries, kMessages);
   IndexFile ndx;
   ASSERT_TRUE(ReadIndexFile(workFile("001.ndx").string(), ndx));
   ASSERT_EQ(ndx.count(), kMessages);
@@ -67,10 +67,11 @@ TEST_F(LargeConferenceTest, IndexAndHeadersOf200000Messages) {
   for (int32_t record = 1; record <= ndx.count(); ++record) {
     QwkHeader header;
     int32_t blocks = 0;
-    ASSERT_EQ(ReadHeaderAt(packetState().MessagesFile, ndx.block(record), header, blocks),
+    ASSERT_EQ(ReadHeaderAt(packetState().Packet.MessagesFile, ndx.block(record), header, blocks),
               HeaderRead::Ok);
     ASSERT_EQ(blocks, 2);
-    ASSERT_TRUE(ReadMessageBody(packetState().MessagesFile, ndx.block(record), blocks, body));
+    ASSERT_TRUE(
+        ReadMessageBody(packetState().Packet.MessagesFile, ndx.block(record), blocks, body));
     numbers += std::stoi(GetField(header, QwkField::Number));
   }
   EXPECT_EQ(numbers, int64_t{kMessages} * (kMessages + 1) / 2);

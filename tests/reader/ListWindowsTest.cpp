@@ -26,7 +26,7 @@ class ListWindowsTest : public PacketWindowsTest {
     form->resize(900, 600);
     ShowActive();
     OpenFromMenu(WriteQwk(SamplePacket()));
-    ASSERT_TRUE(packetState().PacketOpen);
+    ASSERT_TRUE(packetState().Packet.PacketOpen);
     form->CloseAll1Click();
     Settle();
   }
@@ -52,21 +52,21 @@ class ListWindowsTest : public PacketWindowsTest {
 
 TEST_F(ListWindowsTest, ConferenceListSelectionFollowsTheCurrentConference) {
   OpenSample();
-  packetState().CurrentConference = 9;
+  packetState().Position.CurrentConference = 9;
   form->OpenConfList1Click();
   TConfBox* box = ConfBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->ListBox1->SelectedRow(), 3) << "past the end: the last row";
-  EXPECT_EQ(s().CurrentConference, 9) << "selecting from the program changes nothing";
+  EXPECT_EQ(s().Position.CurrentConference, 9) << "selecting from the program changes nothing";
 
   box->UpdateVeiw();
   EXPECT_EQ(box->ListBox1->SelectedRow(), -1) << "a refill selects current - 1, here none";
 
-  packetState().CurrentConference = 2;
+  packetState().Position.CurrentConference = 2;
   box->UpdateVeiw();
   EXPECT_EQ(box->ListBox1->SelectedRow(), 1);
   PressIn(box->ListBox1, Qt::Key_Down);
-  EXPECT_EQ(s().CurrentConference, 3);
+  EXPECT_EQ(s().Position.CurrentConference, 3);
   EXPECT_EQ(form->InfoPanel(3)->text(), "#3");
 
   // The engine refills the list when an index changes (a reply, a search).
@@ -79,11 +79,11 @@ TEST_F(ListWindowsTest, ConferenceListSelectionFollowsTheCurrentConference) {
 TEST_F(ListWindowsTest, ConferenceListKeysOpenTheMessageListAndEscapeClosesFromTheListOnly) {
   OpenSample();
   OpenListsAt(1);
-  EXPECT_EQ(s().CurrentConference, 2);
+  EXPECT_EQ(s().Position.CurrentConference, 2);
   EXPECT_EQ(MsgForm()->windowTitle(), "Conf 001       General")
       << "the whole with-mail line without its trailing blanks";
   EXPECT_EQ(MsgForm()->Model()->rowCount(), 3);
-  EXPECT_EQ(s().ConferenceMessageCount, 3);
+  EXPECT_EQ(s().Position.ConferenceMessageCount, 3);
 
   // Double-clicking another conference switches the open list; no second one.
   Activate(ConfBox());
@@ -100,7 +100,7 @@ TEST_F(ListWindowsTest, ConferenceListKeysOpenTheMessageListAndEscapeClosesFromT
   PressIn(ConfBox()->ListBox1, Qt::Key_Escape);
   Settle();
   EXPECT_EQ(ConfBox(), nullptr);
-  EXPECT_FALSE(s().ConfListOpen);
+  EXPECT_FALSE(s().Windows.ConfListOpen);
   EXPECT_NE(MsgForm(), nullptr);
 }
 
@@ -111,33 +111,33 @@ TEST_F(ListWindowsTest, MessageListKeysMoveThroughMessagesAndConferences) {
   list->setFocus();
 
   PressIn(list, Qt::Key_Down);
-  EXPECT_EQ(s().CurrentMessage, 2) << "after a key: the selected row + 1";
+  EXPECT_EQ(s().Position.CurrentMessage, 2) << "after a key: the selected row + 1";
   PressIn(list, Qt::Key_Return, Qt::AltModifier);
   EXPECT_EQ(ViewerForm(), nullptr) << "Alt+Enter does nothing";
 
   PressIn(list, Qt::Key_Left, Qt::AltModifier);
-  EXPECT_EQ(s().CurrentConference, 1) << "Personal";
-  EXPECT_EQ(s().CurrentMessage, 1) << "its last message";
+  EXPECT_EQ(s().Position.CurrentConference, 1) << "Personal";
+  EXPECT_EQ(s().Position.CurrentMessage, 1) << "its last message";
   EXPECT_EQ(MsgForm()->windowTitle(), "Conf Personal");
   PressIn(list, Qt::Key_Left);
-  EXPECT_EQ(s().CurrentConference, 4) << "wraps to the last conference";
+  EXPECT_EQ(s().Position.CurrentConference, 4) << "wraps to the last conference";
   PressIn(list, Qt::Key_Right);
   PressIn(list, Qt::Key_Right);
-  EXPECT_EQ(s().CurrentConference, 2);
+  EXPECT_EQ(s().Position.CurrentConference, 2);
   EXPECT_EQ(list->SelectedRow(), 0);
 
   PressIn(list, Qt::Key_Down);
   PressIn(list, Qt::Key_Down);
   PressIn(list, Qt::Key_Space);
   ASSERT_NE(ViewerForm(), nullptr);
-  EXPECT_EQ(s().CurrentMessage, 3);
+  EXPECT_EQ(s().Position.CurrentMessage, 3);
   EXPECT_EQ(ViewerForm()->Subject->text(), "Answer to Ann");
 
   Activate(MsgForm());
   PressIn(MsgForm()->MsgListBox1, Qt::Key_Escape);
   Settle();
   EXPECT_EQ(MsgForm(), nullptr);
-  EXPECT_FALSE(s().MsgListOpen);
+  EXPECT_FALSE(s().Windows.MsgListOpen);
 }
 
 TEST_F(ListWindowsTest, ReactivatedMessageListFollowsTheConferenceWithoutReadingAgain) {
@@ -148,11 +148,11 @@ TEST_F(ListWindowsTest, ReactivatedMessageListFollowsTheConferenceWithoutReading
 
   // Moved past the end of the list elsewhere: the first row is selected,
   // the number is kept.
-  packetState().CurrentMessage = 50;
+  packetState().Position.CurrentMessage = 50;
   Activate(ConfBox());
   Activate(list);
   EXPECT_EQ(list->MsgListBox1->SelectedRow(), 0);
-  EXPECT_EQ(s().CurrentMessage, 50);
+  EXPECT_EQ(s().Position.CurrentMessage, 50);
   EXPECT_EQ(list->Model()->LoadCount(), loads) << "the cache did not change";
 
   // Another conference chosen in the conference list is shown on activation.
@@ -167,7 +167,7 @@ TEST_F(ListWindowsTest, ReactivatedMessageListFollowsTheConferenceWithoutReading
   // read again.
   const fs::path cache = ListCachePath("002");
   writeFileBytes(cache, readFileBytes(cache) + "     99\tNEW\tALL\tLate arrival\r\n");
-  const fs::path index = fs::path(s().WorkDir) / "002.ndx";
+  const fs::path index = fs::path(s().Settings.WorkDir) / "002.ndx";
   writeFileBytes(index, readFileBytes(index) + builder::indexRecord(2, 2));
   Activate(ConfBox());
   Activate(list);
@@ -262,13 +262,13 @@ TEST_F(ListWindowsTest, WhileBusyTheListKeysStartNothing) {
   OpenSample();
   OpenListsAt(1);
   TabListView* list = MsgForm()->MsgListBox1;
-  packetState().OperationBusy = true;
+  packetState().Operation.OperationBusy = true;
   for (int key : {Qt::Key_Return, Qt::Key_Right, Qt::Key_Left}) PressIn(list, key);
   PressIn(ConfBox()->ListBox1, Qt::Key_Return);
   DoubleClickRow(list, 1);
   EXPECT_EQ(ViewerForm(), nullptr);
-  EXPECT_EQ(s().CurrentConference, 2);
-  packetState().OperationBusy = false;
+  EXPECT_EQ(s().Position.CurrentConference, 2);
+  packetState().Operation.OperationBusy = false;
 }
 
 TEST_F(ListWindowsTest, PopupsFollowThePacketAndTheConferenceButtons) {
@@ -282,13 +282,13 @@ TEST_F(ListWindowsTest, PopupsFollowThePacketAndTheConferenceButtons) {
   emit MsgForm()->MsgListPopUp->aboutToShow();
   EXPECT_TRUE(MsgForm()->Next1->isEnabled());
   MsgForm()->Next1->trigger();
-  EXPECT_EQ(s().CurrentConference, 3);
+  EXPECT_EQ(s().Position.CurrentConference, 3);
   EXPECT_EQ(MsgForm()->windowTitle(), "Conf 002       Chat");
 
   // Closing the packet from the list's popup asks first.
   messages().expect(MsgResult::No, kClosePacketText);
   MsgForm()->ClosePacket1->trigger();
-  EXPECT_TRUE(s().PacketOpen);
+  EXPECT_TRUE(s().Packet.PacketOpen);
 }
 
 TEST_F(ListWindowsTest, TheViewerMovesThroughTheMainWindowAndClosesWithTheMessageList) {
@@ -301,7 +301,7 @@ TEST_F(ListWindowsTest, TheViewerMovesThroughTheMainWindowAndClosesWithTheMessag
   EXPECT_EQ(form->ActiveChildKind(), ActiveChild::Viewer);
 
   viewer->Next1Click();
-  EXPECT_EQ(s().CurrentMessage, 2);
+  EXPECT_EQ(s().Position.CurrentMessage, 2);
   EXPECT_EQ(viewer->Subject->text(), "Question for John");
   EXPECT_EQ(MsgForm()->MsgListBox1->SelectedRow(), 1) << "the list follows";
   EXPECT_EQ(viewer->windowTitle().toStdString(), "Msg Viewer ");
@@ -313,19 +313,19 @@ TEST_F(ListWindowsTest, TheViewerMovesThroughTheMainWindowAndClosesWithTheMessag
   // The viewer shown again takes the row chosen in the list.
   MsgForm()->MsgListBox1->SelectRow(0);
   form->OpenMsg1Click();
-  EXPECT_EQ(s().CurrentMessage, 1);
+  EXPECT_EQ(s().Position.CurrentMessage, 1);
   EXPECT_EQ(viewer->Subject->text(), "First in General");
 
   messages().expect(MsgResult::No, kClosePacketText);
   viewer->ClosePacket1Click();
-  EXPECT_TRUE(s().PacketOpen);
+  EXPECT_TRUE(s().Packet.PacketOpen);
 
   form->CloseMsg1Click();
   Settle();
   EXPECT_EQ(ViewerForm(), nullptr);
   EXPECT_EQ(MsgForm(), nullptr) << "the message list closes with the viewer";
   EXPECT_NE(ConfBox(), nullptr) << "the conference list stays";
-  EXPECT_FALSE(s().ViewerOpen || s().MsgListOpen);
+  EXPECT_FALSE(s().Windows.ViewerOpen || s().Windows.MsgListOpen);
 
   // A viewer that closes itself takes its frame along.
   form->OpenMsg1Click();

@@ -95,7 +95,7 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   const QKeySequence keys[] = {QKeySequence(Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_N),
                                QKeySequence(Qt::Key_F5)};
 
-  packetState().OperationBusy = true;
+  packetState().Operation.OperationBusy = true;
   form->UpdateMenuItems();
   for (const QKeySequence& key : keys) PressKey(key);
   // The menu items themselves stay enabled: triggered by a shortcut while
@@ -107,7 +107,7 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   EXPECT_TRUE(dialogs().requests().empty());
 
   // The same keys reach their commands once the operation has ended.
-  packetState().OperationBusy = false;
+  packetState().Operation.OperationBusy = false;
   form->UpdateMenuItems();
   messages().expect(MsgResult::No, kCloseAndOpenText);
   messages().expect(MsgResult::No, kClosePacketText);
@@ -125,38 +125,38 @@ TEST_F(MainFormTest, NavigationMovesThroughTheViewerAndWrapsAround) {
   WriteIndex("002.ndx", 3);
   FakeViewer* viewer = AddActiveViewer();
   PacketState& s = packetState();
-  EXPECT_TRUE(s.ViewerOpen);
+  EXPECT_TRUE(s.Windows.ViewerOpen);
 
-  s.CurrentConference = 2;
-  s.CurrentMessage = 3;
+  s.Position.CurrentConference = 2;
+  s.Position.CurrentMessage = 3;
   form->NextMsgButtonClick();
-  EXPECT_EQ(s.CurrentConference, 1);
-  EXPECT_EQ(s.CurrentMessage, 1);
-  EXPECT_EQ(s.ConferenceMessageCount, 2);
+  EXPECT_EQ(s.Position.CurrentConference, 1);
+  EXPECT_EQ(s.Position.CurrentMessage, 1);
+  EXPECT_EQ(s.Position.ConferenceMessageCount, 2);
   EXPECT_EQ(viewer->reads, 1);
   EXPECT_EQ(viewer->marked, std::vector<int>{6}) << "the shown block minus one";
 
   form->PrevMsgButtonClick();
-  EXPECT_EQ(s.CurrentConference, 2);
-  EXPECT_EQ(s.CurrentMessage, 3);
+  EXPECT_EQ(s.Position.CurrentConference, 2);
+  EXPECT_EQ(s.Position.CurrentMessage, 3);
   EXPECT_EQ(viewer->caretMoves, 1);
 
   form->PrevConfButtonClick();
-  EXPECT_EQ(s.CurrentConference, 1);
-  EXPECT_EQ(s.CurrentMessage, 2) << "the last message of the previous conference";
+  EXPECT_EQ(s.Position.CurrentConference, 1);
+  EXPECT_EQ(s.Position.CurrentMessage, 2) << "the last message of the previous conference";
 
-  s.ViewerLoading = true;
+  s.Operation.ViewerLoading = true;
   form->NextConfButtonClick();
-  EXPECT_EQ(s.CurrentConference, 1) << "nothing moves while the viewer loads";
-  s.ViewerLoading = false;
+  EXPECT_EQ(s.Position.CurrentConference, 1) << "nothing moves while the viewer loads";
+  s.Operation.ViewerLoading = false;
 
-  s.MailConferences.clear();
+  s.Packet.MailConferences.clear();
   const int readsBefore = viewer->reads;
   for (auto step : {&TMainForm::NextMsgButtonClick, &TMainForm::PrevMsgButtonClick,
                     &TMainForm::NextConfButtonClick, &TMainForm::PrevConfButtonClick})
     (form.get()->*step)();
   EXPECT_EQ(viewer->reads, readsBefore) << "no conference with mail: nothing happens";
-  EXPECT_EQ(s.CurrentConference, 1);
+  EXPECT_EQ(s.Position.CurrentConference, 1);
 }
 
 TEST_F(MainFormTest, ChildWindowsKeepTheirOpenFlagsAndTheStatusLine) {
@@ -183,7 +183,7 @@ TEST_F(MainFormTest, ChildWindowsKeepTheirOpenFlagsAndTheStatusLine) {
   EXPECT_FALSE(form->StatusLine()->isHidden());
 
   form->CloseAll1Click();
-  EXPECT_FALSE(packetState().ViewerOpen) << "known closed before the window is deleted";
+  EXPECT_FALSE(packetState().Windows.ViewerOpen) << "known closed before the window is deleted";
   Settle();
   EXPECT_EQ(form->ChildCount(), 0);
   EXPECT_FALSE(form->CurrentMenuState()[WindowCascadeItem].enabled);
@@ -197,7 +197,7 @@ TEST_F(MainFormTest, ADroppedPacketOpens) {
   DropFiles({packet});
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 2000));
   EXPECT_EQ(opened[0], packet.string());
-  EXPECT_FALSE(packetState().OperationBusy);
+  EXPECT_FALSE(packetState().Operation.OperationBusy);
 
   // A second drop asks before the open packet is closed.
   messages().expect(MsgResult::Yes, kCloseAndOpenDroppedText);
@@ -227,12 +227,12 @@ TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
   MakeForm();
   ShowActive();
 
-  packetState().OperationBusy = true;
+  packetState().Operation.OperationBusy = true;
   form->HandOverArrived();
   Settle(300);
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(form->OpenPending());
-  packetState().OperationBusy = false;
+  packetState().Operation.OperationBusy = false;
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 2000));
 
   // Arriving while a modal dialog is up, it runs when the dialog closes; the
@@ -251,7 +251,7 @@ TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
   EXPECT_TRUE(waitedForDialog);
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 2000));
   EXPECT_EQ(closes, 1);
-  EXPECT_TRUE(packetState().MailConferences.size() == 2) << "the new packet's lists";
+  EXPECT_TRUE(packetState().Packet.MailConferences.size() == 2) << "the new packet's lists";
 }
 
 TEST_F(MainFormTest, HandOverOfAMissingFileShowsTheUsageAndEmptyCurrentTheOpenDialog) {
@@ -275,7 +275,7 @@ TEST_F(MainFormTest, HandOverOfAMissingFileShowsTheUsageAndEmptyCurrentTheOpenDi
   EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
   EXPECT_EQ(dialogs().requests()[0].initial, tempDir().string()) << "the packets folder";
   EXPECT_TRUE(opened.empty());
-  EXPECT_FALSE(packetState().OperationBusy);
+  EXPECT_FALSE(packetState().Operation.OperationBusy);
 }
 
 TEST_F(MainFormTest, StartOverALeftWorkFolderPacksItsRepliesBeforeEmptyingIt) {
@@ -340,7 +340,7 @@ TEST_F(MainFormTest, ActivationAsksForTheMissingUserName) {
   WriteRegString(RegRoot::LocalMachine, kUserKey, "Name", "");
   dialogs().expect(ScriptedDialogService::Kind::InputText, "ALEX MORGAN");
   MakeForm();
-  EXPECT_EQ(packetState().UserName, "ALEX MORGAN");
+  EXPECT_EQ(packetState().Settings.UserName, "ALEX MORGAN");
   ShowActive();
   Settle(100);
   EXPECT_EQ(dialogs().requests().size(), 1u) << "filled in: later activations ask nothing";
@@ -359,16 +359,16 @@ TEST_F(MainFormTest, DemonstrationPacketOpensThroughTheEngine) {
   ShowActive();
   WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, packet.string());
   form->HandOverArrived();
-  ASSERT_TRUE(QTest::qWaitFor([] { return packetState().PacketOpen; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return packetState().Packet.PacketOpen; }, 10000));
   Settle(100);
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - LPOINT.QWK");
-  EXPECT_FALSE(packetState().MailConferences.empty());
+  EXPECT_FALSE(packetState().Packet.MailConferences.empty());
   EXPECT_TRUE(form->CurrentMenuState()[ViewButton].enabled);
 
   if (const char* dir = std::getenv("OVQWK_SCREENSHOT_DIR"); dir && *dir) {
     auto* list = new QPlainTextEdit;
-    list->setWindowTitle(QString::fromStdString(packetState().BbsName));
-    for (const std::string& line : packetState().MailConferences)
+    list->setWindowTitle(QString::fromStdString(packetState().Packet.BbsName));
+    for (const std::string& line : packetState().Packet.MailConferences)
       list->appendPlainText(QString::fromStdString(line));
     QMdiSubWindow* sub = form->AddChildWindow(list, ChildKind::Other);
     sub->resize(420, 260);

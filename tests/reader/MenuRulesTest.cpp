@@ -235,23 +235,23 @@ TEST(MenuRules, DoorControlsShowTheirItems) {
 
 TEST(MenuRules, InputsComeFromTheStateWithoutReadingOutsideTheLists) {
   PacketState state;
-  state.PacketOpen = true;
-  state.MailConferences = {"001  General", "Replies"};
-  state.TotalIndexEntries = 10;
-  state.ReplyCount = 2;
-  state.AttachedFiles[0].FileName = "A.ZIP";
-  state.AttachedFiles[1].FileName = "B.ZIP";
-  state.AttachedFiles[3].FileName = "after the gap";
-  state.Downloads.Count = 3;
+  state.Packet.PacketOpen = true;
+  state.Packet.MailConferences = {"001  General", "Replies"};
+  state.Packet.TotalIndexEntries = 10;
+  state.Packet.ReplyCount = 2;
+  state.Packet.AttachedFiles[0].FileName = "A.ZIP";
+  state.Packet.AttachedFiles[1].FileName = "B.ZIP";
+  state.Packet.AttachedFiles[3].FileName = "after the gap";
+  state.Packet.Downloads.Count = 3;
 
-  state.CurrentConference = 2;
+  state.Position.CurrentConference = 2;
   MenuInputs in = MenuInputsFromState(state);
   EXPECT_EQ(in.currentConference, "Replies");
   EXPECT_EQ(in.totalMessages, 12);
   EXPECT_EQ(in.attachedAndDownloads, 5) << "the first empty slot ends the attachments";
 
   for (int outside : {0, 3, -1}) {
-    state.CurrentConference = outside;
+    state.Position.CurrentConference = outside;
     EXPECT_EQ(MenuInputsFromState(state).currentConference, "") << outside;
   }
 }

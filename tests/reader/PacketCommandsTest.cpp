@@ -51,10 +51,10 @@ class PacketCommandsTest : public PacketWindowsTest {
   // Posts a reply to conference 1 through the engine, as the editor does.
   static void PostReplyThroughEngine(const std::string& subject) {
     PacketState& s = packetState();
-    s.ReplyTo = "SAM SENDER";
-    s.ReplySubject = subject;
-    s.ReplyConf = "1";
-    s.OrigRecipient = kNewMessageRecipient;
+    s.Compose.ReplyTo = "SAM SENDER";
+    s.Compose.ReplySubject = subject;
+    s.Compose.ReplyConf = "1";
+    s.Compose.OrigRecipient = kNewMessageRecipient;
     QwkHeader header{};
     InitReplyHeader(header);
     BuildReplyHeader(header);
@@ -75,8 +75,8 @@ TEST_F(PacketCommandsTest, OpeningFromTheMenuShowsTheListsAndTheViewer) {
   EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
   EXPECT_EQ(dialogs().requests()[0].initial, tempDir().string()) << "the packets folder";
   const PacketState& s = packetState();
-  ASSERT_TRUE(s.PacketOpen);
-  EXPECT_FALSE(s.OperationBusy);
+  ASSERT_TRUE(s.Packet.PacketOpen);
+  EXPECT_FALSE(s.Operation.OperationBusy);
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - OVRIK.QWK");
 
   ASSERT_NE(ConfBox(), nullptr);
@@ -94,7 +94,7 @@ TEST_F(PacketCommandsTest, OpeningFromTheMenuShowsTheListsAndTheViewer) {
   EXPECT_EQ(MessageRow(*MsgForm(), 0),
             QStringList({"12", "ANN ASKER", "JOHN READER", "Question for John"}));
   EXPECT_EQ(ViewerForm()->Subject->text(), "Question for John");
-  EXPECT_TRUE(s.ViewerOpen && s.MsgListOpen && s.ConfListOpen);
+  EXPECT_TRUE(s.Windows.ViewerOpen && s.Windows.MsgListOpen && s.Windows.ConfListOpen);
 }
 
 TEST_F(PacketCommandsTest, ClosingBeforeAnotherOpenAsksAndACancelledDialogLeavesNoPacket) {
@@ -102,21 +102,21 @@ TEST_F(PacketCommandsTest, ClosingBeforeAnotherOpenAsksAndACancelledDialogLeaves
   MakeForm();
   ShowActive();
   OpenFromMenu(packet);
-  ASSERT_TRUE(packetState().PacketOpen);
+  ASSERT_TRUE(packetState().Packet.PacketOpen);
   ASSERT_NE(ViewerForm(), nullptr) << "a packet with mail opens the viewer";
 
   messages().expect(MsgResult::No, kCloseAndOpenText);
   form->FileOpenItemClick();
-  EXPECT_TRUE(packetState().PacketOpen) << "No keeps the packet";
+  EXPECT_TRUE(packetState().Packet.PacketOpen) << "No keeps the packet";
   EXPECT_EQ(dialogs().requests().size(), 1u);
 
   messages().expect(MsgResult::Yes, kCloseAndOpenText);
   dialogs().expect(Kind::OpenFile, std::nullopt);
   form->FileOpenItemClick();
   Settle();
-  EXPECT_FALSE(packetState().PacketOpen);
-  EXPECT_FALSE(packetState().OperationBusy);
-  EXPECT_TRUE(packetState().MailConferences.empty());
+  EXPECT_FALSE(packetState().Packet.PacketOpen);
+  EXPECT_FALSE(packetState().Operation.OperationBusy);
+  EXPECT_TRUE(packetState().Packet.MailConferences.empty());
   EXPECT_EQ(form->ChildCount(), 0);
   EXPECT_TRUE(fs::is_empty(workDir()));
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
@@ -129,8 +129,8 @@ TEST_F(PacketCommandsTest, APacketWithoutMailOpensWithoutTheViewer) {
   MakeForm();
   ShowActive();
   OpenFromMenu(WriteQwk(packet));
-  EXPECT_TRUE(packetState().PacketOpen);
-  EXPECT_TRUE(packetState().MailConferences.empty());
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_TRUE(packetState().Packet.MailConferences.empty());
   EXPECT_EQ(form->ChildCount(), 0);
   EXPECT_FALSE(form->CurrentMenuState()[MenuItem::ViewButton].enabled);
 }
@@ -148,11 +148,11 @@ TEST_F(PacketCommandsTest, AReplyPacketOpensAloneOnItsReplies) {
   ASSERT_EQ(dialogs().requests().size(), 1u);
   EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
   EXPECT_EQ(dialogs().requests()[0].initial, repliesDir().string());
-  ASSERT_TRUE(packetState().PacketOpen);
-  EXPECT_EQ(FirstWord(packetState().MailConferences.at(0)), "Replies");
+  ASSERT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_EQ(FirstWord(packetState().Packet.MailConferences.at(0)), "Replies");
   ASSERT_NE(ViewerForm(), nullptr);
   EXPECT_EQ(ViewerForm()->Subject->text(), "Reply in the packet");
-  EXPECT_FALSE(packetState().OperationBusy);
+  EXPECT_FALSE(packetState().Operation.OperationBusy);
 }
 
 TEST_F(PacketCommandsTest, ClosingWritesThePostedRepliesAndEmptiesTheWindows) {
@@ -175,9 +175,10 @@ TEST_F(PacketCommandsTest, ClosingWritesThePostedRepliesAndEmptiesTheWindows) {
   EXPECT_NE(Unzipped(rep, "OVRIK.msg").find("Posted reply"), std::string::npos);
   EXPECT_EQ(form->ChildCount(), 0);
   const PacketState& s = packetState();
-  EXPECT_FALSE(s.PacketOpen || s.ConfListOpen || s.MsgListOpen || s.ViewerOpen);
-  EXPECT_TRUE(s.MailConferences.empty());
-  EXPECT_TRUE(s.ZipFileName.empty());
+  EXPECT_FALSE(s.Packet.PacketOpen || s.Windows.ConfListOpen || s.Windows.MsgListOpen ||
+               s.Windows.ViewerOpen);
+  EXPECT_TRUE(s.Packet.MailConferences.empty());
+  EXPECT_TRUE(s.Packet.ZipFileName.empty());
   EXPECT_TRUE(fs::is_empty(workDir()));
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
 }
@@ -188,18 +189,18 @@ TEST_F(PacketCommandsTest, ACloseThatCannotWriteTheRepliesKeepsThePacketOpen) {
   OpenFromMenu(WriteQwk(SamplePacket()));
   PostReplyThroughEngine("Must not be lost");
   writeFileBytes(tempDir() / "not-a-folder", "x");
-  packetState().RepliesDir = (tempDir() / "not-a-folder" / "replies").string();
+  packetState().Settings.RepliesDir = (tempDir() / "not-a-folder" / "replies").string();
 
   messages().expect(MsgResult::Yes, kClosePacketText);
   messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
   form->CloseMailPacket1Click();
   Settle();
   const PacketState& s = packetState();
-  EXPECT_TRUE(s.PacketOpen);
-  EXPECT_EQ(s.BbsId, "OVRIK");
-  EXPECT_FALSE(s.MailConferences.empty()) << "the packet state is not reset";
-  EXPECT_EQ(s.ReplyCount, 1);
-  EXPECT_FALSE(s.OperationBusy);
+  EXPECT_TRUE(s.Packet.PacketOpen);
+  EXPECT_EQ(s.Packet.BbsId, "OVRIK");
+  EXPECT_FALSE(s.Packet.MailConferences.empty()) << "the packet state is not reset";
+  EXPECT_EQ(s.Packet.ReplyCount, 1);
+  EXPECT_FALSE(s.Operation.OperationBusy);
   EXPECT_TRUE(form->CurrentMenuState()[MenuItem::CloseMailPacket1].enabled);
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - OVRIK.QWK");
 }
@@ -210,7 +211,7 @@ TEST_F(PacketCommandsTest, NewReplyPacketTakesUpOldRepliesAndShowsThemInTheViewe
   WriteOldReplies("OVRIK", "Waiting reply");
   MakeForm();
   ShowActive();
-  packetState().HandleReplies = 1;
+  packetState().Settings.HandleReplies = 1;
 
   dialogs().expect(Kind::InputText, "OVRIK");
   form->NewRepliesClick();
@@ -219,10 +220,10 @@ TEST_F(PacketCommandsTest, NewReplyPacketTakesUpOldRepliesAndShowsThemInTheViewe
   EXPECT_EQ(dialogs().requests()[0].title, kNewReplyCaption);
   EXPECT_EQ(dialogs().requests()[0].initial, "OVRIK") << "the known board is proposed";
   const PacketState& s = packetState();
-  ASSERT_TRUE(s.PacketOpen);
-  EXPECT_FALSE(s.OperationBusy);
-  EXPECT_EQ(s.PacketFileName, "OVRIK.REP");
-  EXPECT_EQ(s.MailConferences, std::vector<std::string>{PseudoConferenceLine("Replies")});
+  ASSERT_TRUE(s.Packet.PacketOpen);
+  EXPECT_FALSE(s.Operation.OperationBusy);
+  EXPECT_EQ(s.Packet.PacketFileName, "OVRIK.REP");
+  EXPECT_EQ(s.Packet.MailConferences, std::vector<std::string>{PseudoConferenceLine("Replies")});
   ASSERT_NE(ViewerForm(), nullptr);
   EXPECT_EQ(ViewerForm()->Subject->text(), "Waiting reply");
   EXPECT_FALSE(form->CurrentMenuState()[MenuItem::NewReplies].enabled);
@@ -260,8 +261,8 @@ TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
     Settle();
     EXPECT_EQ(messages().shown().size(), c.boxes.size());
     EXPECT_EQ(messages().pending(), 0u);
-    EXPECT_FALSE(packetState().PacketOpen);
-    EXPECT_FALSE(packetState().OperationBusy);
+    EXPECT_FALSE(packetState().Packet.PacketOpen);
+    EXPECT_FALSE(packetState().Operation.OperationBusy);
     EXPECT_TRUE(form->CurrentMenuState()[MenuItem::OpenBtn].enabled) << "menus back on";
     EXPECT_TRUE(fs::is_empty(workDir()));
     EXPECT_EQ(form->ChildCount(), 0);
@@ -277,8 +278,8 @@ TEST_F(PacketCommandsTest, NewReplyPacketWithoutRepliesStartsANewMessage) {
   ShowActive();
   dialogs().expect(Kind::InputText, "ovrik");
   form->NewRepliesClick();
-  EXPECT_TRUE(packetState().PacketOpen);
-  EXPECT_TRUE(packetState().MailConferences.empty());
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_TRUE(packetState().Packet.MailConferences.empty());
   EXPECT_EQ(newMessages, 1);
   EXPECT_EQ(form->ChildCount(), 0);
 }

@@ -34,8 +34,8 @@ class ReaderTest : public ::testing::Test {
     };
     hooks.ClosePacket = [this] {
       ++closes;
-      packetState().PacketOpen = false;
-      packetState().MailConferences.clear();
+      packetState().Packet.PacketOpen = false;
+      packetState().Packet.MailConferences.clear();
       return true;
     };
   }
@@ -60,12 +60,12 @@ class ReaderTest : public ::testing::Test {
   // What an opened packet looks like to the main window.
   static bool PretendOpen(const std::string& file) {
     PacketState& s = packetState();
-    s.PacketOpen = true;
-    s.PacketFileName = file;
-    s.MailConferences = {"001  General", "002  Chat"};
-    s.TotalIndexEntries = 5;
-    s.CurrentConference = 1;
-    s.CurrentMessage = 1;
+    s.Packet.PacketOpen = true;
+    s.Packet.PacketFileName = file;
+    s.Packet.MailConferences = {"001  General", "002  Chat"};
+    s.Packet.TotalIndexEntries = 5;
+    s.Position.CurrentConference = 1;
+    s.Position.CurrentMessage = 1;
     return true;
   }
 

@@ -80,7 +80,7 @@ TEST_F(SmallWindowsTest, SearchInputKeepsTheTextWhateverClosesIt) {
     form->Button1->click();
   });
   EXPECT_EQ(AskSearchText(), std::nullopt);
-  EXPECT_EQ(packetState().SearchText, "cancelled text");
+  EXPECT_EQ(packetState().Settings.SearchText, "cancelled text");
 
   AnswerModal<TSearchForm>([](TSearchForm* form) {
     EXPECT_EQ(form->SearchEdit->text(), "cancelled text") << "the last text comes back";
@@ -88,7 +88,7 @@ TEST_F(SmallWindowsTest, SearchInputKeepsTheTextWhateverClosesIt) {
     QTest::keyClick(form->SearchEdit, Qt::Key_Return);
   });
   EXPECT_EQ(AskSearchText(), std::optional<std::string>("lighthouse"));
-  EXPECT_EQ(packetState().SearchText, "lighthouse");
+  EXPECT_EQ(packetState().Settings.SearchText, "lighthouse");
 }
 
 TEST_F(SmallWindowsTest, AboutBoxShowsTheHistoryOrSaysItIsMissing) {
@@ -118,7 +118,7 @@ TEST_F(SmallWindowsTest, ProgressWindowsAreTheEngineViewWhileTheyExist) {
     progressView().setTotalPercent(150);
     progressView().showProgress();
     EXPECT_TRUE(open.isVisible());
-    EXPECT_TRUE(packetState().ProgressWindowShown);
+    EXPECT_TRUE(packetState().Operation.ProgressWindowShown);
     EXPECT_EQ(open.windowTitle(), "Reading Conference List - LPOINT.QWK");
     EXPECT_EQ(open.Promptlabel->text(), "Processing... 4 total conferences.");
     EXPECT_EQ(open.Gauge951->Progress(), 50);
@@ -138,7 +138,7 @@ TEST_F(SmallWindowsTest, ProgressWindowsAreTheEngineViewWhileTheyExist) {
     EXPECT_EQ(&progressView(), &open) << "the search window gives the view back";
     progressView().hideProgress();
     EXPECT_FALSE(open.isVisible());
-    EXPECT_FALSE(packetState().ProgressWindowShown);
+    EXPECT_FALSE(packetState().Operation.ProgressWindowShown);
   }
   EXPECT_EQ(&progressView(), before);
 }

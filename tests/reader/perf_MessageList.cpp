@@ -38,7 +38,7 @@ TEST_F(MessageListPerfTest, TwoHundredThousandMessagesLoadOnceAndFast) {
   writeFileBytes(workDir() / "001.lst", cache);
   writeFileBytes(workDir() / "001.ndx", std::string(static_cast<std::size_t>(kMessages) * 5, '\0'));
   PretendOpen("BIG.QWK");
-  packetState().MailConferences = {"001        Big Conference"};
+  packetState().Packet.MailConferences = {"001        Big Conference"};
 
   QElapsedTimer timer;
   timer.start();
@@ -47,7 +47,7 @@ TEST_F(MessageListPerfTest, TwoHundredThousandMessagesLoadOnceAndFast) {
   auto* list = qobject_cast<TMsgForm*>(form->ChildForm(ChildKind::MsgList));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->Model()->rowCount(), kMessages);
-  EXPECT_EQ(packetState().ConferenceMessageCount, kMessages);
+  EXPECT_EQ(packetState().Position.ConferenceMessageCount, kMessages);
   std::printf("message list of %d messages opened in %lld ms\n", kMessages,
               static_cast<long long>(openMs));
   EXPECT_LT(openMs, 3000);
