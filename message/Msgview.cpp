@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "components/ResolutionFix.h"
 #include "message/ViewerHeader.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
@@ -77,6 +78,7 @@ class LoadingFlag {
 TMsgDisplayForm::TMsgDisplayForm(ViewerHost& host, QWidget* parent)
     : QWidget(parent), host_(host) {
   setObjectName(QStringLiteral("MsgDisplayForm"));
+  ResolutionFix1 = new TResolutionFix(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Msg Viewer"));
   resize(kFormWidth, kFormHeight);

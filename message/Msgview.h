@@ -19,6 +19,8 @@ class QMenu;
 
 namespace ov {
 
+class TResolutionFix;
+
 class TMsgDisplayForm : public QWidget {
   Q_OBJECT
 
@@ -89,6 +91,7 @@ class TMsgDisplayForm : public QWidget {
   QLabel* Total = nullptr;
   TLmViewer* Memo1 = nullptr;
   QMenu* ViewPopUp = nullptr;
+  TResolutionFix* ResolutionFix1 = nullptr;
   QAction* Next1 = nullptr;
   QAction* Prev1 = nullptr;
   QAction* Reply1 = nullptr;

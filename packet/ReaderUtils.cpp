@@ -225,7 +225,10 @@ std::string DateTimeText(const QDateTime& stamp) {
 }
 
 bool PickFolder(const std::string& prompt, std::string& folder, int maxLength) {
-  auto chosen = dialogService().pickFolder(prompt, folder);
+  FolderRequest request;
+  request.prompt = prompt;
+  request.initialDir = folder;
+  auto chosen = dialogService().pickFolder(request);
   if (!chosen) return false;
   folder = chosen->substr(0, static_cast<size_t>(std::max(maxLength, 0)));
   return true;

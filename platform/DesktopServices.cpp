@@ -68,6 +68,10 @@ std::optional<std::string> answerOf(const QString& chosen) {
   return chosen.toStdString();
 }
 
+// A plain pointer, constant-initialised, so that it may be set while the
+// program loads, before or after this file's objects are constructed.
+FolderDialog folderDialog = nullptr;
+
 class QtDialogService : public DialogService {
  public:
   std::optional<std::string> openFile(const FileDialogRequest& request) override {
@@ -86,11 +90,11 @@ class QtDialogService : public DialogService {
     return dialog.selectedFiles().first().toStdString();
   }
 
-  std::optional<std::string> pickFolder(const std::string& prompt,
-                                        const std::string& initialDir) override {
+  std::optional<std::string> pickFolder(const FolderRequest& request) override {
+    if (folderDialog) return folderDialog(request);
     return answerOf(QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                                      QString::fromStdString(prompt),
-                                                      QString::fromStdString(initialDir)));
+                                                      QString::fromStdString(request.prompt),
+                                                      QString::fromStdString(request.initialDir)));
   }
 
   std::optional<std::string> inputText(const InputRequest& request) override {
@@ -113,6 +117,8 @@ void showWaitCursor(bool busy) {
 }
 
 }  // namespace
+
+void setFolderDialog(FolderDialog dialog) { folderDialog = dialog; }
 
 void installDesktopServices() {
   static QtMessageService messages;

@@ -8,9 +8,7 @@ class NoDialogService : public DialogService {
  public:
   std::optional<std::string> openFile(const FileDialogRequest&) override { return std::nullopt; }
   std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> pickFolder(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
+  std::optional<std::string> pickFolder(const FolderRequest&) override { return std::nullopt; }
   std::optional<std::string> inputText(const InputRequest&) override { return std::nullopt; }
 };
 

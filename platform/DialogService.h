@@ -16,6 +16,16 @@ struct FileDialogRequest {
   std::string defaultExt;  // without the dot
 };
 
+// A folder request. The texts default to the reader's folder dialog; the
+// installer passes its own caption and button texts.
+struct FolderRequest {
+  std::string prompt;      // the line above the folder field
+  std::string initialDir;  // the folder in the field when the dialog opens
+  std::string caption = "Browes for folder";  // spelt so: the dialog's own caption
+  std::string okText = "&Ok";
+  std::string cancelText = "&Cancel";
+};
+
 struct InputRequest {
   std::string caption;
   std::string prompt;
@@ -29,8 +39,7 @@ class DialogService {
   // Each answers nothing when the user cancels.
   virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
-  virtual std::optional<std::string> pickFolder(const std::string& prompt,
-                                                const std::string& initialDir) = 0;
+  virtual std::optional<std::string> pickFolder(const FolderRequest& request) = 0;
   virtual std::optional<std::string> inputText(const InputRequest& request) = 0;
 };
 

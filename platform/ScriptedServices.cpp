@@ -62,9 +62,9 @@ void ScriptedMessageService::clear() {
   shown_.clear();
 }
 
-std::optional<std::string> ScriptedDialogService::answer(Kind kind, std::string title,
-                                                         std::string initial) {
-  requests_.push_back({kind, std::move(title), std::move(initial)});
+std::optional<std::string> ScriptedDialogService::answer(Request request) {
+  const Kind kind = request.kind;
+  requests_.push_back(std::move(request));
   if (queue_.empty() || queue_.front().first != kind) {
     if (onFailure_) onFailure_(std::string("unexpected ") + kindName(kind) + " dialog");
     return std::nullopt;
@@ -75,20 +75,19 @@ std::optional<std::string> ScriptedDialogService::answer(Kind kind, std::string 
 }
 
 std::optional<std::string> ScriptedDialogService::openFile(const FileDialogRequest& request) {
-  return answer(Kind::OpenFile, request.title, request.initialDir);
+  return answer({Kind::OpenFile, request.title, request.initialDir, {}});
 }
 
 std::optional<std::string> ScriptedDialogService::saveFile(const FileDialogRequest& request) {
-  return answer(Kind::SaveFile, request.title, request.initialDir);
+  return answer({Kind::SaveFile, request.title, request.initialDir, {}});
 }
 
-std::optional<std::string> ScriptedDialogService::pickFolder(const std::string& prompt,
-                                                             const std::string& initialDir) {
-  return answer(Kind::PickFolder, prompt, initialDir);
+std::optional<std::string> ScriptedDialogService::pickFolder(const FolderRequest& request) {
+  return answer({Kind::PickFolder, request.prompt, request.initialDir, request.caption});
 }
 
 std::optional<std::string> ScriptedDialogService::inputText(const InputRequest& request) {
-  auto text = answer(Kind::InputText, request.caption, request.text);
+  auto text = answer({Kind::InputText, request.caption, request.text, {}});
   if (text && static_cast<int>(text->size()) > request.maxLength) text->resize(request.maxLength);
   return text;
 }

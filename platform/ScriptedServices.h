@@ -46,12 +46,12 @@ class ScriptedDialogService : public DialogService {
     Kind kind;
     std::string title;    // title, prompt or caption
     std::string initial;  // initial folder or text
+    std::string caption;  // folder requests: the dialog's caption
   };
 
   std::optional<std::string> openFile(const FileDialogRequest& request) override;
   std::optional<std::string> saveFile(const FileDialogRequest& request) override;
-  std::optional<std::string> pickFolder(const std::string& prompt,
-                                        const std::string& initialDir) override;
+  std::optional<std::string> pickFolder(const FolderRequest& request) override;
   std::optional<std::string> inputText(const InputRequest& request) override;
 
   // Queues the answer of the next dialog of that kind; nullopt is Cancel.
@@ -62,7 +62,7 @@ class ScriptedDialogService : public DialogService {
   void setFailureHandler(ScriptFailureHandler handler) { onFailure_ = std::move(handler); }
 
  private:
-  std::optional<std::string> answer(Kind kind, std::string title, std::string initial);
+  std::optional<std::string> answer(Request request);
   std::deque<std::pair<Kind, std::optional<std::string>>> queue_;
   std::vector<Request> requests_;
   ScriptFailureHandler onFailure_;

@@ -1,5 +1,8 @@
 #include "platform/ShellFileOps.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +31,26 @@ std::string reasonOf(const std::error_code& error) { return error.message(); }
 
 bool sameFileSystemRenameFailed(const std::error_code& error) {
   return error == std::errc::cross_device_link;
+}
+
+// Renames without ever replacing the target, even when it appears between
+// the caller's check and the rename (a plain rename replaces a file or an
+// empty folder). File systems without the no-replace rename get a check
+// just before a plain one.
+bool renameNoReplace(const fs::path& from, const fs::path& to, std::error_code& error) {
+  error.clear();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    error.assign(errno, std::generic_category());
+    return false;
+  }
+  if (fs::exists(fs::symlink_status(to, error))) {
+    error = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+  fs::rename(from, to, error);
+  return !error;
 }
 
 bool filesEqual(const fs::path& a, const fs::path& b) {
@@ -154,8 +177,12 @@ ShellResult ShellFileRename(const std::string& oldPath, const std::string& newPa
   if (fs::exists(fs::symlink_status(target, error)))
     return fail(options, "rename", oldPath,
                 "A file named " + target.filename().string() + " already exists.");
-  fs::rename(oldPath, target, error);
-  if (error) return fail(options, "rename", oldPath, reasonOf(error));
+  if (!renameNoReplace(oldPath, target, error)) {
+    if (error == std::errc::file_exists)
+      return fail(options, "rename", oldPath,
+                  "A file named " + target.filename().string() + " already exists.");
+    return fail(options, "rename", oldPath, reasonOf(error));
+  }
   return ShellResult::Done;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "components/AppPaths.h"
+#include "components/MemoryGauge.h"
 #include "reader/Ovlogo.h"
 
 namespace ov {
@@ -42,6 +44,7 @@ TLmAboutDlg::TLmAboutDlg(QWidget* parent, QString historyFolder) : QDialog(paren
   Notebook = new QStackedWidget(this);
   Notebook->setObjectName("Notebook");
   Notebook->addWidget(programInfoPage());
+  Notebook->addWidget(systemInfoPage());
   Notebook->addWidget(historyPage());
   Notebook->addWidget(thanksPage());
   TabSet = new QTabBar(this);
@@ -88,6 +91,30 @@ QWidget* TLmAboutDlg::programInfoPage() {
   return page;
 }
 
+// The machine's memory in three gauges. The page belongs to the box's
+// design, but FormCreate takes it out: the box shows three pages.
+QWidget* TLmAboutDlg::systemInfoPage() {
+  auto* page = new QWidget;
+  page->setObjectName("System Info");
+  auto* grid = new QGridLayout(page);
+  const std::pair<const char*, ThgResourceGauge::TMonitorType> gauges[] = {
+      {"GDI", ThgResourceGauge::mtGDI},
+      {"System", ThgResourceGauge::mtSystem},
+      {"User", ThgResourceGauge::mtUser}};
+  int row = 0;
+  for (const auto& [caption, monitor] : gauges) {
+    auto* gauge = new ThgResourceGauge(page);
+    gauge->setObjectName(QString("hgResourceGauge%1").arg(row + 1));
+    gauge->setMonitor(monitor);
+    gauge->setFixedSize(100, 25);
+    grid->addWidget(new QLabel(caption, page), row, 0);
+    grid->addWidget(gauge, row, 1);
+    ++row;
+  }
+  grid->setRowStretch(row, 1);
+  return page;
+}
+
 QWidget* TLmAboutDlg::historyPage() {
   auto* page = new QWidget;
   page->setObjectName("Whats New");
@@ -109,6 +136,10 @@ QWidget* TLmAboutDlg::thanksPage() {
 
 void TLmAboutDlg::FormCreate(const QString& historyFolder) {
   Version->setText("OvrikQWK v1.0 32bit");
+  if (QWidget* systemInfo = Notebook->findChild<QWidget*>("System Info")) {
+    Notebook->removeWidget(systemInfo);
+    delete systemInfo;
+  }
   for (int i = 0; i < Notebook->count(); ++i) TabSet->addTab(Notebook->widget(i)->objectName());
   TabSet->setCurrentIndex(0);
   Notebook->setCurrentIndex(0);

@@ -34,6 +34,7 @@ class TLmAboutDlg : public QDialog {
  private:
   void FormCreate(const QString& historyFolder);
   QWidget* programInfoPage();
+  QWidget* systemInfoPage();
   QWidget* historyPage();
   QWidget* thanksPage();
 };

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "components/ResolutionFix.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
 #include "packet/PacketState.h"
@@ -97,6 +98,7 @@ QVariant ConferenceListModel::headerData(int section, Qt::Orientation orientatio
 
 TConfBox::TConfBox(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName("ConfBox");
+  ResolutionFix1 = new TResolutionFix(this, 96);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("BBS");
   setProperty("helpContext", kHelpContext);

@@ -17,6 +17,7 @@ class QMenu;
 namespace ov {
 
 class TMainForm;
+class TResolutionFix;
 class TabListView;
 struct PacketState;
 
@@ -78,6 +79,7 @@ class TConfBox : public QWidget, public ConfListWindow {
   void ExitMailreader1Click();
 
   QHeaderView* BBSHd = nullptr;
+  TResolutionFix* ResolutionFix1 = nullptr;
   TabListView* ListBox1 = nullptr;
   QMenu* bbspopup = nullptr;
   QAction* Close2 = nullptr;

@@ -27,6 +27,7 @@
 
 #include "components/AppPaths.h"
 #include "components/Dropfile.h"
+#include "components/ResolutionFix.h"
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
 #include "message/Msgview.h"
@@ -190,6 +191,7 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
     : QMainWindow(parent), hooks_(std::move(hooks)), menuState_(InitialMenuState()) {
   theMainForm = this;
   setObjectName("MainForm");
+  ResolutionFix1 = new TResolutionFix(this);
   setProperty("helpContext", kFormHelpContext);
   BuildFrame();
   BuildMenus();

@@ -34,6 +34,7 @@ class QToolButton;
 namespace ov {
 
 class TDropFile;
+class TResolutionFix;
 class TMailOpenDlg;
 struct PacketState;
 
@@ -253,6 +254,7 @@ class TMainForm : public QMainWindow, public ViewerHost {
   QWidget* Panel3 = nullptr;
   QToolButton* paperclip = nullptr;
   QMenu* MainPopUp = nullptr;
+  TResolutionFix* ResolutionFix1 = nullptr;
   QTimer* idleTimer_ = nullptr;
   QTimer* pendingTimer_ = nullptr;
   TDropFile* DropFile1 = nullptr;

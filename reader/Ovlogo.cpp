@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "components/Label3D.h"
+
 namespace ov {
 namespace {
 
@@ -76,11 +78,12 @@ TOvLogoForm::TOvLogoForm(const QString& version, QWidget* parent)
   Image1->setObjectName("Image1");
   Image1->setAlignment(Qt::AlignCenter);
   Image1->setPixmap(ProductPicture(QSize(360, 250)));
-  VersionLabel = new QLabel(Panel1);
+  VersionLabel = new tLabel3D(Panel1);
   VersionLabel->setObjectName("VersionLabel");
   VersionLabel->setAlignment(Qt::AlignCenter);
   VersionLabel->setFont(QFont("DejaVu Sans", 16, QFont::Bold));
-  VersionLabel->setStyleSheet("color: white;");
+  VersionLabel->setFontColor(Qt::white);
+  VersionLabel->setMinimumHeight(VersionLabel->sizeHint().height() + 2);
   auto* inner = new QVBoxLayout(Panel1);
   inner->addWidget(Image1, 1);
   inner->addWidget(VersionLabel);

@@ -11,6 +11,8 @@ class QTimer;
 
 namespace ov {
 
+class tLabel3D;
+
 class TOvLogoForm : public QWidget {
   Q_OBJECT
 
@@ -27,7 +29,7 @@ class TOvLogoForm : public QWidget {
 
   QFrame* Panel1 = nullptr;
   QLabel* Image1 = nullptr;
-  QLabel* VersionLabel = nullptr;
+  tLabel3D* VersionLabel = nullptr;
   QTimer* Timer1 = nullptr;
 
  protected:

@@ -18,9 +18,8 @@ std::optional<std::string> ReaderDialogService::saveFile(const FileDialogRequest
   return fallback_.saveFile(request);
 }
 
-std::optional<std::string> ReaderDialogService::pickFolder(const std::string& prompt,
-                                                           const std::string& initialDir) {
-  return fallback_.pickFolder(prompt, initialDir);
+std::optional<std::string> ReaderDialogService::pickFolder(const FolderRequest& request) {
+  return fallback_.pickFolder(request);
 }
 
 std::optional<std::string> ReaderDialogService::inputText(const InputRequest& request) {

@@ -1,6 +1,7 @@
 #pragma once
 // The reader's dialog service: text input through the input box, every
-// other kind of dialog as the Qt default shows it.
+// other kind of dialog as the Qt default shows it (folders in the folder
+// picker).
 #include "platform/DialogService.h"
 
 namespace ov {
@@ -12,8 +13,7 @@ class ReaderDialogService : public DialogService {
 
   std::optional<std::string> openFile(const FileDialogRequest& request) override;
   std::optional<std::string> saveFile(const FileDialogRequest& request) override;
-  std::optional<std::string> pickFolder(const std::string& prompt,
-                                        const std::string& initialDir) override;
+  std::optional<std::string> pickFolder(const FolderRequest& request) override;
   std::optional<std::string> inputText(const InputRequest& request) override;
 
  private:

@@ -4,51 +4,41 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
+#include "components/Animate.h"
 #include "components/Gauge95.h"
 #include "reader/PacketProgressWindow.h"
 
 namespace ov {
 
-TGlassAnimation::TGlassAnimation(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
-  setObjectName("Animated1");
-  setFixedSize(64, 64);
-  timer_->setInterval(kInterval);
-  connect(timer_, &QTimer::timeout, this, [this] {
-    frame_ = (frame_ + 1) % kFrames;
-    update();
-  });
-}
-
-void TGlassAnimation::Play(bool play) {
-  if (play)
-    timer_->start();
-  else
-    timer_->stop();
-}
-
-bool TGlassAnimation::Playing() const { return timer_->isActive(); }
-
-void TGlassAnimation::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  // The glass circles over the page, one step per frame.
-  const double angle = 2 * M_PI * frame_ / kFrames;
-  const QPointF centre(28 + 8 * std::cos(angle), 28 + 8 * std::sin(angle));
-  p.setPen(QPen(Qt::darkGray, 1));
-  p.setBrush(Qt::white);
-  p.drawRect(QRectF(8, 6, 40, 50));
-  for (int line = 0; line < 5; ++line) p.drawLine(QPointF(14, 14 + 8 * line), QPointF(42, 14 + 8 * line));
-  p.setPen(QPen(QColor(120, 60, 0), 5, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(centre + QPointF(8, 8), centre + QPointF(18, 18));
-  p.setPen(QPen(Qt::black, 3));
-  p.setBrush(QColor(160, 200, 255, 140));
-  p.drawEllipse(centre, 11, 11);
+QImage GlassStrip() {
+  const int w = kGlassFrameSize.width();
+  QImage strip(w * kGlassFrames, kGlassFrameSize.height(), QImage::Format_RGB32);
+  strip.fill(Qt::red);
+  QPainter p(&strip);
+  for (int frame = 0; frame < kGlassFrames; ++frame) {
+    p.save();
+    p.translate(frame * w, 0);
+    // Edges stay hard, so that no blend of red is left around the picture.
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8, 6, 40, 50));
+    for (int line = 0; line < 5; ++line)
+      p.drawLine(QPointF(14, 14 + 8 * line), QPointF(42, 14 + 8 * line));
+    const double angle = 2 * M_PI * frame / kGlassFrames;
+    const QPointF centre(28 + 8 * std::cos(angle), 28 + 8 * std::sin(angle));
+    p.setPen(QPen(QColor(120, 60, 0), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre + QPointF(8, 8), centre + QPointF(18, 18));
+    p.setPen(QPen(Qt::black, 3));
+    p.setBrush(QColor(160, 200, 255));
+    p.drawEllipse(centre, 11, 11);
+    p.restore();
+  }
+  return strip;
 }
 
 TGlassForm::TGlassForm(QWidget* parent)
@@ -60,7 +50,13 @@ TGlassForm::TGlassForm(QWidget* parent)
 
   auto* frame = new QFrame(this);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  Animated1 = new TGlassAnimation(frame);
+  Animated1 = new TAnimated(frame);
+  Animated1->setObjectName("Animated1");
+  Animated1->setWidth(kGlassFrameSize.width());
+  Animated1->setBitMap(GlassStrip());
+  Animated1->setFrameCount(kGlassFrames);
+  Animated1->setInterval(250);
+  Animated1->setTransparentColor(Qt::red);
   Label1 = new QLabel(frame);
   Label1->setObjectName("Label1");
   Label1->setWordWrap(true);
@@ -106,14 +102,14 @@ void TGlassForm::showProgress() {
 }
 
 void TGlassForm::hideProgress() {
-  Animated1->Play(false);
+  Animated1->setPlay(false);
   hide();
 }
 
 bool TGlassForm::isShown() const { return isVisible(); }
 
 void TGlassForm::FormActivate() {
-  Animated1->Play(true);
+  Animated1->setPlay(true);
   setWindowState(Qt::WindowNoState);
 }
 

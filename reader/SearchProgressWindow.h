@@ -2,37 +2,24 @@
 // The search progress window: an animated glass, the caller's text and one
 // gauge, in a small window of fixed size. While it exists it is the
 // engine's progress view; the view before it comes back when it goes.
+#include <QImage>
 #include <QWidget>
 
 #include "platform/Progress.h"
 
 class QLabel;
-class QTimer;
 
 namespace ov {
 
+class TAnimated;
 class TGauge95;
 
-// A five-frame animation of a magnifying glass.
-class TGlassAnimation : public QWidget {
-  Q_OBJECT
-
- public:
-  static constexpr int kFrames = 5;
-  static constexpr int kInterval = 250;
-
-  explicit TGlassAnimation(QWidget* parent = nullptr);
-  void Play(bool play);
-  bool Playing() const;
-  int Frame() const { return frame_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QTimer* timer_;
-  int frame_ = 0;
-};
+// The strip of the search animation: a magnifying glass circling over a
+// page, in kGlassFrames frames of kGlassFrameSize on red (the colour the
+// animation shows as its background).
+inline constexpr int kGlassFrames = 5;
+inline constexpr QSize kGlassFrameSize{64, 64};
+QImage GlassStrip();
 
 class TGlassForm : public QWidget, public ProgressView {
   Q_OBJECT
@@ -51,7 +38,7 @@ class TGlassForm : public QWidget, public ProgressView {
   void hideProgress() override;
   bool isShown() const override;
 
-  TGlassAnimation* Animated1 = nullptr;
+  TAnimated* Animated1 = nullptr;
   QLabel* Label1 = nullptr;
   TGauge95* GlassGauge = nullptr;
 

@@ -21,7 +21,7 @@ TEST(ScriptedServices, AnUnexpectedBoxFailsTheTest) {
 }
 
 TEST(ScriptedServices, AnUnexpectedDialogFailsTheTest) {
-  EXPECT_NONFATAL_FAILURE(dialogService().pickFolder("Folder", "/tmp"), "unexpected pick-folder");
+  EXPECT_NONFATAL_FAILURE(dialogService().pickFolder({"Folder", "/tmp"}), "unexpected pick-folder");
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "components/Animate.h"
 #include "components/Gauge95.h"
+#include "components/Label3D.h"
 #include "components/SingleLineEdit.h"
 #include "packet/PacketState.h"
 #include "reader/Aboutdlg.h"
@@ -130,7 +132,13 @@ TEST_F(SmallWindowsTest, ProgressWindowsAreTheEngineViewWhileTheyExist) {
       glass.setPrompt("Searching for messages containing the text \" keeper \" in all conferences.");
       glass.setTotalPercent(30);
       glass.showProgress();
-      EXPECT_TRUE(glass.Animated1->Playing());
+      EXPECT_TRUE(glass.Animated1->Play());
+      EXPECT_TRUE(glass.Animated1->TimerRunning());
+      const QImage frame = glass.Animated1->FrameImage();
+      bool red = false;
+      for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) red = red || frame.pixelColor(x, y) == Qt::red;
+      EXPECT_FALSE(red) << "the strip's red shows the window's colour";
       EXPECT_EQ(glass.GlassGauge->Progress(), 30);
       EXPECT_EQ(glass.windowTitle(), "Message Search");
       EXPECT_EQ(glass.minimumSize(), glass.maximumSize());
