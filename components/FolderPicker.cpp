@@ -41,7 +41,6 @@ TPickDir::TPickDir(QWidget* parent)
   SystemTreeView1->setGeometry(24, 88, 321, 169);
   SystemTreeView1->setShowHiddenDirs(false);
   SystemTreeView1->setIndentation(25);
-  SystemTreeView1->Reload();
 
   BitBtn1 = new QPushButton("&Ok", this);
   BitBtn1->setObjectName("BitBtn1");
