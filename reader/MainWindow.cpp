@@ -214,7 +214,6 @@ TMainForm::~TMainForm() {
   delete DropFile1;
   delete MailOpenDlg;
   engineHooks() = EngineHooks{};
-  explorer_.unload();
   PacketState& s = packetState();
   SaveSettings(s.Settings, CurrentPlacement());
   SetDateSeparator(std::string(1, s.Startup.SavedDateSeparator));
