@@ -588,6 +588,7 @@ void TAFMainForm::TreeView1GetImageIndex(QTreeWidgetItem* node) {
 }
 
 void TAFMainForm::TreeView1Change(QTreeWidgetItem* node) {
+  UpdateListHeader();
   RefreshList(node);
   UpdateCommands();
   UpdateStatus();
@@ -825,10 +826,14 @@ void TAFMainForm::ExplorerHint(const QString& hint) {
 
 void TAFMainForm::Timer1Timer() {
   if (hint_.isEmpty() && hinting_) SetHint(false);
-  if (QTreeWidgetItem* node = SelectedNode())
-    ListHdr->setText(" Contents of '" + node->text(0) + "'");
+  UpdateListHeader();
   UpdateCommands();
   UpdateStatus();
+}
+
+void TAFMainForm::UpdateListHeader() {
+  if (QTreeWidgetItem* node = SelectedNode())
+    ListHdr->setText(" Contents of '" + node->text(0) + "'");
 }
 
 void TAFMainForm::UpdateCommands() {

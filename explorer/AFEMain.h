@@ -208,6 +208,7 @@ class TAFMainForm : public QMainWindow {
   int CountFiles(const QTreeWidgetItem* node, bool recursive) const;
   void SetViewStyle(int style);
   void SetHint(bool hinting);
+  void UpdateListHeader();
 
   bool ArchiveInUse() const { return busy_ || listing_; }
   std::vector<TAttachItem*> SelectedFileItems() const;
