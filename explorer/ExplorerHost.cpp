@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "explorer/ExplorerApi.h"
+#include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/Help.h"
 #include "platform/MessageService.h"
@@ -103,6 +104,9 @@ struct Adapters {
 }  // namespace
 
 void AdoptHostServices() {
+  // The library's own defaults, for a host that lends nothing.
+  static const bool desktopInstalled = (installDesktopServices(), true);
+  (void)desktopInstalled;
   static std::unique_ptr<Adapters> adapters;
   static const OvExplrHost* adopted = nullptr;
   const OvExplrHost* host = PublishedHost();

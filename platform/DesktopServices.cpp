@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QUrl>
 
 #include "platform/BusyCursor.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
+#include "platform/ShellExec.h"
 
 namespace ov {
 namespace {
@@ -108,6 +111,13 @@ class QtDialogService : public DialogService {
   }
 };
 
+class DesktopShellService : public ShellService {
+ public:
+  bool openDocument(const std::string& path) override {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  }
+};
+
 void showWaitCursor(bool busy) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   if (busy)
@@ -123,8 +133,10 @@ void setFolderDialog(FolderDialog dialog) { folderDialog = dialog; }
 void installDesktopServices() {
   static QtMessageService messages;
   static QtDialogService dialogs;
+  static DesktopShellService shell;
   setDefaultMessageService(messages);
   setDefaultDialogService(dialogs);
+  setDefaultShellService(shell);
   setBusyIndicator(showWaitCursor);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Qt backends of the services the engine asks for (message boxes, common
-// dialogs, the hourglass). A program or library with windows installs them
-// once at start, before anything may ask; tests then install their scripted
-// services over them.
+// dialogs, the hourglass, the desktop's opener). A program or library with
+// windows installs them once at start, before anything may ask; tests then
+// install their scripted services over them.
 #include <optional>
 #include <string>
 

@@ -1,26 +1,24 @@
 #include "platform/ShellExec.h"
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
-
 namespace ov {
 namespace {
 
-class DesktopShellService : public ShellService {
+// A program without a desktop: nothing is opened.
+class NoShellService : public ShellService {
  public:
-  bool openDocument(const std::string& path) override {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-  }
+  bool openDocument(const std::string&) override { return false; }
 };
 
-DesktopShellService desktopService;
+NoShellService noShell;
+ShellService* fallback = &noShell;
 ShellService* installed = nullptr;
 
 }  // namespace
 
-ShellService& shellService() { return installed ? *installed : desktopService; }
+ShellService& shellService() { return installed ? *installed : *fallback; }
 
 void setShellService(ShellService* service) { installed = service; }
+
+void setDefaultShellService(ShellService& service) { fallback = &service; }
 
 }  // namespace ov

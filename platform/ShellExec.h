@@ -14,9 +14,12 @@ class ShellService {
   virtual bool openDocument(const std::string& path) = 0;
 };
 
-// The installed service; the desktop's opener until another one is installed.
+// The installed service, else the default: the desktop's opener once
+// installDesktopServices() has run, before that nothing is opened.
 ShellService& shellService();
-// Installs a service (not owned); nullptr puts the desktop's opener back.
+// Installs a service (not owned); nullptr puts the default back.
 void setShellService(ShellService* service);
+// Makes a service (not owned) the default that nullptr puts back.
+void setDefaultShellService(ShellService& service);
 
 }  // namespace ov
