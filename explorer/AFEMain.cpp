@@ -935,8 +935,10 @@ void TAFMainForm::Exit1Click() { close(); }
 
 void TAFMainForm::SpeedButton6Click() {
   if (ArchiveInUse()) return;
-  const std::optional<std::string> chosen =
-      dialogService().pickFolder("Select extraction destination", DestEdit->text().toStdString());
+  FolderRequest request;
+  request.prompt = "Select extraction destination";
+  request.initialDir = DestEdit->text().toStdString();
+  const std::optional<std::string> chosen = dialogService().pickFolder(request);
   if (chosen) DestEdit->setText(QString::fromStdString(*chosen));
 }
 

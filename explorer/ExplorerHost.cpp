@@ -54,10 +54,10 @@ class HostDialogs : public DialogService {
   std::optional<std::string> inputText(const InputRequest& request) override {
     return defaults_.inputText(request);
   }
-  std::optional<std::string> pickFolder(const std::string& prompt,
-                                        const std::string& initialDir) override {
+  // The host's folder dialog with its own caption and buttons.
+  std::optional<std::string> pickFolder(const FolderRequest& request) override {
     std::vector<char> chosen(kOvExplrPathCapacity, '\0');
-    if (host_.pickFolder(prompt.c_str(), initialDir.c_str(), chosen.data(),
+    if (host_.pickFolder(request.prompt.c_str(), request.initialDir.c_str(), chosen.data(),
                          static_cast<uint32_t>(chosen.size())) != 1)
       return std::nullopt;
     chosen.back() = '\0';

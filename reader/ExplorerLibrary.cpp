@@ -32,8 +32,10 @@ int32_t HostMessageBox(const char* text, int32_t kind, int32_t buttons, const ch
 
 int32_t HostPickFolder(const char* prompt, const char* initialDir, char* chosen, uint32_t capacity) {
   try {
-    const std::optional<std::string> folder =
-        dialogService().pickFolder(prompt ? prompt : "", initialDir ? initialDir : "");
+    FolderRequest request;
+    request.prompt = prompt ? prompt : "";
+    request.initialDir = initialDir ? initialDir : "";
+    const std::optional<std::string> folder = dialogService().pickFolder(request);
     if (!folder || !chosen || folder->size() >= capacity) return 0;
     std::memcpy(chosen, folder->c_str(), folder->size() + 1);
     return 1;
