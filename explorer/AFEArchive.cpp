@@ -178,9 +178,13 @@ void TAFMainForm::OpenFile(const std::string& name, const std::string& folder, F
   Zipper.ExtractDirectory = folder;
   Zipper.FilesToProcess = {name};
   const int result = Zipper.Unzip(xcdKindAdd);
-  const std::string path = result == XCD_OK ? FindFileNoCase(folder, name) : std::string();
-  if (path.empty() || !RemoveExecutePermission(path)) {
+  if (result != XCD_OK) {
     failures.lines.push_back("Could not extract " + Shown(name) + ArchiveError(result));
+    return;
+  }
+  const std::string path = FindFileNoCase(folder, name);
+  if (path.empty() || !RemoveExecutePermission(path)) {
+    failures.lines.push_back("Could not open " + Shown(name));
     return;
   }
   if (!askYesNo(OpenQuestion(name))) return;

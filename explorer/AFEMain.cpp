@@ -49,6 +49,7 @@
 #include "platform/DialogService.h"
 #include "platform/Help.h"
 #include "platform/MessageService.h"
+#include "platform/UpdatesLocked.h"
 
 namespace fs = std::filesystem;
 
@@ -201,6 +202,8 @@ std::string FormatSize(const std::string& text) {
 TAFMainForm::TAFMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("AFMainForm");
   setWindowTitle("Attached File Explorer");
+  // The host's own windows decide when the host ends.
+  setAttribute(Qt::WA_QuitOnClose, false);
   resize(kFormWidth, kFormHeight);
   CreateControls();
   CreateMenus();
@@ -649,12 +652,11 @@ void TAFMainForm::SetColumnsFor(const TAttachlist* list) {
   const Set& set = list->Kind() == kFolderNode       ? kFolderColumns
                    : list->Kind() == kConferenceNode ? kConferenceColumns
                                                      : kFileColumns;
-  setUpdatesEnabled(false);
+  UpdatesLocked locked(this);
   for (int column = 0; column < 3; ++column)
     ListView1->SetColumnCaption(column, set.captions[column]);
   for (int column = 0; column < 6 && column < ListView1->ColumnCount(); ++column)
     ListView1->SetColumnWidth(column, set.widths[column]);
-  setUpdatesEnabled(true);
 }
 
 void TAFMainForm::AddNodeRow(QTreeWidgetItem* listed, QTreeWidgetItem* child) {
