@@ -88,6 +88,7 @@ EntryDescription::EntryDescription(zip_t* archive, zip_uint64_t index) {
       special_ = type != 0 && type != S_IFREG && type != S_IFDIR;
       if (type == S_IFDIR) attributes_ |= XCD_ATTR_FOLDER;
       if (type == S_IFREG && (mode & 0222) == 0) attributes_ |= XCD_ATTR_READONLY;
+      executable_ = (type == S_IFREG || type == 0) && (mode & 0111) != 0;
     } else if (!HoldsDosAttributes(system)) {
       attributes_ = 0;
     }

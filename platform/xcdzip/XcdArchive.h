@@ -36,6 +36,8 @@ class EntryDescription {
   bool isEncrypted() const { return stat_.encryption_method != ZIP_EM_NONE; }
   // A symbolic link, device, pipe or socket stored by a Unix archiver.
   bool isSpecialFile() const { return special_; }
+  // A regular file that a Unix archiver stored with an execute right.
+  bool isExecutable() const { return executable_; }
 
   // The record with bytesDone and percent set; valid until the next call.
   XcdEntryRecord* record(uint64_t bytesDone, uint8_t percent);
@@ -46,6 +48,7 @@ class EntryDescription {
   zip_stat_t stat_{};
   bool valid_ = false;
   bool special_ = false;
+  bool executable_ = false;
   uint8_t attributes_ = 0;
   XcdEntryRecord record_{};
 };

@@ -285,7 +285,7 @@ class Unzipper {
       }
     }
     if (target) {
-      WriteStatus status = target->commit(entry.stat().mtime);
+      WriteStatus status = target->commit(entry.stat().mtime, entry.isExecutable());
       if (status == WriteStatus::DiskFull) return XCD_DISK_FULL;
       if (status != WriteStatus::Ok) return skip(entry, XCD_SKIP_CANNOT_WRITE);
     }

@@ -171,9 +171,12 @@ WriteStatus PendingFile::write(const void* data, std::size_t length) {
   return WriteStatus::Ok;
 }
 
-WriteStatus PendingFile::commit(std::time_t mtime) {
+WriteStatus PendingFile::commit(std::time_t mtime, bool executable) {
   struct timespec times[2] = {{0, UTIME_OMIT}, {mtime, 0}};
   ::futimens(fd_.get(), times);
+  struct stat info {};
+  if (executable && ::fstat(fd_.get(), &info) == 0)
+    ::fchmod(fd_.get(), (info.st_mode & 07777) | ((info.st_mode & 0444) >> 2));
   if (::close(fd_.release()) != 0) return fail(errno);
   if (tempName_ != finalName_ &&
       ::renameat(folderFd_, tempName_.c_str(), folderFd_, finalName_.c_str()) != 0)

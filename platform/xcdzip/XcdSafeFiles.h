@@ -81,7 +81,8 @@ class PendingFile {
 
   bool open();  // false: errno tells why
   WriteStatus write(const void* data, std::size_t length);
-  WriteStatus commit(std::time_t mtime);
+  // An executable file gets the execute right wherever it may be read.
+  WriteStatus commit(std::time_t mtime, bool executable = false);
   void abandon();
   int lastError() const { return error_; }
 

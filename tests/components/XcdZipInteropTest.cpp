@@ -473,5 +473,35 @@ TEST_F(XcdZipInterop, DeleteUpdateTempPathAndMoveFiles) {
   EXPECT_EQ(RunProgram("unzip", {"-p", zip.ZipFileName, "lower.txt"}).output, std::string(5000, 'l'));
 }
 
+TEST_F(XcdZipInterop, ProgramsStayExecutableThroughZipAndUnzip) {
+  fs::permissions(src / "README", fs::perms(0755));
+  fs::permissions(src / "empty.dat", fs::perms(0600));
+  fs::path ours = test::tempDir() / "ours.zip";
+  {
+    TXceedZip zip;
+    zip.ZipFileName = ours.string();
+    zip.FilesToProcess = {(src / "README").string(), (src / "empty.dat").string()};
+    zip.UsePaths = false;
+    ASSERT_EQ(zip.Zip(0), 0);
+  }
+  for (const fs::path& archive : {InfoZip("info.zip", {"-j"}), ours}) {
+    SCOPED_TRACE(archive.filename().string());
+    fs::path out = test::tempDir() / ("out-" + archive.stem().string());
+    TXceedZip zip;
+    zip.ZipFileName = archive.string();
+    zip.ExtractDirectory = out.string();
+    zip.UsePaths = false;
+    ASSERT_EQ(zip.Unzip(0), 0);
+    const auto rights = [&](const char* name) {
+      return static_cast<unsigned>(fs::status(out / name).permissions()) & 0111u;
+    };
+    EXPECT_NE(rights("README"), 0u);
+    EXPECT_EQ(rights("empty.dat"), 0u);
+    if (archive != ours) {
+      EXPECT_EQ(rights("big.bin"), 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ov
