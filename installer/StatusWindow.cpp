@@ -1,0 +1,116 @@
+#include "installer/StatusWindow.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "components/Gauge95.h"
+#include "installer/Backdrop.h"
+#include "installer/SetupEngine.h"
+
+namespace ov {
+namespace {
+
+constexpr int kGaugeBoxes = 17;
+
+TGauge95* MakeGauge(QWidget* parent, const char* name, const QColor& boxes) {
+  auto* gauge = new TGauge95(parent);
+  gauge->setObjectName(name);
+  gauge->setBoxCount(kGaugeBoxes);
+  gauge->setBoxColor(boxes);
+  gauge->setColor(Qt::black);
+  gauge->setMinValue(0);
+  gauge->setMaxValue(100);
+  gauge->setProgress(0);
+  return gauge;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const char* name) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setStyleSheet("color: white;");
+  return label;
+}
+
+}  // namespace
+
+TStatusForm::TStatusForm(SetupEngine& engine, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint),
+      engine_(engine),
+      progress_(engine.TotalSize, engine.DestDir) {
+  setObjectName("StatusForm");
+  setWindowTitle("Installer");
+  BackDrop1 = new TBackDrop(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(16, 12, 16, 16);
+  WizTitle = MakeLabel(this, QString::fromStdString(engine.Inf.Name + " version " + engine.Inf.Version),
+                       "WizTitle");
+  WizTitle->setStyleSheet("color: yellow; font-weight: bold; font-size: 14pt;");
+  outer->addWidget(WizTitle);
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName("Panel1");
+  panel->setFrameShape(QFrame::Panel);
+  panel->setFrameShadow(QFrame::Raised);
+  panel->setAutoFillBackground(true);
+  QPalette teal = panel->palette();
+  teal.setColor(QPalette::Window, QColor(0, 128, 128));
+  panel->setPalette(teal);
+  auto* grid = new QGridLayout(panel);
+  CurrentFile = MakeLabel(panel, "", "CurrentFile");
+  CurrentFile->setMinimumWidth(260);
+  StatusG = MakeGauge(panel, "StatusG", Qt::green);
+  CompleteG = MakeGauge(panel, "CompleteG", Qt::yellow);
+  diskg = MakeGauge(panel, "diskg", Qt::red);
+  statp = MakeLabel(panel, "0%", "statp");
+  compp = MakeLabel(panel, "0%", "compp");
+  diskp = MakeLabel(panel, "", "diskp");
+  grid->addWidget(MakeLabel(panel, "Status :", "Label1"), 0, 0);
+  grid->addWidget(MakeLabel(panel, "File :", "Label2"), 1, 0);
+  grid->addWidget(CurrentFile, 0, 1, 1, 2);
+  grid->addWidget(StatusG, 1, 1);
+  grid->addWidget(statp, 1, 2);
+  grid->addWidget(MakeLabel(panel, "Installed:", "Label3"), 2, 0);
+  grid->addWidget(CompleteG, 2, 1);
+  grid->addWidget(compp, 2, 2);
+  grid->addWidget(MakeLabel(panel, "Disk Used:", "Label4"), 3, 0);
+  grid->addWidget(diskg, 3, 1);
+  grid->addWidget(diskp, 3, 2);
+  outer->addWidget(panel);
+  adjustSize();
+  setFixedSize(sizeHint());
+
+  engine.XZ.OnExtracting = [this](TXceedZip&, const TXcdFileStats& stats) { XZExtracting(stats); };
+  engine.XZ.OnStatus = [this](TXceedZip&, const TXcdFileStats& stats) { XZStatus(stats); };
+  ShowProgress();
+}
+
+TStatusForm::~TStatusForm() {
+  engine_.XZ.OnExtracting = nullptr;
+  engine_.XZ.OnStatus = nullptr;
+}
+
+void TStatusForm::XZExtracting(const TXcdFileStats& stats) {
+  progress_.EntryStarted(stats);
+  ShowProgress();
+}
+
+void TStatusForm::XZStatus(const TXcdFileStats& stats) {
+  progress_.EntryProgress(stats);
+  ShowProgress();
+}
+
+void TStatusForm::ShowProgress() {
+  const auto percent = [](int value) { return QString::number(value) + "%"; };
+  CurrentFile->setText(QString::fromStdString(progress_.CurrentFile()));
+  StatusG->setProgress(progress_.EntryPercent());
+  statp->setText(percent(progress_.EntryPercent()));
+  CompleteG->setProgress(progress_.WholePercent());
+  compp->setText(percent(progress_.WholePercent()));
+  diskg->setProgress(progress_.DiskPercent());
+  diskp->setText(percent(progress_.DiskPercent()));
+}
+
+}  // namespace ov

@@ -1,0 +1,45 @@
+#pragma once
+// TStatusForm: the window shown while the product's files are extracted:
+// the entry being installed, its progress, the whole installation's and how
+// full the destination's disk is, over its own gradient backdrop. It
+// listens to the engine's archive component while it exists.
+#include <QWidget>
+
+#include "installer/Installation.h"
+
+class QLabel;
+
+namespace ov {
+
+class SetupEngine;
+class TBackDrop;
+class TGauge95;
+
+class TStatusForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  TStatusForm(SetupEngine& engine, QWidget* parent);
+  ~TStatusForm() override;
+
+  TBackDrop* BackDrop1;
+  QLabel* WizTitle;
+  QLabel* CurrentFile;
+  TGauge95* StatusG;
+  TGauge95* CompleteG;
+  TGauge95* diskg;
+  QLabel* statp;
+  QLabel* compp;
+  QLabel* diskp;
+
+  void XZExtracting(const TXcdFileStats& stats);
+  void XZStatus(const TXcdFileStats& stats);
+
+ private:
+  void ShowProgress();
+
+  SetupEngine& engine_;
+  InstallProgress progress_;
+};
+
+}  // namespace ov
