@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -57,10 +58,15 @@ std::string OneLine(const std::string& value) {
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
   sections_.push_back(Section{});  // the lines before the first header
   std::error_code error;
-  std::ifstream in(fileName_, std::ios::binary);
-  if (!in) return;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  if (!std::filesystem::exists(fileName_, error)) return;
+  std::string bytes;
+  try {
+    if (!std::filesystem::is_regular_file(fileName_)) throw std::ios_base::failure("not a file");
+    std::ifstream in(fileName_, std::ios::binary);
+    if (!in) throw std::ios_base::failure("cannot open");
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::ios_base::failure("cannot read");
+  } catch (const std::exception&) {
     error_ = "Could not read " + fileName_;
     return;
   }

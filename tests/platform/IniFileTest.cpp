@@ -120,6 +120,13 @@ TEST(IniFile, SavingReplacesTheFileWholeAndKeepsItsRights) {
   for (const auto& entry : std::filesystem::directory_iterator(test::tempDir()))
     EXPECT_EQ(entry.path().filename(), "test.inf") << "left behind";
 
+  // A folder where the file should be: nothing read, and the save fails.
+  std::filesystem::create_directories(test::tempDir() / "folder.inf");
+  IniFile folder((test::tempDir() / "folder.inf").string());
+  EXPECT_FALSE(folder.Loaded());
+  EXPECT_EQ(folder.ErrorString(), "Could not read " + folder.FileName());
+  EXPECT_FALSE(folder.UpdateFile());
+
   // A folder that cannot hold the file: the old file stays, the error names it.
   IniFile blocked((test::tempDir() / "test.inf" / "inside.inf").string());
   blocked.WriteString("A", "B", "x");
