@@ -25,8 +25,6 @@ class TWizard : public TWizardPage {
   void Button1Click();
   void InstallEditChange();
   void GroupEditChange();
-
- protected:
   void done(int result) override;  // FormCloseQuery: takes both texts
 
  private:

@@ -52,6 +52,10 @@ TOvrikWizard::TOvrikWizard(SetupFolders folders, PageRunner& runner)
 
 void TOvrikWizard::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  PlaceImage();
+}
+
+void TOvrikWizard::PlaceImage() {
   Image1->move(width() - Image1->width() - kImageMargin, height() - Image1->height() - kImageMargin);
 }
 
@@ -103,7 +107,7 @@ void TOvrikWizard::ShowBackground() {
   Image1->setPixmap(picture);
   Image1->resize(picture.size());
   Image1->show();
-  resizeEvent(nullptr);
+  PlaceImage();
 }
 
 std::unique_ptr<TWizardPage> TOvrikWizard::MakePage(PageKind kind) {

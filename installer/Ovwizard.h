@@ -40,6 +40,7 @@ class TOvrikWizard : public QWidget {
  private:
   int ShowPage(PageKind kind);
   void ShowBackground();
+  void PlaceImage();
   void Install();
   int FinishOrExit();
 

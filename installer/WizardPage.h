@@ -29,6 +29,8 @@ class TWizardPage : public QDialog {
   PageKind Kind() const { return kind_; }
   // The button that ends the page with the result; nullptr when none does.
   QPushButton* ButtonFor(int modalResult) const;
+  // Escape: ends the page with its escape result.
+  void reject() override;
 
  protected:
   QVBoxLayout* Content() const { return content_; }
@@ -46,7 +48,6 @@ class TWizardPage : public QDialog {
   void FinishLayout();
   // What Escape answers; 0 keeps the page open.
   void SetEscapeResult(int result) { escapeResult_ = result; }
-  void reject() override;
 
   SetupEngine& engine_;
 
