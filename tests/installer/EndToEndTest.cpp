@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "components/RegHelpers.h"
-#include "installer/Ovwizard.h"
+#include "installer/SetupWizard.h"
 #include "packet/Settings.h"
 #include "tests/installer/InstallerFixture.h"
 #include "tools/DemoPacket.h"

@@ -9,7 +9,7 @@
 #include "installer/DestinationPage.h"
 #include "installer/FinishedPage.h"
 #include "installer/Installation.h"
-#include "installer/Ovwizard.h"
+#include "installer/SetupWizard.h"
 #include "installer/ShellLink.h"
 #include "tests/installer/InstallerFixture.h"
 

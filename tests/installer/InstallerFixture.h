@@ -19,7 +19,7 @@
 #include "installer/WizardPage.h"
 #include "platform/xcdzip/XcdZipApi.h"
 #include "tests/support/TestSupport.h"
-#include "tools/PacketArchive.h"
+#include "tools/PacketFileWriter.h"
 
 namespace ov::test {
 

@@ -1,4 +1,4 @@
-#include "installer/Ovwizard.h"
+#include "installer/SetupWizard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,6 +16,7 @@
 #include "installer/SummaryPage.h"
 #include "installer/WelcomePage.h"
 #include "installer/WizardPage.h"
+#include "platform/DesktopServices.h"
 #include "platform/MessageService.h"
 
 namespace ov {
@@ -158,6 +159,7 @@ int InstallerMain(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("installer");
   QApplication::setApplicationDisplayName(QString(kDefaultProductName) + " Setup");
+  installDesktopServices();
   ModalPageRunner runner;
   TOvrikWizard wizard(SetupFolders::ForUser(QApplication::applicationDirPath().toStdString()),
                       runner);

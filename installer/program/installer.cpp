@@ -1,3 +1,0 @@
-#include "installer/Ovwizard.h"
-
-int main(int argc, char** argv) { return ov::InstallerMain(argc, argv); }
