@@ -69,7 +69,12 @@ void TWizard::ShowUpdateMode() {
 }
 
 void TWizard::Button1Click() {
-  const auto folder = dialogService().pickFolder("Select Install Directory", engine_.DestDir);
+  FolderRequest request;
+  request.prompt = "Select Install Directory";
+  request.initialDir = engine_.DestDir;
+  request.caption = "Select Directory";
+  request.okText = "&OK";
+  const auto folder = dialogService().pickFolder(request);
   if (!folder || folder->empty()) return;
   if (engine_.HoldsMainProgram(*folder))
     InstallEdit->setText(QString::fromStdString(*folder));

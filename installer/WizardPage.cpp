@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "components/Label3D.h"
+#include "components/ResolutionFix.h"
 #include "installer/SetupEngine.h"
 
 namespace ov {
@@ -27,6 +29,7 @@ TWizardPage::TWizardPage(PageKind kind, SetupEngine& engine, const QString& capt
   setWindowFlags(flags);
   setWindowTitle(caption);
   setModal(true);
+  new TResolutionFix(this, 96);
 
   auto* outer = new QVBoxLayout(this);
   body_ = new QHBoxLayout;
@@ -71,12 +74,17 @@ QLabel* TWizardPage::AddText(const QString& text, const char* name, int width, i
 }
 
 QLabel* TWizardPage::AddTitle(const QString& text, const char* name) {
-  QLabel* label = AddText(text, name);
+  auto* label = new tMultiColorLabel(this);
+  label->setObjectName(name);
+  label->setText(text);
+  label->setWordWrap(true);
+  label->setLabelStyle(tLabel3D::lsRaised);
   QFont font = label->font();
   font.setPointSizeF(font.pointSizeF() * 1.5);
   font.setBold(true);
   label->setFont(font);
-  label->setStyleSheet("color: #0000c0;");
+  label->setFontColor(label->NormalColor());
+  content_->addWidget(label);
   return label;
 }
 

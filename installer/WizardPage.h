@@ -38,7 +38,7 @@ class TWizardPage : public QDialog {
   QPushButton* AddButton(const QString& text, int modalResult, const char* name);
   // A word-wrapped text in the content column, width pixels wide when given.
   QLabel* AddText(const QString& text, const char* name = "", int width = 0, int height = 0);
-  // The page's blue title labels.
+  // The page's raised blue title labels (yellow while pressed).
   QLabel* AddTitle(const QString& text, const char* name);
   // A read-only text of the work folder's file, for the licence and read-me.
   QPlainTextEdit* AddTextFile(const std::string& fileName, const char* name);

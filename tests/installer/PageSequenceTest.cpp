@@ -131,6 +131,8 @@ TEST_F(PagesTest, PickingAFolderAppendsTheProductUnlessItHoldsTheProgram) {
   page->Button1->click();
   EXPECT_EQ(page->InstallEdit->text().toStdString(), destDir().string());
   EXPECT_EQ(dialogs().requests().at(0).title, "Select Install Directory");
+  EXPECT_EQ(dialogs().requests().at(0).caption, "Select Directory");
+  EXPECT_EQ(dialogs().requests().at(0).initial, destDir().string());
 
   const fs::path chosen = tempDir() / "apps";
   dialogs().expect(ScriptedDialogService::Kind::PickFolder, chosen.string());
