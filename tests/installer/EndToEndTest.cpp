@@ -55,7 +55,6 @@ TEST(EndToEnd, ThePackageInstallsAReaderThatOpensAndClosesThePacket) {
   const fs::path package = OVQWK_PACKAGE_DIR;
   for (const char* file : {"installer", "libxcdunz32.so", "setup.inf", "setup.lib", "install.lib"})
     ASSERT_TRUE(fs::exists(package / file)) << file << ": build the installer_package target";
-  const bool withExplorer = readFileBytes(package / "setup.inf").find("OvExplr") != std::string::npos;
 
   const fs::path home = tempDir() / "home";
   fs::create_directories(home);
@@ -80,11 +79,9 @@ TEST(EndToEnd, ThePackageInstallsAReaderThatOpensAndClosesThePacket) {
   const fs::path installed = home / "OvrikQWK";
   for (const char* program : {"ovqwk32", "pkzip", "pkunzip"})
     EXPECT_TRUE(IsExecutable(installed / program)) << program;
-  for (const char* file : {"libxcdzip32.so", "libxcdunz32.so", "OVQWK32.HLP", "history.txt", "unwizard.inf"})
+  for (const char* file : {"libOvExplr.so", "libxcdzip32.so", "libxcdunz32.so", "OVQWK32.HLP",
+                           "history.txt", "unwizard.inf"})
     EXPECT_TRUE(fs::is_regular_file(installed / file)) << file;
-  if (withExplorer) {
-    EXPECT_TRUE(fs::exists(installed / "libOvExplr.so"));
-  }
   const fs::path shortcut = home / ".local/share/applications/OvrikQWK/OvrikQWK Mail Reader.desktop";
   ASSERT_TRUE(fs::exists(shortcut));
   const std::vector<std::string> command = ExecArguments(DesktopKeys(shortcut)["Exec"]);
@@ -103,8 +100,6 @@ TEST(EndToEnd, ThePackageInstallsAReaderThatOpensAndClosesThePacket) {
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("QT_PLUGIN_PATH", OVQWK_TEST_PLUGIN_DIR);
   env.insert("QT_QPA_GENERIC_PLUGINS", "ovreadersmoke");
-  // Until the explorer library is built, the reader says it is missing.
-  if (!withExplorer) env.insert("OVQWK_SMOKE_ACCEPT", "Could not find OVEXPLR.DLL");
   QProcess reader;
   reader.setProcessEnvironment(env);
   reader.start(QString::fromStdString(command[0]), {QString::fromStdString(packet.string())});

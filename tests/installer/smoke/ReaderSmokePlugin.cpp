@@ -3,10 +3,7 @@
 // shows an open packet, says so on standard output, closes the main window
 // as a user would (which closes the packet) and lets the reader end. A box
 // or dialog that would wait for a user ends the reader with code 3 after
-// printing its text, unless the box holds the text OVQWK_SMOKE_ACCEPT names:
-// that one is answered OK. No open packet within a minute ends it with code
-// 4.
-#include <QAbstractButton>
+// printing its text; no open packet within a minute ends it with code 4.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGenericPlugin>
@@ -47,12 +44,6 @@ class ReaderDriver : public QObject {
   void Poll() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
       auto* box = qobject_cast<QMessageBox*>(modal);
-      const QString accepted = qEnvironmentVariable("OVQWK_SMOKE_ACCEPT");
-      if (box && box->button(QMessageBox::Ok) && !accepted.isEmpty() && box->text().contains(accepted)) {
-        std::printf("answered: %s\n", box->text().toLocal8Bit().constData());
-        box->button(QMessageBox::Ok)->click();
-        return;
-      }
       Fail(3, QString("a window waits for the user: %1 %2")
                   .arg(modal->windowTitle(), box ? box->text() : modal->metaObject()->className()));
     }
