@@ -51,6 +51,7 @@ class QuietHost : public ViewerHost {
   void setInfoPanelAlert(bool) override {}
   void setPaperclipEnabled(bool) override {}
   void viewerClosed() override {}
+  void viewerReloaded() override {}
 };
 
 // Counts the paint events a widget receives: proof that each message was

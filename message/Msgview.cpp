@@ -365,9 +365,10 @@ bool TMsgDisplayForm::MarkMessageRead(int32_t BlockIndex) {
 }
 
 void TMsgDisplayForm::FormActivate() {
-  PacketState& state = packetState();
-  if (state.Windows.ViewerReload) SetCurrentMsg();
-  state.Windows.ViewerReload = false;
+  if (packetState().Windows.ViewerReload) {
+    SetCurrentMsg();
+    host_.viewerReloaded();
+  }
   host_.updateMenuItems();
 }
 
@@ -376,10 +377,7 @@ void TMsgDisplayForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TMsgDisplayForm::FormClose() {
-  packetState().Windows.ViewerOpen = false;
-  host_.viewerClosed();
-}
+void TMsgDisplayForm::FormClose() { host_.viewerClosed(); }
 
 void TMsgDisplayForm::Memo1TaskFail(QObject*, const tMemoStatusRec&) {
   messageDlg("The search string \"" + Memo1->FindStr().toStdString() + "\" not found.",

@@ -36,6 +36,8 @@ class ViewerHost {
   virtual void setPaperclipEnabled(bool enabled) = 0;
   // The viewer is closing; the main window forgets it.
   virtual void viewerClosed() = 0;
+  // The viewer has shown the current message again after a reload request.
+  virtual void viewerReloaded() = 0;
 };
 
 }  // namespace ov

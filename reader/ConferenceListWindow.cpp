@@ -179,7 +179,7 @@ void TConfBox::SelectConference(int index) { ListBox1->SelectRow(index); }
 void TConfBox::FormActivate() { main_.setInfoPanelAlert(false); }
 
 void TConfBox::closeEvent(QCloseEvent* event) {
-  packetState().Windows.ConfListOpen = false;
+  main_.ChildClosed(ChildKind::ConfList);
   event->accept();
 }
 
@@ -188,7 +188,7 @@ void TConfBox::ListBox1Click() {
   if (row < 0) return;
   PacketState& s = packetState();
   s.Position.CurrentConference = row + 1;
-  main_.InfoPanel(3)->setText("#" + QString::number(s.Position.CurrentConference));
+  main_.UpdateStatusLine();
 }
 
 void TConfBox::ListBox1DblClick() {
@@ -201,7 +201,7 @@ void TConfBox::ListBox1DblClick() {
       main_.ShowChild(ChildKind::MsgList);
     else
       main_.Openconf1Click();
-    main_.InfoPanel(3)->setText("#" + QString::number(s.Position.CurrentMessage));
+    main_.UpdateStatusLine();
   });
 }
 

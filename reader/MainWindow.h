@@ -1,10 +1,10 @@
 #pragma once
 // The reader's frame: a main window with a multiple-document area holding
 // the conference list, the message list, the viewer, the editor and the
-// new-files window, its menus, tool bar and status line, the rules that
-// switch them with the packet state, navigation, the window, view and help
-// commands, and the roads by which a packet named from outside (hand-over
-// from a later instance, dropped files, the program's arguments) is opened.
+// new-files window, with its menus, tool bar and status line. MainWindow.cpp
+// builds the frame; each group of its commands lives in a unit of its own
+// beside it, named in the sections below. New commands go into the unit of
+// their group, not into MainWindow.cpp.
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -64,11 +64,27 @@ class TMainForm : public QMainWindow, public ViewerHost {
   explicit TMainForm(ReaderHooks hooks, QStringList arguments = {}, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // --- child windows (conference list, message list, viewer, editor, new files)
+  // Runs the command unless an operation is in progress: every road into a
+  // command (menu, shortcut, button, child window, key) passes here.
+  void RunGuarded(const std::function<void()>& command);
+  // The control of that object name (a QMenu, QAction or QToolButton).
+  QObject* Control(MenuItem item) const;
+  QMdiArea* MdiArea() const { return MdiArea_; }
+  ReaderHooks& Hooks() { return hooks_; }
+  // The explorer library, loaded once at start-up.
+  ExplorerLibrary& Explorer() { return explorer_; }
+
+  // --- child windows and the Window menu (ChildWindowCommands.cpp)
   // Adds the form as a child window, sets its open flag, and clears it (and
   // updates the menus) when the window closes. The form implements the
   // interface of its kind (ChildWindows.h).
   QMdiSubWindow* AddChildWindow(QWidget* form, ChildKind kind);
+  // A child window tells the main window it is closing: its open flag is
+  // cleared at once. The main window alone writes the child-window flags.
+  void ChildClosed(ChildKind kind);
+  // The viewer shows the current message again when it is next activated
+  // (the editor changed it).
+  void RequestViewerReload();
   ActiveChild ActiveChildKind() const;
   int ChildCount() const;
   QWidget* ChildForm(ChildKind kind) const;
@@ -79,28 +95,39 @@ class TMainForm : public QMainWindow, public ViewerHost {
   MsgListWindow* MsgList() const;
   ViewerWindow* Viewer() const;
   EditorWindow* Editor() const;
-  QMdiArea* MdiArea() const { return MdiArea_; }
+  void WindowCascadeItemClick();
+  void WindowTileItemClick();
+  void WindowArrangeItemClick();
+  void WindowMinimizeItemClick();
+  void CloseAll1Click();
+  void FileCloseItemClick();
 
-  // --- menus, tool bar and status line
+  // --- menus, tool bar and status line (MenusAndStatusLine.cpp)
   void UpdateMenuItems();
   void MenusOff();
   void MenusOn();
   const MenuState& CurrentMenuState() const { return menuState_; }
-  // The control of that object name (a QMenu, QAction or QToolButton).
-  QObject* Control(MenuItem item) const;
   // The paperclip button and the Extract menu item, set by the viewer.
   void EnablePaperclip(bool enabled);
+  // The information panels, from the packet state and the active child.
   void UpdateStatusLine();
   // The first box of the status line turns red while the viewer shows a
   // message cut at its display limit.
   void setInfoPanelAlert(bool alert) override;
+  void setStatusText(const QString& text) override;
   void ShowAppHint(const QString& hint);
   void AppIdle();
   QLabel* StatusLine() const { return StatusLine_; }
   QLabel* InfoPanel(int number) const;  // 1 to 3
+  void Toolbar1Click();
+  void Statusbar1Click();
+  void Setup1Click();
+  void MainPopUpPopup();
 
-  // --- start-up, hand-over and drops
+  // --- start-up (StartUp.cpp)
   void FormActivate();
+
+  // --- packets named from outside (OpenQueue.cpp)
   // The hand-over of a later instance: opens the packet named in "Current".
   void WMOpenPacket();
   // A hand-over that arrived: runs now, or when the operation in progress
@@ -112,67 +139,55 @@ class TMainForm : public QMainWindow, public ViewerHost {
   // True while a hand-over or drop waits for the reader to be free.
   bool OpenPending() const { return !pending_.empty(); }
 
-  // --- commands
-  // Runs the command unless an operation is in progress: every road into a
-  // command (menu, shortcut, button, child window, key) passes here.
-  void RunGuarded(const std::function<void()>& command);
+  // --- packet commands (PacketCommands.cpp)
   void FileOpenItemClick();
   void OpenRepliesClick();
   void NewRepliesClick();
   void CloseMailPacket1Click();
-  void FileExitItemClick();
-  void Options1Click();
+  void openPacket() override;
+  void closePacket() override;
+
+  // --- navigation (NavigationCommands.cpp)
   void PrevConfButtonClick();
   void NextConfButtonClick();
   void PrevMsgButtonClick();
   void NextMsgButtonClick();
   void StepMessage(bool forward);
-  void WindowCascadeItemClick();
-  void WindowTileItemClick();
-  void WindowArrangeItemClick();
-  void WindowMinimizeItemClick();
-  void CloseAll1Click();
-  void FileCloseItemClick();
-  void Toolbar1Click();
-  void Statusbar1Click();
-  void Setup1Click();
-  void Contents1Click();
-  void HelponHelp1Click();
-  void HelpAboutItemClick();
-  void MainPopUpPopup();
-  // Child windows: conference list, message list, viewer.
+  void nextMessage() override;
+  void previousMessage() override;
+  void nextConference() override;
+  void previousConference() override;
+
+  // --- conference list, message list, viewer and message commands
+  // (MessageCommands.cpp)
   void OpenConfList1Click();
   void CloseConfList1Click();
   void Openconf1Click();
   void CloseConf1Click();
   void OpenMsg1Click();
   void CloseMsg1Click();
-  // Commands of the windows and dialogs built on the main window.
-  void NewFiles1Click();
-  void BoardStatistics1Click();
-  void Print1Click();
-
-  // --- what the viewer asks of the main window
-  void nextMessage() override;
-  void previousMessage() override;
-  void nextConference() override;
-  void previousConference() override;
   void replyToMessage() override;
   void newMessage() override;
   void printMessage() override;
   void deleteMessage() override;
   void searchMessages() override;
-  void openPacket() override;
-  void closePacket() override;
-  void exitReader() override;
   void updateMenuItems() override { UpdateMenuItems(); }
-  void setStatusText(const QString& text) override;
   void setPaperclipEnabled(bool enabled) override { EnablePaperclip(enabled); }
   void viewerClosed() override;
+  void viewerReloaded() override;
 
-  ReaderHooks& Hooks() { return hooks_; }
-  // The explorer library, loaded once at start-up.
-  ExplorerLibrary& Explorer() { return explorer_; }
+  // --- dialogs and windows of their own (DialogCommands.cpp)
+  void Options1Click();
+  void NewFiles1Click();
+  void BoardStatistics1Click();
+  void Print1Click();
+  void Contents1Click();
+  void HelponHelp1Click();
+  void HelpAboutItemClick();
+
+  // --- ending the reader (ClosingCommands.cpp)
+  void FileExitItemClick();
+  void exitReader() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -185,6 +200,7 @@ class TMainForm : public QMainWindow, public ViewerHost {
   };
   enum class OpenRoad { HandOver, Drop };
 
+  // MainWindow.cpp
   void BuildFrame();
   void BuildMenus();
   void BuildToolBar();
@@ -199,8 +215,11 @@ class TMainForm : public QMainWindow, public ViewerHost {
                          std::function<void()> run);
   void RunHook(const std::function<void()>& hook);
   void RegisterControl(MenuItem item, QObject* control);
+
+  // MenusAndStatusLine.cpp
   void ApplyMenuState();
 
+  // StartUp.cpp
   void FormCreate();
   bool PrepareWorkDir();
   void RecoverWorkDir();
@@ -211,20 +230,26 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void InstallEngineHooks();
   void ShowOverLogo(const std::string& text);
 
+  // OpenQueue.cpp
   void QueueOpen(PendingOpen request);
   void RunPendingOpens();
   bool ReaderIsFree() const;
   void OpenNamedPacket(const std::string& name, OpenRoad road);
   bool CloseBeforeOpening(OpenRoad road);
+  void RaiseMainWindow();
+
+  // PacketCommands.cpp
   bool CloseForAnotherPacket();
   void OpenWithPacketDialog(bool replyPacket);
   void AfterPacketOpened();
   void AfterNewReplyPacket();
+
+  // ChildWindowCommands.cpp
   QMdiSubWindow* SubWindowOf(ChildKind kind) const;
   QMdiSubWindow* AddDesignSized(QWidget* form, ChildKind kind);
   void SubWindowActivated(QMdiSubWindow* sub);
-  void RaiseMainWindow();
 
+  // NavigationCommands.cpp
   bool CanNavigate() const;
   NavPosition Position() const;
   void MoveTo(const NavPosition& position);

@@ -334,7 +334,7 @@ void TMsgForm::UpdateView() {
   // The current message keeps its number even where the list is shorter.
   const bool inList = s.Position.CurrentMessage >= 1 && s.Position.CurrentMessage <= rows;
   MsgListBox1->SelectRow(inList ? s.Position.CurrentMessage - 1 : 0);
-  main_.StatusLine()->setText(" ");
+  main_.setStatusText(" ");
 }
 
 void TMsgForm::FormActivate() {
@@ -360,7 +360,7 @@ void TMsgForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void TMsgForm::closeEvent(QCloseEvent* event) {
-  packetState().Windows.MsgListOpen = false;
+  main_.ChildClosed(ChildKind::MsgList);
   event->accept();
 }
 
@@ -369,7 +369,7 @@ void TMsgForm::MsgListBox1Click() {
   if (row < 0) return;
   PacketState& s = packetState();
   s.Position.CurrentMessage = row + 1;
-  main_.InfoPanel(3)->setText("#" + QString::number(s.Position.CurrentMessage));
+  main_.UpdateStatusLine();
 }
 
 void TMsgForm::MsgListBox1DblClick() {

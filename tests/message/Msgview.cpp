@@ -39,6 +39,7 @@ class FakeFrame : public ViewerHost {
   void setInfoPanelAlert(bool alert) override { infoPanelRed = alert; }
   void setPaperclipEnabled(bool enabled) override { paperclip = enabled; }
   void viewerClosed() override { calls.push_back("viewerClosed"); }
+  void viewerReloaded() override { calls.push_back("viewerReloaded"); }
 
   std::vector<std::string> calls;
   int menuUpdates = 0;
@@ -275,7 +276,7 @@ TEST_F(ViewerTest, ActivationReloadsWhatTheEditorChanged) {
   state().Position.ShownMessageRecord = 0;
   form->FormActivate();
   EXPECT_EQ(text(), "Text");
-  EXPECT_FALSE(state().Windows.ViewerReload);
+  EXPECT_EQ(frame.calls, std::vector<std::string>{"viewerReloaded"});
   EXPECT_EQ(frame.menuUpdates, updates + 2);
 }
 
@@ -294,7 +295,6 @@ TEST_F(ViewerTest, PopupCommandsGoToTheMainWindowAndCloseFreesTheViewer) {
   form->Close1->trigger();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.isNull());
-  EXPECT_FALSE(state().Windows.ViewerOpen);
   EXPECT_EQ(frame.calls.back(), "viewerClosed");
 }
 

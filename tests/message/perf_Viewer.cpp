@@ -34,6 +34,7 @@ class NullFrame : public ViewerHost {
   void setInfoPanelAlert(bool) override {}
   void setPaperclipEnabled(bool) override {}
   void viewerClosed() override {}
+  void viewerReloaded() override {}
 };
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {

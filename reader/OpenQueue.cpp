@@ -1,0 +1,143 @@
+// Part of TMainForm (MainWindow.h): packets named from outside the reader.
+// A hand-over from a later instance, files dropped on the window and the
+// program's own arguments wait in a queue until the reader is free (no
+// operation, no modal dialog, no open under way); the open packet is closed
+// on request and the named one opened.
+#include "reader/MainWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "components/Dropfile.h"
+#include "components/ProductKey.h"
+#include "components/RegHelpers.h"
+#include "packet/PacketState.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+#include "platform/Registry.h"
+#include "reader/CommandSupport.h"
+
+namespace ov {
+
+namespace {
+
+bool isFile(const std::string& name) {
+  return !name.empty() && QFileInfo(QString::fromStdString(name)).isFile();
+}
+
+}  // namespace
+
+std::string HandOverMissingText(const std::string& name) {
+  return "File  " + name + " does not exist.\r\n\r\nCommandline -\r\n        ovqwkXX.exe filename"
+         "\r\n\r\nThe 16bit version does not support the use\r\nof long filenames under Win 95/NT\r\n";
+}
+
+std::string DroppedPacketName(const QStringList& files) {
+  if (files.isEmpty()) return {};
+  const std::string first = files.first().toStdString();
+  if (isFile(first)) return first;
+  if (files.size() > 1) {
+    const std::string joined = files.join(' ').toStdString();
+    if (isFile(joined)) return joined;
+  }
+  return {};
+}
+
+void TMainForm::HandOverArrived() { QueueOpen(PendingOpen{true, {}}); }
+
+void TMainForm::DropFile1DropFile() { QueueOpen(PendingOpen{false, DropFile1->Files()}); }
+
+void TMainForm::QueueOpen(PendingOpen request) {
+  // A hand-over reads "Current" when it runs: one waiting is enough.
+  if (request.handOver)
+    for (const PendingOpen& waiting : pending_)
+      if (waiting.handOver) return;
+  pending_.push_back(std::move(request));
+  pendingTimer_->start();
+  QTimer::singleShot(0, this, &TMainForm::RunPendingOpens);
+}
+
+bool TMainForm::ReaderIsFree() const {
+  return !openRunning_ && !activating_ && !packetState().Operation.OperationBusy &&
+         !QApplication::activeModalWidget();
+}
+
+void TMainForm::RunPendingOpens() {
+  while (!pending_.empty() && ReaderIsFree()) {
+    const PendingOpen next = pending_.front();
+    pending_.pop_front();
+    openRunning_ = true;
+    if (next.handOver) {
+      WMOpenPacket();
+    } else if (const std::string name = DroppedPacketName(next.files); !name.empty()) {
+      RaiseMainWindow();
+      OpenNamedPacket(name, OpenRoad::Drop);
+    }
+    openRunning_ = false;
+  }
+  if (pending_.empty()) pendingTimer_->stop();
+}
+
+void TMainForm::RaiseMainWindow() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  update();
+}
+
+void TMainForm::WMOpenPacket() {
+  RaiseMainWindow();
+  std::string name;
+  try {
+    name = ReadRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, "");
+  } catch (const ERegistryException&) {
+    name.clear();  // a value of another type names nothing
+  }
+  if (name.empty()) {
+    FileOpenItemClick();
+    return;
+  }
+  if (!isFile(name)) {
+    messageDlg(HandOverMissingText(name), MsgKind::Information, MsgButtons::Ok);
+    return;
+  }
+  OpenNamedPacket(name, OpenRoad::HandOver);
+}
+
+bool TMainForm::CloseBeforeOpening(OpenRoad road) {
+  PacketState& s = packetState();
+  const char* question = road == OpenRoad::HandOver ? kCloseAndOpenText : kCloseAndOpenDroppedText;
+  if (messageDlg(question, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes) return false;
+  // A close that fails keeps the packet and its replies: nothing is opened.
+  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.Packet.PacketOpen) return false;
+  if (road == OpenRoad::HandOver) {
+    s.Packet.AllConferences.clear();
+    s.Packet.MailConferences.clear();
+    s.Packet.QwkeMode = false;
+  }
+  UpdateMenuItems();
+  UpdateStatusLine();
+  letPendingEventsRunNow();
+  return true;
+}
+
+void TMainForm::OpenNamedPacket(const std::string& name, OpenRoad road) {
+  PacketState& s = packetState();
+  if (s.Packet.PacketOpen && !CloseBeforeOpening(road)) return;
+  s.Operation.OperationBusy = true;
+  UpdateMenuItems();
+  const bool opened = OpenThrough(hooks_.OpenPacket, name);
+  if (opened) {
+    UpdateMenuItems();
+    if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
+    if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false))
+      NewFiles1Click();
+    if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
+      BoardStatistics1Click();
+  }
+  s.Operation.OperationBusy = false;
+  UpdateMenuItems();
+}
+
+}  // namespace ov

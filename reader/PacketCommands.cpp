@@ -1,0 +1,144 @@
+// Part of TMainForm (MainWindow.h): the packet commands of the File menu.
+// Opening a mail or reply packet through the open dialog, starting a new
+// reply packet for a known board, closing the packet.
+#include "reader/MainWindow.h"
+
+#include <QMdiSubWindow>
+
+#include <optional>
+
+#include "packet/FileNames.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
+#include "platform/DialogService.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+#include "reader/BoardFolders.h"
+#include "reader/CommandSupport.h"
+
+namespace ov {
+
+namespace {
+
+constexpr const char* kOpenDialogTitle = "Open Mail Packet";
+constexpr const char* kMailPacketFilter = "All Packets (*.QWK) (*.Q* *.q*);;All Files (*.*) (*)";
+constexpr const char* kReplyPacketFilter =
+    "All Reply Packets (*.REP) (*.REP *.rep);;All Files (*.*) (*)";
+
+}  // namespace
+
+bool TMainForm::CloseForAnotherPacket() {
+  PacketState& s = packetState();
+  if (messageDlg(kCloseAndOpenText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
+    return false;
+  // A close that fails keeps the packet and its replies: nothing is opened.
+  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.Packet.PacketOpen) {
+    UpdateMenuItems();
+    return false;
+  }
+  s.Packet.AllConferences.clear();
+  s.Packet.MailConferences.clear();
+  s.Packet.QwkeMode = false;
+  UpdateMenuItems();
+  UpdateStatusLine();
+  letPendingEventsRunNow();
+  return true;
+}
+
+void TMainForm::FileOpenItemClick() {
+  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket()) return;
+  OpenWithPacketDialog(false);
+}
+
+void TMainForm::OpenRepliesClick() {
+  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket()) return;
+  OpenWithPacketDialog(true);
+}
+
+void TMainForm::OpenWithPacketDialog(bool replyPacket) {
+  PacketState& s = packetState();
+  {
+    OperationScope operation;
+    FileDialogRequest request;
+    request.title = kOpenDialogTitle;
+    request.initialDir = replyPacket ? s.Settings.RepliesDir : s.Settings.PacketsDir;
+    request.filter = replyPacket ? kReplyPacketFilter : kMailPacketFilter;
+    if (const auto file = dialogService().openFile(request)) {
+      MenusOff();
+      if (OpenThrough(replyPacket ? hooks_.OpenReplyPacket : hooks_.OpenPacket, *file))
+        AfterPacketOpened();
+    }
+  }
+  UpdateMenuItems();
+}
+
+void TMainForm::AfterPacketOpened() {
+  const PacketState& s = packetState();
+  if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false) &&
+      !FindFileNoCase(s.Settings.WorkDir, "newfiles.dat").empty())
+    NewFiles1Click();
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
+    BoardStatistics1Click();
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMaxReader, false) &&
+      !isMaximized())
+    showMaximized();
+}
+
+// A reply packet for a board without its mail packet, from the board files
+// kept in its board folder.
+void TMainForm::NewRepliesClick() {
+  if (packetState().Packet.PacketOpen) return;
+  std::optional<std::string> bbsId;
+  bool started = false;
+  {
+    OperationScope operation;
+    ResetPacketState();
+    bbsId = AskNewReplyBoard();
+    if (bbsId) {
+      MenusOff();
+      started = OpenThrough(hooks_.StartNewReplyPacket, *bbsId);
+    }
+  }
+  UpdateMenuItems();
+  if (!bbsId) {
+    repaint();
+    return;
+  }
+  letPendingEventsRunNow();
+  if (started) AfterNewReplyPacket();
+}
+
+void TMainForm::AfterNewReplyPacket() {
+  const PacketState& s = packetState();
+  if (s.Packet.MailConferences.empty())
+    RunHook(hooks_.New1Click);
+  else
+    OpenMsg1Click();
+  if (s.Windows.EditorOpen &&
+      ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMax, false))
+    if (QMdiSubWindow* editor = SubWindowOf(ChildKind::Editor)) editor->showMaximized();
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMaxReader, false) &&
+      !isMaximized())
+    showMaximized();
+  UpdateMenuItems();
+}
+
+void TMainForm::CloseMailPacket1Click() {
+  PacketState& s = packetState();
+  if (!s.Packet.PacketOpen) return;
+  if (messageDlg(kClosePacketText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
+    return;
+  // A close that could not save the replies keeps the packet as it was.
+  const bool closed = hooks_.ClosePacket && hooks_.ClosePacket() && !s.Packet.PacketOpen;
+  if (closed) ResetPacketState();
+  UpdateMenuItems();
+  UpdateStatusLine();
+}
+
+void TMainForm::openPacket() { RunGuarded([this] { FileOpenItemClick(); }); }
+
+void TMainForm::closePacket() { RunGuarded([this] { CloseMailPacket1Click(); }); }
+
+}  // namespace ov

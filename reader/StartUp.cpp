@@ -1,0 +1,179 @@
+// Part of TMainForm (MainWindow.h): start-up. The work folder is made ready
+// (a left-over one gives up its replies first), the explorer library loaded,
+// the settings read and the window placed; at the first activation the logo
+// starts its timer and missing settings are asked for.
+#include "reader/MainWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "components/AppPaths.h"
+#include "packet/EngineHooks.h"
+#include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
+#include "platform/BusyCursor.h"
+#include "platform/Cp437.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+#include "reader/Ovlogo.h"
+#include "reader/PacketProgressWindow.h"
+#include "reader/WorkDirRecovery.h"
+
+namespace ov {
+
+using enum MenuItem;
+
+namespace {
+
+constexpr int kInitialHeight = 400;
+constexpr int kExtraWidth = 60;
+constexpr int kIdleInterval = 200;
+constexpr int kPendingRetryInterval = 100;
+
+}  // namespace
+
+void TMainForm::FormCreate() {
+  letPendingEventsRunNow();  // so that the logo paints
+  resize(SpeedPanel->sizeHint().width() + kExtraWidth, kInitialHeight);
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  setWindowTitle(kMainCaption);
+  BusyCursor busy;
+  const bool workDirReady = PrepareWorkDir();
+  LoadExplorer();
+  InitialiseState();
+  connect((idleTimer_ = new QTimer(this)), &QTimer::timeout, this, &TMainForm::AppIdle);
+  idleTimer_->start(kIdleInterval);
+  pendingTimer_ = new QTimer(this);
+  pendingTimer_->setInterval(kPendingRetryInterval);
+  connect(pendingTimer_, &QTimer::timeout, this, &TMainForm::RunPendingOpens);
+  InstallEngineHooks();
+
+  placement_ = CurrentPlacement();
+  LoadSettings(packetState().Settings, placement_);
+  ApplyPlacement(placement_);
+  if (workDirExisted_)
+    RecoverWorkDir();
+  else if (workDirReady)
+    ClearWorkDir(packetState().Settings.WorkDir);
+  EnablePaperclip(false);
+  UpdateMenuItems();
+  packetState().Settings.InternalZip = true;
+  FormActivate();
+  qobject_cast<QAction*>(Control(Options1))->setProperty("helpContext", kOptionsHelpContext);
+}
+
+bool TMainForm::PrepareWorkDir() {
+  PacketState& s = packetState();
+  s.Settings.WorkDir = AppPaths::workDir();
+  const QString dir = QString::fromStdString(s.Settings.WorkDir);
+  workDirExisted_ = QFileInfo(dir).isDir();
+  if (workDirExisted_) return true;
+  if (QDir().mkpath(dir)) return true;
+  ShowOverLogo("Could not create the work directory " + s.Settings.WorkDir);
+  return false;
+}
+
+// The folder was left by a reader that did not end normally: the replies
+// in it are saved before it is emptied.
+void TMainForm::RecoverWorkDir() {
+  PacketState& s = packetState();
+  std::string savedTo;
+  if (hooks_.PackLeftoverReplies)
+    savedTo = hooks_.PackLeftoverReplies(s.Settings.WorkDir, s.Settings.RepliesDir);
+  bool complete = true;
+  if (savedTo.empty()) {
+    const SetAsideResult aside = SetAsideReplyFiles(s.Settings.WorkDir, AppPaths::dataDir());
+    savedTo = aside.folder;
+    complete = aside.complete;
+  }
+  ShowOverLogo(WorkDirRecoveryText(savedTo, complete));
+  if (complete) ClearWorkDir(s.Settings.WorkDir);
+}
+
+void TMainForm::LoadExplorer() {
+  const bool loaded = hooks_.LoadExplorerLibrary ? hooks_.LoadExplorerLibrary()
+                                                 : explorer_.load(ExplorerLibrary::defaultPath());
+  if (!loaded) ShowOverLogo(kExplorerMissingText);
+}
+
+// An error box with the normal cursor, shown above the logo.
+void TMainForm::ShowOverLogo(const std::string& text) {
+  QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  if (TOvLogoForm* logo = OvLogoForm()) logo->SetTopmost(false);
+  messageDlg(text, MsgKind::Error, MsgButtons::Ok);
+  if (TOvLogoForm* logo = OvLogoForm()) logo->SetTopmost(true);
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void TMainForm::InitialiseState() {
+  PacketState& s = packetState();
+  s.Position.AreaFlags = 0;
+  s.Compose.ComposeAreaFlags = 0;
+  s.Packet.DoorSettings.ControlTypes = 0;
+  for (AttachedFileSlot& slot : s.Packet.AttachedFiles) slot = AttachedFileSlot{};
+  s.Startup.SavedDateSeparator = DateSeparator();
+  s.Packet.AllConferences.clear();
+  s.Packet.MailConferences.clear();
+  s.Settings.SignatureLines.clear();
+}
+
+void TMainForm::InstallEngineHooks() {
+  EngineHooks& hooks = engineHooks();
+  hooks.repaint = [this] { repaint(); };
+  hooks.statusText = [this](const std::string& text) { StatusLine_->setText(EngineText(text)); };
+  hooks.closeChildWindows = [this] { CloseAll1Click(); };
+  hooks.updateMenus = [this] { UpdateMenuItems(); };
+  hooks.disablePaperclip = [this] { EnablePaperclip(false); };
+  hooks.refreshConferenceList = [this] {
+    if (ConfListWindow* list = ConfList()) list->UpdateVeiw();
+  };
+}
+
+WindowPlacement TMainForm::CurrentPlacement() const {
+  WindowPlacement p;
+  p.State = isMaximized()   ? WindowShowState::Maximized
+            : isMinimized() ? WindowShowState::Minimized
+                            : WindowShowState::Normal;
+  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  const QRect frame = frameGeometry();
+  p.Top = p.State == WindowShowState::Normal ? frame.top() : normal.top();
+  p.Left = p.State == WindowShowState::Normal ? frame.left() : normal.left();
+  p.Height = normal.height() > 0 ? normal.height() : height();
+  p.Width = normal.width() > 0 ? normal.width() : width();
+  return p;
+}
+
+void TMainForm::ApplyPlacement(const WindowPlacement& p) {
+  if (p.Width > 0 && p.Height > 0) resize(p.Width, p.Height);
+  move(p.Left, p.Top);
+  if (p.State == WindowShowState::Maximized) setWindowState(Qt::WindowMaximized);
+  if (p.State == WindowShowState::Minimized) setWindowState(Qt::WindowMinimized);
+}
+
+void TMainForm::FormActivate() {
+  if (activating_) return;
+  activating_ = true;
+  PacketState& s = packetState();
+  if (!s.Startup.ActivatedOnce) {
+    if (TOvLogoForm* logo = OvLogoForm()) {
+      logo->repaint();
+      logo->StartTimer();
+    }
+  }
+  if (!s.Operation.OperationBusy) {
+    if (ArchiverSettingMissing(s.Settings)) Options1Click();
+    if (RequiredSettingMissing(s.Settings)) Options1Click();
+  }
+  s.Startup.ActivatedOnce = true;
+  activating_ = false;
+}
+
+}  // namespace ov
