@@ -9,6 +9,7 @@
 
 #include "components/NameSanitizer.h"
 #include "platform/BusyCursor.h"
+#include "platform/Cp437.h"
 #include "platform/MessageService.h"
 
 namespace fs = std::filesystem;
@@ -327,8 +328,9 @@ bool TUucode::Decode() {
   if (target.empty()) {
     const std::optional<std::string> safeName = SafeFileName(begin->name);
     if (!safeName) {
-      messageDlg(inputFileName_ + ": Invalid file name in begin marker: " + begin->name,
-                 MsgKind::Information);
+      messageDlg(
+          inputFileName_ + ": Invalid file name in begin marker: " + Cp437ToUtf8(begin->name),
+          MsgKind::Information);
       return false;
     }
     target = (fs::path(targetFolder()) / *safeName).string();

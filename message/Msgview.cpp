@@ -334,7 +334,7 @@ void TMsgDisplayForm::showMessageText(const MessageText& text) {
 void TMsgDisplayForm::ShowViewerHeader() {
   PacketState& state = packetState();
   const ViewerHeaderTexts texts = ViewerHeaderFor(state, QDate::currentDate().year());
-  DateTime->setText(QString::fromStdString(texts.dateTime));
+  DateTime->setText(FromCp437(texts.dateTime));
   UpFrom->setText(FromCp437(texts.from));
   UpTo->setText(FromCp437(texts.to));
   Subject->setText(FromCp437(texts.subject));

@@ -11,8 +11,8 @@ namespace ov {
 struct PacketState;
 
 struct ViewerHeaderTexts {
-  std::string dateTime;
-  std::string from;     // code page 437, as are to, subject and conf
+  std::string dateTime;  // code page 437, as are from, to, subject and conf
+  std::string from;
   std::string to;
   std::string subject;
   std::string number;

@@ -12,6 +12,7 @@
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/TextLines.h"
+#include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 
@@ -94,7 +95,7 @@ void AddAllConferenceLine(std::vector<std::string>& list, std::string line) {
   try {
     list.push_back(std::move(line));
   } catch (const std::bad_alloc&) {
-    showError("Conferense list to long. Error inserting conf " + line);
+    showError("Conferense list to long. Error inserting conf " + Cp437ToUtf8(line));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "packet/IndexFile.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "platform/Cp437.h"
 #include "platform/Progress.h"
 
 namespace fs = std::filesystem;
@@ -127,7 +128,7 @@ bool WriteCache(const std::string& indexPath, const std::string& cachePath, OnRe
 }
 
 std::string ProgressLabel(const std::string& line) {
-  const std::string name = TrimRightCh(ConferenceName(line), ' ');
+  const std::string name = Cp437ToUtf8(TrimRightCh(ConferenceName(line), ' '));
   return packetState().Packet.QwkeMode ? name : "Conference -    " + name;
 }
 

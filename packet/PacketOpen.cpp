@@ -24,6 +24,7 @@
 #include "packet/ReplyFile.h"
 #include "packet/Settings.h"
 #include "platform/BusyCursor.h"
+#include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/ShellFileOps.h"
@@ -229,7 +230,7 @@ void AutoExtractOne(const std::string& packet, const std::string& name) {
   std::string sizeText, dateText;
   if (!GetArchiveEntryInfo(packet, name, sizeText, 255, dateText, 255)) return;
   progressView().setCaption("Attached File");
-  progressView().setPrompt(name);
+  progressView().setPrompt(Cp437ToUtf8(name));
   const std::string target = (fs::path(state.Settings.AttachedDir) / name).string();
   std::error_code error;
   if (fs::exists(target, error) && !ReplaceExistingAttachment(packet, target, name)) return;

@@ -16,6 +16,7 @@
 #include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
+#include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 
@@ -373,7 +374,7 @@ bool PostReply(const std::vector<std::string>& textLines,
   if (countFits) SetHeaderBlockCount(replyHeader, static_cast<int32_t>(blockCount));
   int32_t headerBlock = 0;
   if (!countFits || !AppendToBothFiles(state.Packet, replyHeader, blocks, headerBlock)) {
-    showError("Could not create " + GetField(replyHeader, QwkField::To) + " reply");
+    showError("Could not create " + Cp437ToUtf8(GetField(replyHeader, QwkField::To)) + " reply");
     return false;
   }
 

@@ -16,6 +16,7 @@
 #include "packet/FileNames.h"
 #include "packet/PacketState.h"
 #include "packet/TextLines.h"
+#include "platform/Cp437.h"
 #include "platform/MessageService.h"
 
 namespace fs = std::filesystem;
@@ -168,7 +169,7 @@ void LoadFromToReader(std::vector<std::string>& list,
 std::string RefusedNamesText(const std::vector<std::string>& refused) {
   std::string text = "File names refused in TOREADER.EXT:";
   for (std::size_t i = 0; i < refused.size() && i < kMaxRefusedNamesShown; ++i)
-    text += " " + refused[i];
+    text += " " + Cp437ToUtf8(refused[i]);
   if (refused.size() > kMaxRefusedNamesShown) text += " ...";
   return text;
 }

@@ -51,4 +51,6 @@ std::string ToCp437(const QString& text) {
   return bytes;
 }
 
+std::string Cp437ToUtf8(std::string_view bytes) { return FromCp437(bytes).toStdString(); }
+
 }  // namespace ov

@@ -1,5 +1,8 @@
 #pragma once
 // Packet text is bytes in code page 437; the windows show and take Unicode.
+// The one rule for text bound for the screen: packet bytes reach a window or
+// a message box only through these conversions, never read as UTF-8. A
+// message the engine writes (UTF-8) takes packet bytes through Cp437ToUtf8.
 #include <QString>
 #include <string>
 #include <string_view>
@@ -9,5 +12,7 @@ namespace ov {
 QString FromCp437(std::string_view bytes);
 // A character without a code page 437 form becomes "?".
 std::string ToCp437(const QString& text);
+// Packet bytes as UTF-8, for a message or prompt the engine puts together.
+std::string Cp437ToUtf8(std::string_view bytes);
 
 }  // namespace ov

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <QVBoxLayout>
@@ -32,11 +31,7 @@ TGauge95* progressGauge(QWidget* parent, const char* name, const QColor& boxes) 
 
 }  // namespace
 
-QString EngineText(const std::string& text) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-  return utf8.hasError() ? FromCp437(text) : decoded;
-}
+QString EngineText(const std::string& text) { return QString::fromStdString(text); }
 
 void CentreWindow(QWidget* window) {
   QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;

@@ -44,8 +44,8 @@ class TMailOpenDlg : public QWidget, public ProgressView {
   ProgressView* previous_;
 };
 
-// A text of the engine for the screen: paths are UTF-8, texts taken from a
-// packet are code page 437.
+// A text of the engine for the screen. It is UTF-8: where the engine put
+// packet bytes into it, they went through Cp437ToUtf8 (Cp437.h).
 QString EngineText(const std::string& text);
 
 // Centres a window over its parent window, or on the screen.

@@ -35,10 +35,13 @@ TEST(Dropfile, ArgumentsArriveOnceAtTheFirstShowing) {
   };
   EXPECT_EQ(drop.FileCount(), 0);
   window.show();
-  QTest::qWait(20);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(fired, 1);
   window.hide();
   window.show();
-  QTest::qWait(20);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(drop.Files(), QStringList({"/tmp/My", "Packet.QWK"}));
 }

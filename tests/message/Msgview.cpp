@@ -102,6 +102,19 @@ TEST_F(ViewerTest, ShowsTheCurrentMessageUnderItsHeader) {
   EXPECT_EQ(frame.menuUpdates, 1);
 }
 
+TEST_F(ViewerTest, HeaderBytesReachTheScreenAsCodePage437) {
+  // 0x81 and 0x9B are u-umlaut and the cent sign in code page 437; as UTF-8
+  // they would be no characters at all.
+  builder::Message odd = message(1, {"Text"});
+  odd.subject = "\x81" "ber";
+  odd.date = "01\x9B" "15-24";
+  openPacket(onePacket({odd}));
+  makeForm();
+  show(1, 1);
+  EXPECT_EQ(form->Subject->text(), QString::fromUtf8("\u00FC" "ber"));
+  EXPECT_EQ(form->DateTime->text(), QString::fromUtf8("01\u00A2" "15-24 (12:00)"));
+}
+
 TEST_F(ViewerTest, QwkePacketMovesHeaderLinesIntoThePanel) {
   builder::Packet packet =
       onePacket({message(5, {"To: John Reader <john@example.org>", "From: Jane Sender",

@@ -2,8 +2,6 @@
 // message's header and blocks, never the index or toreader.ext again.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 
 #include "message/Msgview.h"
 #include "packet/IndexFile.h"
@@ -37,10 +35,6 @@ class NullFrame : public ViewerHost {
   void viewerReloaded() override {}
 };
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 class LargeConferenceViewerTest : public test::ViewerPacketTest {};
 
 TEST_F(LargeConferenceViewerTest, PagingReadsOnlyTheMessageShown) {
@@ -52,15 +46,15 @@ TEST_F(LargeConferenceViewerTest, PagingReadsOnlyTheMessageShown) {
   s.Packet.MailConferences = {MailConferenceLine("0", "Main")};
   ASSERT_TRUE(OpenMessages());
 
-  auto start = std::chrono::steady_clock::now();
   IndexFile whole;
   ASSERT_TRUE(whole.load((test::tempDir() / "000.ndx").string()));
   ASSERT_EQ(whole.count(), static_cast<int32_t>(kMessages));
-  const double indexSeconds = SecondsSince(start);
 
   NullFrame frame;
   TMsgDisplayForm form(frame);
-  start = std::chrono::steady_clock::now();
+  s.Position.CurrentMessage = 1;
+  form.ReadNextMsg();
+  const ToReaderCache* toReader = s.Packet.ToReader.get();
   for (int32_t n = 1; n <= kPaged; ++n) {
     s.Position.CurrentMessage = n;
     form.ReadNextMsg();
@@ -69,12 +63,9 @@ TEST_F(LargeConferenceViewerTest, PagingReadsOnlyTheMessageShown) {
   s.Position.CurrentMessage = static_cast<int32_t>(kMessages);
   form.ReadNextMsg();
   ASSERT_EQ(form.ShownBlock(), whole.block(static_cast<int32_t>(kMessages)));
-  const double perMessage = SecondsSince(start) / (kPaged + 1);
-
   EXPECT_EQ(form.IndexLoadCount(), 1);
   EXPECT_EQ(s.Position.ConferenceMessageCount, static_cast<int32_t>(kMessages));
-  std::printf("index of %u records read in %.2f ms; one message shown in %.3f ms (%.1f%% of it)\n",
-              kMessages, indexSeconds * 1e3, perMessage * 1e3, 100.0 * perMessage / indexSeconds);
+  EXPECT_EQ(s.Packet.ToReader.get(), toReader) << "toreader.ext is not read again";
 }
 
 }  // namespace

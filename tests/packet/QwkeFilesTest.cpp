@@ -136,7 +136,7 @@ TEST_F(QwkeFilesTest, FileAndAttachLines) {
 TEST_F(QwkeFilesTest, AttachedFileSlots) {
   Lines lines{"ATTACH ../../etc/passwd 1 1",
               "ATTACH *.* 1 2",
-              "ATTACH sub/pic.gif 1 3",
+              "ATTACH sub/p\x81" "c.gif 1 3",
               "ATTACH .. 1 4",
               "ATTACH AB 7 x",
               "FILE ../up.zip",
@@ -148,7 +148,9 @@ TEST_F(QwkeFilesTest, AttachedFileSlots) {
 
   test::messages().expect(
       MsgResult::Ok,
-      "File names refused in TOREADER.EXT: ../../etc/passwd *.* sub/pic.gif .. ../up.zip");
+      // packet bytes are code page 437: 0x81 is shown as u-umlaut
+      "File names refused in TOREADER.EXT: ../../etc/passwd *.* sub/p\xC3\xBC"
+      "c.gif .. ../up.zip");
   ASSERT_TRUE(LoadAttachedFiles());
   const PacketState& s = packetState();
   EXPECT_EQ(s.Packet.AttachedFileCount, 30);

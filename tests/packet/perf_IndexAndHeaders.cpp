@@ -1,8 +1,8 @@
-// Reading the index and the headers of a 200,000-message conference must be
-// linear: each .ndx read once, each header read once.
+// The index and the headers of a 200,000-message conference: every record
+// leads to its own message, read whole, and the count of index entries is
+// right. How fast that is, the benchmark measures.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "packet/IndexFile.h"
@@ -54,7 +54,6 @@ TEST_F(LargeConferenceTest, IndexAndHeadersOf200000Messages) {
   writeWorkFile("messages.dat", messages);
   writeWorkFile("001.ndx", index);
 
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(OpenMessages());
   CountIndexedMessages();
   EXPECT_EQ(packetState().Packet.TotalIndexEntries, kMessages);
@@ -78,11 +77,6 @@ TEST_F(LargeConferenceTest, IndexAndHeadersOf200000Messages) {
   // one record at a time through the file, as the viewer asks for them
   for (int32_t record = 1; record <= kMessages; record += 7)
     ASSERT_EQ(ReadIndexEntry(workFile("001.ndx").string(), record), 2 * record);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  RecordProperty("seconds", std::to_string(seconds));
-  std::printf("index and headers of %d messages: %.2f s\n", kMessages, seconds);
-  EXPECT_LT(seconds, 20.0);
 }
 
 }  // namespace

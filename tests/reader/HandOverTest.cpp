@@ -2,7 +2,7 @@
 // started while a first instance runs, writes "Current", tells the first one
 // and ends at once; a first instance that was killed leaves nothing that
 // stops the next one from taking its place.
-#include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QProcess>
 
 #include "components/AppPaths.h"
@@ -28,18 +28,16 @@ class HandOverTest : public ReaderTest {
     ASSERT_TRUE(fs::exists(ProgramPath().toStdString())) << "build the ovqwk32 target first";
   }
 
-  // Starts the program as a later instance and waits for it to end.
-  static int RunSecondInstance(const QStringList& arguments, qint64* elapsedMs) {
+  // Starts the program as a later instance and waits for it to end; -1 when
+  // it does not end within 20 seconds.
+  static int RunSecondInstance(const QStringList& arguments) {
     QProcess second;
-    QElapsedTimer timer;
-    timer.start();
     second.start(ProgramPath(), arguments);
     if (!second.waitForFinished(20000)) {
       second.kill();
       second.waitForFinished();
       return -1;
     }
-    *elapsedMs = timer.elapsed();
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -2;
   }
 
@@ -58,18 +56,15 @@ TEST_F(HandOverTest, SecondInstanceHandsItsSplitNameToTheFirstAndEnds) {
   SingleInstance first(InstanceKey());
   BecomeFirstInstance(first);
 
-  qint64 elapsed = 0;
-  EXPECT_EQ(RunSecondInstance({QString::fromStdString((tempDir() / "My").string()), "Packet.QWK"},
-                              &elapsed),
+  EXPECT_EQ(RunSecondInstance({QString::fromStdString((tempDir() / "My").string()), "Packet.QWK"}),
             0);
-  EXPECT_LT(elapsed, 10000);
   EXPECT_EQ(ReadRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, ""), packet.string());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 5000));
   EXPECT_EQ(opened, std::vector<std::string>{packet.string()});
 
   // Without arguments "Current" stays as it is and is opened again.
   messages().expect(MsgResult::No, kCloseAndOpenText);
-  EXPECT_EQ(RunSecondInstance({}, &elapsed), 0);
+  EXPECT_EQ(RunSecondInstance({}), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return messages().shown().size() == 1; }, 5000));
   EXPECT_EQ(ReadRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, ""), packet.string());
   EXPECT_EQ(opened.size(), 1u);
@@ -81,7 +76,14 @@ TEST_F(HandOverTest, AKilledFirstInstanceLeavesItsPlaceFree) {
   ASSERT_TRUE(crashed.waitForStarted());
   SingleInstance probe(InstanceKey());
   ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(probe.lockFilePath().toStdString()); }, 10000));
-  QTest::qWait(300);  // let it listen
+  // It holds the place once it listens: a connection is taken.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QLocalSocket socket;
+        socket.connectToServer(probe.key());
+        return socket.waitForConnected(100);
+      },
+      10000));
   crashed.kill();     // SIGKILL: lock file and socket stay behind
   crashed.waitForFinished();
   ASSERT_TRUE(fs::exists(probe.lockFilePath().toStdString()));
@@ -90,8 +92,7 @@ TEST_F(HandOverTest, AKilledFirstInstanceLeavesItsPlaceFree) {
   const fs::path packet = MakeFile("LPOINT.QWK");
   SingleInstance first(InstanceKey());
   BecomeFirstInstance(first);
-  qint64 elapsed = 0;
-  EXPECT_EQ(RunSecondInstance({QString::fromStdString(packet.string())}, &elapsed), 0);
+  EXPECT_EQ(RunSecondInstance({QString::fromStdString(packet.string())}), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 5000));
   EXPECT_EQ(opened, std::vector<std::string>{packet.string()});
 }

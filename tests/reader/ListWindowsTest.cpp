@@ -28,7 +28,7 @@ class ListWindowsTest : public PacketWindowsTest {
     OpenFromMenu(WriteQwk(SamplePacket()));
     ASSERT_TRUE(packetState().Packet.PacketOpen);
     form->CloseAll1Click();
-    Settle();
+    ASSERT_TRUE(eventually([this] { return NoChildWindows(); }));
   }
 
   // Conference list and message list open on the with-mail line at index.
@@ -44,7 +44,7 @@ class ListWindowsTest : public PacketWindowsTest {
     // A double click follows a first click on the same place.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    Settle(10);
+    runQueuedEvents();
   }
 
   static const PacketState& s() { return packetState(); }
@@ -95,11 +95,10 @@ TEST_F(ListWindowsTest, ConferenceListKeysOpenTheMessageListAndEscapeClosesFromT
 
   Activate(ConfBox());
   QTest::keyClick(ConfBox(), Qt::Key_Escape);
-  Settle();
+  runQueuedEvents();
   EXPECT_NE(ConfBox(), nullptr) << "Escape outside the list does nothing";
   PressIn(ConfBox()->ListBox1, Qt::Key_Escape);
-  Settle();
-  EXPECT_EQ(ConfBox(), nullptr);
+  EXPECT_TRUE(eventually([this] { return ConfBox() == nullptr; }));
   EXPECT_FALSE(s().Windows.ConfListOpen);
   EXPECT_NE(MsgForm(), nullptr);
 }
@@ -135,8 +134,7 @@ TEST_F(ListWindowsTest, MessageListKeysMoveThroughMessagesAndConferences) {
 
   Activate(MsgForm());
   PressIn(MsgForm()->MsgListBox1, Qt::Key_Escape);
-  Settle();
-  EXPECT_EQ(MsgForm(), nullptr);
+  EXPECT_TRUE(eventually([this] { return MsgForm() == nullptr; }));
   EXPECT_FALSE(s().Windows.MsgListOpen);
 }
 
@@ -321,7 +319,7 @@ TEST_F(ListWindowsTest, TheViewerMovesThroughTheMainWindowAndClosesWithTheMessag
   EXPECT_TRUE(s().Packet.PacketOpen);
 
   form->CloseMsg1Click();
-  Settle();
+  EXPECT_TRUE(eventually([this] { return ViewerForm() == nullptr && MsgForm() == nullptr; }));
   EXPECT_EQ(ViewerForm(), nullptr);
   EXPECT_EQ(MsgForm(), nullptr) << "the message list closes with the viewer";
   EXPECT_NE(ConfBox(), nullptr) << "the conference list stays";
@@ -369,13 +367,13 @@ TEST_F(ListWindowsTest, DemonstrationPacketScreenshots) {
   place(MsgForm(), 0, 205, 980, 330);
   place(ViewerForm(), 570, 0, 400, 200);
   Activate(MsgForm());
-  Settle(100);
+  runQueuedEvents();
   form->UpdateStatusLine();
   form->grab().save(folder + "/conference-and-message-lists.png");
 
   place(ViewerForm(), 0, 0, 980, 560);
   Activate(ViewerForm());
-  Settle(100);
+  runQueuedEvents();
   form->UpdateStatusLine();
   form->grab().save(folder + "/viewer-quoted-message.png");
 }

@@ -56,7 +56,7 @@ class MainFormTest : public ReaderTest {
  protected:
   void PressKey(const QKeySequence& key) {
     QTest::keyClick(form->windowHandle(), key[0].key(), key[0].keyboardModifiers());
-    Settle(10);
+    runQueuedEvents();
   }
 
   static void WriteIndex(const std::string& name, int records) {
@@ -80,7 +80,7 @@ class MainFormTest : public ReaderTest {
     auto* viewer = new FakeViewer;
     QMdiSubWindow* sub = form->AddChildWindow(viewer, ChildKind::Viewer);
     form->MdiArea()->setActiveSubWindow(sub);
-    Settle(10);
+    runQueuedEvents();
     return viewer;
   }
 };
@@ -184,7 +184,7 @@ TEST_F(MainFormTest, ChildWindowsKeepTheirOpenFlagsAndTheStatusLine) {
 
   form->CloseAll1Click();
   EXPECT_FALSE(packetState().Windows.ViewerOpen) << "known closed before the window is deleted";
-  Settle();
+  EXPECT_TRUE(eventually([this] { return NoChildWindows(); }));
   EXPECT_EQ(form->ChildCount(), 0);
   EXPECT_FALSE(form->CurrentMenuState()[WindowCascadeItem].enabled);
 }
@@ -207,7 +207,7 @@ TEST_F(MainFormTest, ADroppedPacketOpens) {
 
   // A file that does not exist: nothing, and no message.
   DropFiles({tempDir() / "NONE.QWK"});
-  Settle(150);
+  ASSERT_TRUE(eventually([this] { return !form->OpenPending(); }));
   EXPECT_EQ(opened.size(), 2u);
 }
 
@@ -229,7 +229,7 @@ TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
 
   packetState().Operation.OperationBusy = true;
   form->HandOverArrived();
-  Settle(300);
+  runQueuedEvents();
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(form->OpenPending());
   packetState().Operation.OperationBusy = false;
@@ -342,7 +342,7 @@ TEST_F(MainFormTest, ActivationAsksForTheMissingUserName) {
   MakeForm();
   EXPECT_EQ(packetState().Settings.UserName, "ALEX MORGAN");
   ShowActive();
-  Settle(100);
+  runQueuedEvents();
   EXPECT_EQ(dialogs().requests().size(), 1u) << "filled in: later activations ask nothing";
   form.reset();
   EXPECT_EQ(ReadRegString(RegRoot::LocalMachine, kUserKey, "Name", ""), "ALEX MORGAN");
@@ -360,7 +360,7 @@ TEST_F(MainFormTest, DemonstrationPacketOpensThroughTheEngine) {
   WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, packet.string());
   form->HandOverArrived();
   ASSERT_TRUE(QTest::qWaitFor([] { return packetState().Packet.PacketOpen; }, 10000));
-  Settle(100);
+  ASSERT_TRUE(eventually([this] { return !form->OpenPending(); }));
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - LPOINT.QWK");
   EXPECT_FALSE(packetState().Packet.MailConferences.empty());
   EXPECT_TRUE(form->CurrentMenuState()[ViewButton].enabled);
@@ -372,7 +372,7 @@ TEST_F(MainFormTest, DemonstrationPacketOpensThroughTheEngine) {
       list->appendPlainText(QString::fromStdString(line));
     QMdiSubWindow* sub = form->AddChildWindow(list, ChildKind::Other);
     sub->resize(420, 260);
-    Settle(100);
+    runQueuedEvents();
     form->UpdateStatusLine();
     form->grab().save(QString::fromLocal8Bit(dir) + "/main-window.png");
   }

@@ -113,7 +113,7 @@ TEST_F(PacketCommandsTest, ClosingBeforeAnotherOpenAsksAndACancelledDialogLeaves
   messages().expect(MsgResult::Yes, kCloseAndOpenText);
   dialogs().expect(Kind::OpenFile, std::nullopt);
   form->FileOpenItemClick();
-  Settle();
+  runQueuedEvents();
   EXPECT_FALSE(packetState().Packet.PacketOpen);
   EXPECT_FALSE(packetState().Operation.OperationBusy);
   EXPECT_TRUE(packetState().Packet.MailConferences.empty());
@@ -144,7 +144,7 @@ TEST_F(PacketCommandsTest, AReplyPacketOpensAloneOnItsReplies) {
 
   dialogs().expect(Kind::OpenFile, (repliesDir() / "OVRIK.REP").string());
   form->OpenRepliesClick();
-  Settle();
+  runQueuedEvents();
   ASSERT_EQ(dialogs().requests().size(), 1u);
   EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
   EXPECT_EQ(dialogs().requests()[0].initial, repliesDir().string());
@@ -169,7 +169,7 @@ TEST_F(PacketCommandsTest, ClosingWritesThePostedRepliesAndEmptiesTheWindows) {
 
   messages().expect(MsgResult::Yes, kClosePacketText);
   form->CloseMailPacket1Click();
-  Settle();
+  ASSERT_TRUE(eventually([this] { return NoChildWindows(); }));
   const fs::path rep = repliesDir() / "OVRIK.rep";
   ASSERT_TRUE(fs::exists(rep));
   EXPECT_NE(Unzipped(rep, "OVRIK.msg").find("Posted reply"), std::string::npos);
@@ -194,7 +194,7 @@ TEST_F(PacketCommandsTest, ACloseThatCannotWriteTheRepliesKeepsThePacketOpen) {
   messages().expect(MsgResult::Yes, kClosePacketText);
   messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
   form->CloseMailPacket1Click();
-  Settle();
+  runQueuedEvents();
   const PacketState& s = packetState();
   EXPECT_TRUE(s.Packet.PacketOpen);
   EXPECT_EQ(s.Packet.BbsId, "OVRIK");
@@ -215,7 +215,7 @@ TEST_F(PacketCommandsTest, NewReplyPacketTakesUpOldRepliesAndShowsThemInTheViewe
 
   dialogs().expect(Kind::InputText, "OVRIK");
   form->NewRepliesClick();
-  Settle();
+  runQueuedEvents();
   ASSERT_EQ(dialogs().requests().size(), 1u);
   EXPECT_EQ(dialogs().requests()[0].title, kNewReplyCaption);
   EXPECT_EQ(dialogs().requests()[0].initial, "OVRIK") << "the known board is proposed";
@@ -258,7 +258,7 @@ TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
     for (const std::string& box : c.boxes) messages().expect(MsgResult::Ok, box);
     dialogs().expect(Kind::InputText, c.answer);
     form->NewRepliesClick();
-    Settle();
+    runQueuedEvents();
     EXPECT_EQ(messages().shown().size(), c.boxes.size());
     EXPECT_EQ(messages().pending(), 0u);
     EXPECT_FALSE(packetState().Packet.PacketOpen);

@@ -76,7 +76,7 @@ class PacketWindowsTest : public ReaderTest {
   void OpenFromMenu(const std::filesystem::path& packet) {
     dialogs().expect(ScriptedDialogService::Kind::OpenFile, packet.string());
     form->FileOpenItemClick();
-    Settle();
+    runQueuedEvents();
   }
 
   TConfBox* ConfBox() const {
@@ -96,7 +96,7 @@ class PacketWindowsTest : public ReaderTest {
 
   void Activate(QWidget* child) {
     form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
-    Settle(10);
+    runQueuedEvents();
   }
 
   static QStringList ConferenceRowsShown(const TConfBox& box) {
@@ -115,7 +115,7 @@ class PacketWindowsTest : public ReaderTest {
 
   static void PressIn(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(widget, static_cast<Qt::Key>(key), modifiers);
-    Settle(10);
+    runQueuedEvents();
   }
 };
 

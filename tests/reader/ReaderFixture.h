@@ -2,6 +2,7 @@
 // A main window over a fresh packet state and a registry that holds the
 // settings the reader needs, with recording packet hooks.
 #include <QApplication>
+#include <QMdiArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,11 +79,11 @@ class ReaderTest : public ::testing::Test {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::qWait(20);
+    runQueuedEvents();
   }
 
-  // Lets the main window's queued work run.
-  static void Settle(int ms = 50) { QTest::qWait(ms); }
+  // No child window left in the MDI area (closes and deletions are queued).
+  bool NoChildWindows() const { return form->MdiArea()->subWindowList().isEmpty(); }
 
   static std::filesystem::path MakeFile(const std::string& name, const std::string& bytes = "QWK") {
     const auto path = tempDir() / name;

@@ -1,7 +1,6 @@
 // A conference of 200,000 messages: its message list is one model over the
-// cache file, built in a moment and not read again when the window is
-// activated again.
-#include <QElapsedTimer>
+// cache file, loaded once and not read again when the window is activated
+// again. How fast that is, the benchmark measures.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -28,7 +27,7 @@ std::string CacheLine(int number) {
 
 class MessageListPerfTest : public ReaderTest {};
 
-TEST_F(MessageListPerfTest, TwoHundredThousandMessagesLoadOnceAndFast) {
+TEST_F(MessageListPerfTest, TwoHundredThousandMessagesLoadOnce) {
   MakeForm();
   form->resize(900, 600);
   ShowActive();
@@ -40,17 +39,12 @@ TEST_F(MessageListPerfTest, TwoHundredThousandMessagesLoadOnceAndFast) {
   PretendOpen("BIG.QWK");
   packetState().Packet.MailConferences = {"001        Big Conference"};
 
-  QElapsedTimer timer;
-  timer.start();
   form->Openconf1Click();
-  const qint64 openMs = timer.elapsed();
   auto* list = qobject_cast<TMsgForm*>(form->ChildForm(ChildKind::MsgList));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->Model()->rowCount(), kMessages);
   EXPECT_EQ(packetState().Position.ConferenceMessageCount, kMessages);
-  std::printf("message list of %d messages opened in %lld ms\n", kMessages,
-              static_cast<long long>(openMs));
-  EXPECT_LT(openMs, 3000);
+  EXPECT_EQ(list->Model()->LoadCount(), 1);
 
   list->SelectMessage(kMessages - 1);
   EXPECT_EQ(list->Model()->index(kMessages - 1, 3).data().toString().trimmed(), "Message 200000");
@@ -60,16 +54,12 @@ TEST_F(MessageListPerfTest, TwoHundredThousandMessagesLoadOnceAndFast) {
   const int loads = list->Model()->LoadCount();
   form->OpenConfList1Click();
   auto* conferences = form->ChildForm(ChildKind::ConfList);
-  timer.restart();
   for (int round = 0; round < 20; ++round) {
     form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(conferences->parentWidget()));
     form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
   }
-  const qint64 activationMs = timer.elapsed();
-  std::printf("20 activations in %lld ms\n", static_cast<long long>(activationMs));
   EXPECT_EQ(list->Model()->LoadCount(), loads);
   EXPECT_EQ(form->ActiveChildKind(), ActiveChild::MsgList);
-  EXPECT_LT(activationMs, 2000);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QTest>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -27,6 +30,20 @@ std::filesystem::path registryFile() { return detail::currentTempDir / "registry
 std::filesystem::path sharedDir() {
   if (const char* env = std::getenv("OVQWK_SHARED"); env && *env) return env;
   return std::filesystem::path(OVQWK_SOURCE_DIR) / ".." / "shared";
+}
+
+void runQueuedEvents() {
+  // Each round may queue the next step of a chain (a close queues the
+  // frame's close, which queues its deletion).
+  for (int round = 0; round < 4; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  return QTest::qWaitFor(condition, 5000);
 }
 
 std::string readFileBytes(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 // What every test gets from the shared test main: the scripted services,
 // installed before the first test, and a fresh temporary folder per test.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/ScriptedServices.h"
@@ -20,6 +21,13 @@ std::filesystem::path registryFile();
 
 // ../shared beside the project (fixtures written by other software).
 std::filesystem::path sharedDir();
+
+// Runs the work queued so far (posted events, timers that are due, deferred
+// deletes) without waiting: before a check that something did not happen.
+void runQueuedEvents();
+// Lets events run until the condition holds; false when it still does not
+// after five seconds.
+bool eventually(const std::function<bool()>& condition);
 
 // Bytes of a file, and writing bytes to a file (creating folders).
 std::string readFileBytes(const std::filesystem::path& path);
