@@ -135,6 +135,11 @@ void TMainForm::SubWindowActivated(QMdiSubWindow* sub) {
 // The window is known closed at once; its frame goes later.
 void TMainForm::ChildClosed(ChildKind kind) { setOpenFlag(kind, false); }
 
+void TMainForm::CloseChild(ChildKind kind) {
+  if (QMdiSubWindow* sub = SubWindowOf(kind)) sub->close();
+  ChildClosed(kind);
+}
+
 void TMainForm::viewerClosed() { ChildClosed(ChildKind::Viewer); }
 
 void TMainForm::RequestViewerReload() { packetState().Windows.ViewerReload = true; }

@@ -235,17 +235,20 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void RunPendingOpens();
   bool ReaderIsFree() const;
   void OpenNamedPacket(const std::string& name, OpenRoad road);
-  bool CloseBeforeOpening(OpenRoad road);
   void RaiseMainWindow();
 
   // PacketCommands.cpp
-  bool CloseForAnotherPacket();
+  // Asks the question, then closes the open packet; false when the answer is
+  // No or the close failed (the packet and its replies stay as they were).
+  bool CloseForAnotherPacket(const char* question);
   void OpenWithPacketDialog(bool replyPacket);
   void AfterPacketOpened();
   void AfterNewReplyPacket();
 
   // ChildWindowCommands.cpp
   QMdiSubWindow* SubWindowOf(ChildKind kind) const;
+  // Closes the child window of that kind (if open); its flag is cleared.
+  void CloseChild(ChildKind kind);
   QMdiSubWindow* AddDesignSized(QWidget* form, ChildKind kind);
   void SubWindowActivated(QMdiSubWindow* sub);
 

@@ -52,8 +52,7 @@ void TMainForm::OpenConfList1Click() {
 }
 
 void TMainForm::CloseConfList1Click() {
-  if (QMdiSubWindow* sub = SubWindowOf(ChildKind::ConfList)) sub->close();
-  ChildClosed(ChildKind::ConfList);
+  CloseChild(ChildKind::ConfList);
   UpdateMenuItems();
 }
 
@@ -71,8 +70,7 @@ void TMainForm::Openconf1Click() {
 }
 
 void TMainForm::CloseConf1Click() {
-  if (QMdiSubWindow* sub = SubWindowOf(ChildKind::MsgList)) sub->close();
-  ChildClosed(ChildKind::MsgList);
+  CloseChild(ChildKind::MsgList);
   UpdateMenuItems();
 }
 
@@ -100,9 +98,8 @@ void TMainForm::OpenMsg1Click() {
 }
 
 void TMainForm::CloseMsg1Click() {
-  if (QMdiSubWindow* sub = SubWindowOf(ChildKind::Viewer)) {
-    sub->close();
-    ChildClosed(ChildKind::Viewer);
+  if (SubWindowOf(ChildKind::Viewer)) {
+    CloseChild(ChildKind::Viewer);
     CloseConf1Click();
   }
   UpdateMenuItems();

@@ -105,26 +105,10 @@ void TMainForm::WMOpenPacket() {
   OpenNamedPacket(name, OpenRoad::HandOver);
 }
 
-bool TMainForm::CloseBeforeOpening(OpenRoad road) {
-  PacketState& s = packetState();
-  const char* question = road == OpenRoad::HandOver ? kCloseAndOpenText : kCloseAndOpenDroppedText;
-  if (messageDlg(question, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes) return false;
-  // A close that fails keeps the packet and its replies: nothing is opened.
-  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.Packet.PacketOpen) return false;
-  if (road == OpenRoad::HandOver) {
-    s.Packet.AllConferences.clear();
-    s.Packet.MailConferences.clear();
-    s.Packet.QwkeMode = false;
-  }
-  UpdateMenuItems();
-  UpdateStatusLine();
-  letPendingEventsRunNow();
-  return true;
-}
-
 void TMainForm::OpenNamedPacket(const std::string& name, OpenRoad road) {
   PacketState& s = packetState();
-  if (s.Packet.PacketOpen && !CloseBeforeOpening(road)) return;
+  const char* question = road == OpenRoad::HandOver ? kCloseAndOpenText : kCloseAndOpenDroppedText;
+  if (s.Packet.PacketOpen && !CloseForAnotherPacket(question)) return;
   s.Operation.OperationBusy = true;
   UpdateMenuItems();
   const bool opened = OpenThrough(hooks_.OpenPacket, name);

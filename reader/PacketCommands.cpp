@@ -28,10 +28,9 @@ constexpr const char* kReplyPacketFilter =
 
 }  // namespace
 
-bool TMainForm::CloseForAnotherPacket() {
+bool TMainForm::CloseForAnotherPacket(const char* question) {
   PacketState& s = packetState();
-  if (messageDlg(kCloseAndOpenText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
-    return false;
+  if (messageDlg(question, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes) return false;
   // A close that fails keeps the packet and its replies: nothing is opened.
   if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.Packet.PacketOpen) {
     UpdateMenuItems();
@@ -47,12 +46,12 @@ bool TMainForm::CloseForAnotherPacket() {
 }
 
 void TMainForm::FileOpenItemClick() {
-  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket()) return;
+  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket(kCloseAndOpenText)) return;
   OpenWithPacketDialog(false);
 }
 
 void TMainForm::OpenRepliesClick() {
-  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket()) return;
+  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket(kCloseAndOpenText)) return;
   OpenWithPacketDialog(true);
 }
 
