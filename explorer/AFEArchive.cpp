@@ -24,19 +24,16 @@ namespace fs = std::filesystem;
 namespace ov {
 namespace {
 
-// A packet name as the user reads it.
-std::string Shown(const std::string& name) { return FromCp437(name).toStdString(); }
-
 std::string ArchiveError(int result) {
   return " (archive error " + std::to_string(result) + ")";
 }
 
 std::string RefusedText(const std::string& name) {
-  return "The file name \"" + Shown(name) + "\" is not a plain file name and was refused.";
+  return "The file name \"" + Cp437ToUtf8(name) + "\" is not a plain file name and was refused.";
 }
 
 std::string OpenQuestion(const std::string& name) {
-  return "Open \"" + Shown(name) +
+  return "Open \"" + Cp437ToUtf8(name) +
          "\"?\r\n\r\nThe file is handed to the program your desktop uses for files of its kind.";
 }
 
@@ -123,13 +120,13 @@ bool TAFMainForm::ExtractFile(const std::string& name, Failures& failures) {
   if (result == XCD_ABORTED) return false;
   // Nothing changed: every file was kept at the user's word.
   if (result != XCD_OK && result != XCD_NOTHING_CHANGED)
-    failures.lines.push_back("Could not extract " + Shown(name) + ArchiveError(result));
+    failures.lines.push_back("Could not extract " + Cp437ToUtf8(name) + ArchiveError(result));
   return true;
 }
 
 void TAFMainForm::ZipperReplace(TXcdReplace& replace) {
   const MsgResult answer =
-      messageDlg("The file \"" + Shown(replace.FileName) +
+      messageDlg("The file \"" + Cp437ToUtf8(replace.FileName) +
                      "\" already exists. Do you want to replace this file?",
                  MsgKind::Confirmation, MsgButtons::YesNoAbort);
   replace.Replace = answer == MsgResult::Yes;
@@ -179,17 +176,17 @@ void TAFMainForm::OpenFile(const std::string& name, const std::string& folder, F
   Zipper.FilesToProcess = {name};
   const int result = Zipper.Unzip(xcdKindAdd);
   if (result != XCD_OK) {
-    failures.lines.push_back("Could not extract " + Shown(name) + ArchiveError(result));
+    failures.lines.push_back("Could not extract " + Cp437ToUtf8(name) + ArchiveError(result));
     return;
   }
   const std::string path = FindFileNoCase(folder, name);
   if (path.empty() || !RemoveExecutePermission(path)) {
-    failures.lines.push_back("Could not open " + Shown(name));
+    failures.lines.push_back("Could not open " + Cp437ToUtf8(name));
     return;
   }
   if (!askYesNo(OpenQuestion(name))) return;
   if (!shellService().openDocument(path))
-    messageDlg("Could not execute " + Shown(name), MsgKind::Error, MsgButtons::Ok);
+    messageDlg("Could not execute " + Cp437ToUtf8(name), MsgKind::Error, MsgButtons::Ok);
 }
 
 // ---------------------------------------------------------------- delete
@@ -229,7 +226,7 @@ void TAFMainForm::DeleteItems(bool all) {
       const int result = Zipper.Delete();
       // No match: the entry was gone already.
       if (result != XCD_OK && result != XCD_NO_MATCH)
-        failures.lines.push_back("Could not delete " + Shown(name) + " from the mail packet" +
+        failures.lines.push_back("Could not delete " + Cp437ToUtf8(name) + " from the mail packet" +
                                  ArchiveError(result));
     }
     remaining = ArchiveNames(failures);
