@@ -95,6 +95,7 @@ void AddAllConferenceLine(std::vector<std::string>& list, std::string line) {
   try {
     list.push_back(std::move(line));
   } catch (const std::bad_alloc&) {
+    // The box's text is the reader's own, spelling and all.
     showError("Conferense list to long. Error inserting conf " + Cp437ToUtf8(line));
   }
 }

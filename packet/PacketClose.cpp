@@ -306,6 +306,7 @@ std::string RenamePacketNumbered(const std::string& packetFile) {
   std::error_code error;
   fs::rename(packetFile, target, error);
   if (error) {
+    // The box's text is the reader's own, grammar and all.
     showError("Could not renaming " + packetFile + " to " + target);
     return packetFile;
   }

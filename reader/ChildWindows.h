@@ -21,6 +21,7 @@ class ConfListWindow : public ChildWindow {
   // Selects the entry at the 0-based position in the with-mail list.
   virtual void SelectConference(int index) = 0;
   // Fills the list again from the with-mail list and the index files.
+  // "Veiw" is the name the other units call: keep its spelling.
   virtual void UpdateVeiw() = 0;
 };
 
