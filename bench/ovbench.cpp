@@ -25,6 +25,7 @@
 #include "bench/BenchWorld.h"
 #include "bench/EngineRuns.h"
 #include "bench/MsgListRuns.h"
+#include "bench/SearchRuns.h"
 #include "bench/ViewerRuns.h"
 #include "platform/DesktopServices.h"
 #include "tools/PacketBuilder.h"
@@ -47,6 +48,8 @@ constexpr double kPeakBudgetMiB = 64;
 constexpr int kViewedMessages = 1000;
 constexpr double kViewerAim = 5.0;
 constexpr double kMsgListBudget = 3.0;
+constexpr double kSearchBudget = 1.5;
+constexpr double kSearchPeakBudgetMiB = 16;
 
 struct Options {
   int runs = 3;
@@ -129,6 +132,7 @@ class BenchRun {
     const OpenFigures full = measureOpen(kCaseB, b);
     measureViewer(kCaseB, b);
     measureMsgList(kCaseB, b);
+    measureSearch(kCaseB, b);
     fs::remove_all(b.parent_path());
     reportGrowth(half, full);
     reportPeak(full);
@@ -265,6 +269,28 @@ class BenchRun {
     report_.ratio("  model alone/cache read " + label, figures.modelSeconds / figures.readSeconds,
                   "no budget of its own: the rest of the list's time is the widgets");
     report_.budget("message list " + label + " vs reading its cache", ratio, kMsgListBudget, "x");
+  }
+
+  void measureSearch(const PacketCase& packetCase, const fs::path& qwk) {
+    const std::string label = packetCase.label;
+    const SearchFigures figures = MeasureSearch(world_, qwk, options_.runs);
+    if (!figures.ok) throw RunFailed("searching packet " + label + " failed");
+    report_.note("search on " + label + ": \"" + kAbsentText + "\", found nowhere, in messages.dat of " +
+                 SizeText(figures.messagesDatBytes));
+    report_.seconds("search of " + label + " (SearchMessages)", figures.searchSeconds,
+                    how() + ", " + Millis(figures.searchSeconds));
+    report_.seconds("grep -c -F on the same messages.dat", figures.grepSeconds,
+                    how() + ", " + Millis(figures.grepSeconds));
+    const double ratio = figures.searchSeconds / figures.grepSeconds;
+    report_.ratio("search/grep " + label, ratio, "budget < 1.5x");
+    report_.budget("search " + label + " vs grep -F", ratio, kSearchBudget, "x");
+    const std::string peak = "peak resident above the open packet, search " + label;
+    if (figures.peakAboveOpenKiB < 0) {
+      report_.unmeasured(peak, "no /proc/self/status");
+      return;
+    }
+    report_.budget(peak + (figures.peakWasReset ? "" : " (VmHWM not reset)"),
+                   MiB(figures.peakAboveOpenKiB), kSearchPeakBudgetMiB, " MiB");
   }
 
   void reportGrowth(const OpenFigures& half, const OpenFigures& full) {
