@@ -207,7 +207,7 @@ void TMainForm::BuildMenus() {
   AddHookItem(search, Replace1, "&Replace", {}, 8591, &ReaderHooks::Replace1Click);
   AddHookItem(search, Gotoline1, "G&o to line", {}, 8621, &ReaderHooks::Gotoline1Click);
   search->addSeparator();
-  AddHookItem(search, Search1, "&Grep", ctrl(Qt::Key_G), 8601, &ReaderHooks::Search1Click);
+  AddItem(search, Search1, "&Grep", ctrl(Qt::Key_G), 8601, &TMainForm::Search1Click);
 
   QMenu* view = addMenu(nullptr, Setup1, "&View");
   connect(view, &QMenu::aboutToShow, this, &TMainForm::Setup1Click);
@@ -226,12 +226,12 @@ void TMainForm::BuildMenus() {
   view->addSeparator();
   AddHookItem(view, AddTagline1, "&Tag lines...", {}, 8381, &ReaderHooks::AddTagline1Click);
   RegisterControl(setupsplit, view->addSeparator());
-  AddHookItem(view, OLMSdooroptions1, "&Keywords,Filters,Twits...", {}, 8691,
-              &ReaderHooks::OLMSdooroptions1Click);
-  AddHookItem(view, Addconference1, "&Add/Set conference...", {}, 8701,
-              &ReaderHooks::Addconference1Click);
-  AddHookItem(view, Removeconference1, "&Drop current conference", {}, 8702,
-              &ReaderHooks::Removeconference1Click);
+  AddItem(view, OLMSdooroptions1, "&Keywords,Filters,Twits...", {}, 8691,
+          &TMainForm::OLMSdooroptions1Click);
+  AddItem(view, Addconference1, "&Add/Set conference...", {}, 8701,
+          &TMainForm::Addconference1Click);
+  AddItem(view, Removeconference1, "&Drop current conference", {}, 8702,
+          &TMainForm::Removeconference1Click);
   view->addSeparator();
   AddItem(view, Options1, "&Options", ctrl(Qt::Key_O), kFormHelpContext, &TMainForm::Options1Click);
 

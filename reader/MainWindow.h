@@ -176,6 +176,12 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void viewerClosed() override;
   void viewerReloaded() override;
 
+  // --- text search and door commands (SearchAndDoorCommands.cpp)
+  void Search1Click();
+  void Addconference1Click();
+  void Removeconference1Click();
+  void OLMSdooroptions1Click();
+
   // --- dialogs and windows of their own (DialogCommands.cpp)
   void Options1Click();
   void NewFiles1Click();

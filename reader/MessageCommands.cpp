@@ -113,6 +113,6 @@ void TMainForm::printMessage() { RunGuarded([this] { Print1Click(); }); }
 
 void TMainForm::deleteMessage() { RunGuarded([this] { RunHook(hooks_.CancelBtnClick); }); }
 
-void TMainForm::searchMessages() { RunGuarded([this] { RunHook(hooks_.Search1Click); }); }
+void TMainForm::searchMessages() { RunGuarded([this] { Search1Click(); }); }
 
 }  // namespace ov

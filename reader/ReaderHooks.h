@@ -34,8 +34,7 @@ struct ReaderHooks {
   // Commands of the windows and dialogs built on the main window.
   std::function<void()> NewFiles1Click, New1Click, Reply1Click, CancelBtnClick, SendButtonClick,
       ReportBugClick, Find1Click, FindNext1Click, Replace1Click, Gotoline1Click, Print1Click,
-      PrinterSetup1Click, SaveMsgClick, BoardStatistics1Click, OLMSdooroptions1Click,
-      AddTagline1Click, Search1Click, Addconference1Click, Removeconference1Click,
+      PrinterSetup1Click, SaveMsgClick, BoardStatistics1Click, AddTagline1Click,
       AttachedManager1Click, paperclipClick, Extract1Click, UUdecode1Click, Mime1Click;
   // The reader's own closing (packet, work folder, terminal program); the
   // default closes the packet through ClosePacket.

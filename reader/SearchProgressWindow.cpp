@@ -2,8 +2,10 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,13 +68,19 @@ TGlassForm::TGlassForm(QWidget* parent)
   GlassGauge->setBoxCount(30);
   GlassGauge->setAlign(TGauge95::alTop);
   GlassGauge->setFixedHeight(20);
+  CancelBtn = new QPushButton("&Cancel", this);
+  CancelBtn->setObjectName("CancelBtn");
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
 
   auto* row = new QHBoxLayout(frame);
   row->addWidget(Animated1);
   row->addWidget(Label1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame, 1);
-  layout->addWidget(GlassGauge);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(GlassGauge, 1);
+  bottom->addWidget(CancelBtn);
+  layout->addLayout(bottom);
 
   setProgressView(this);
 }
@@ -107,6 +115,13 @@ void TGlassForm::hideProgress() {
 }
 
 bool TGlassForm::isShown() const { return isVisible(); }
+
+void TGlassForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape)
+    cancelRequested_ = true;
+  else
+    QWidget::keyPressEvent(event);
+}
 
 void TGlassForm::FormActivate() {
   Animated1->setPlay(true);

@@ -1,6 +1,6 @@
 #pragma once
-// The search progress window: an animated glass, the caller's text and one
-// gauge, in a small window of fixed size. While it exists it is the
+// The search progress window: an animated glass, the caller's text, one
+// gauge and a Cancel button, in a small window of fixed size. While it exists it is the
 // engine's progress view; the view before it comes back when it goes.
 #include <QImage>
 #include <QWidget>
@@ -8,6 +8,7 @@
 #include "platform/Progress.h"
 
 class QLabel;
+class QPushButton;
 
 namespace ov {
 
@@ -38,13 +39,21 @@ class TGlassForm : public QWidget, public ProgressView {
   void hideProgress() override;
   bool isShown() const override;
 
+  // True once the user asked to stop (Cancel, or Escape).
+  bool cancelRequested() const { return cancelRequested_; }
+
   TAnimated* Animated1 = nullptr;
   QLabel* Label1 = nullptr;
   TGauge95* GlassGauge = nullptr;
+  QPushButton* CancelBtn = nullptr;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormActivate();
   ProgressView* previous_;
+  bool cancelRequested_ = false;
 };
 
 }  // namespace ov
