@@ -24,7 +24,6 @@ struct SearchFigures {
   bool ok = true;            // the packet opened, nothing was found by either
 };
 
-SearchFigures MeasureSearch(const BenchWorld& world, const std::filesystem::path& packet,
-                            int runs);
+SearchFigures MeasureSearch(const BenchWorld& world, const std::filesystem::path& packet, int runs);
 
 }  // namespace ov::bench

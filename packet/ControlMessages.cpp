@@ -17,9 +17,6 @@ constexpr char kLineEnd = static_cast<char>(kQwkLineEnd);
 
 enum class MessageTypes { All = 0, Personal = 1, PersonalAndAll = 2 };
 
-// Message texts show conference lines as the user reads them.
-std::string Shown(std::string_view cp437) { return FromCp437(cp437).toStdString(); }
-
 void Warn(const std::string& text) { messageDlg(text, MsgKind::Warning); }
 
 std::tm LocalNow() {
@@ -31,11 +28,10 @@ std::tm LocalNow() {
 
 std::string WithoutLeadingZeros(int32_t number) { return std::to_string(number); }
 
-
 // True when the text names a conference; otherwise the user is told.
 std::optional<int32_t> CheckedConferenceNumber(const std::string& line) {
   const auto number = ConferenceNumberOf(line);
-  if (!number) showError(Shown(line) + " is not a valid conference number");
+  if (!number) showError(Cp437ToUtf8(line) + " is not a valid conference number");
   return number;
 }
 
@@ -47,9 +43,9 @@ bool AddAtQwkeDoor(const ConferenceChoice& choice, OpenPacketRecord& packet, int
   constexpr uint32_t kActive =
       AreaFlag::All | AreaFlag::Personal | AreaFlag::PersonalAndAll | AreaFlag::ForcedRead;
   if ((flags & kActive) == 0) {
-    if (!askYesNo("Add conference " + Shown(text))) return false;
+    if (!askYesNo("Add conference " + Cp437ToUtf8(text))) return false;
     if (!WriteControlMessage("ADD ", WithoutLeadingZeros(number), packet)) {
-      Warn("Could not add conference " + Shown(text));
+      Warn("Could not add conference " + Cp437ToUtf8(text));
       return false;
     }
   }
@@ -62,13 +58,13 @@ bool AddAtPlainDoor(const ConferenceChoice& choice, OpenPacketRecord& packet, in
   const std::string target = WithoutLeadingZeros(number);
   const auto command = PlainAddCommand(door, choice.messageTypes, target);
   if (!command) {
-    Warn("Could not add/set conference " + Shown(text) + " - the mail door \"" + Shown(door) +
-         "\" is not known to the reader");
+    Warn("Could not add/set conference " + Cp437ToUtf8(text) + " - the mail door \"" +
+         Cp437ToUtf8(door) + "\" is not known to the reader");
     return false;
   }
-  if (!askYesNo("Add conference " + Shown(text))) return false;
+  if (!askYesNo("Add conference " + Cp437ToUtf8(text))) return false;
   if (WriteControlMessage(*command, target, packet)) return true;
-  Warn("Could not add/set conference " + Shown(text));
+  Warn("Could not add/set conference " + Cp437ToUtf8(text));
   return false;
 }
 
@@ -94,10 +90,17 @@ std::optional<std::string> PlainAddCommand(std::string_view controlName, int mes
 std::string AreaAddLetters(const ConferenceChoice& choice) {
   std::string letters;
   switch (choice.messageTypes) {
-    case static_cast<int>(MessageTypes::All): letters += 'a'; break;
-    case static_cast<int>(MessageTypes::Personal): letters += 'p'; break;
-    case static_cast<int>(MessageTypes::PersonalAndAll): letters += 'g'; break;
-    default: break;
+    case static_cast<int>(MessageTypes::All):
+      letters += 'a';
+      break;
+    case static_cast<int>(MessageTypes::Personal):
+      letters += 'p';
+      break;
+    case static_cast<int>(MessageTypes::PersonalAndAll):
+      letters += 'g';
+      break;
+    default:
+      break;
   }
   if (choice.includeOwnMail) letters += 'w';
   if (choice.keywordSearches) letters += 'k';
@@ -162,21 +165,21 @@ bool DropConference(OpenPacketRecord& packet, const PositionRecord& position) {
     Warn(pseudo.refusal);
     return false;
   }
-  if (!askYesNo("Drop conference " + Shown(line))) return false;
+  if (!askYesNo("Drop conference " + Cp437ToUtf8(line))) return false;
   const std::string number = FirstWord(line);
   if (packet.QwkeMode) {
     const std::string padded = Pad3(number);
     uint32_t flags = 0;
     GetAreaFlags(padded, flags);
     if (flags & AreaFlag::ForcedRead) {
-      Warn("Could not drop conference " + Shown(line) +
+      Warn("Could not drop conference " + Cp437ToUtf8(line) +
            " it is a forced read conference, set by sysop");
       return false;
     }
     return AppendToDoorExt(AreaDropLine(padded));
   }
   if (WriteControlMessage("DROP " + number, number, packet)) return true;
-  Warn("Could not drop conference " + Shown(line));
+  Warn("Could not drop conference " + Cp437ToUtf8(line));
   return false;
 }
 

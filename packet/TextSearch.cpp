@@ -27,9 +27,6 @@ constexpr int32_t kMessagesPerReport = 64;
 // search.NDX is written in pieces of this size.
 constexpr std::size_t kIndexWriteBytes = 64 * 1024;
 
-// Message texts name the search text as the user typed it.
-std::string Shown(std::string_view cp437) { return FromCp437(cp437).toStdString(); }
-
 bool Contains(const char* bytes, std::size_t count, std::string_view text) {
   return count >= text.size() && memmem(bytes, count, text.data(), text.size()) != nullptr;
 }
@@ -259,7 +256,8 @@ SearchOutcome SearchMessages(std::string_view text, OpenPacketRecord& packet,
     outcome.listsChanged = RemoveSearchLine(packet.MailConferences, position);
     outcome.end = completed ? SearchEnd::NotFound : SearchEnd::Stopped;
     if (completed)
-      showInfo("Could not find any messages that contain the text \" " + Shown(text) + " \".");
+      showInfo("Could not find any messages that contain the text \" " + Cp437ToUtf8(text) +
+               " \".");
   }
   KeepPositionInLists(packet, position);
   return outcome;

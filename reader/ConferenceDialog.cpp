@@ -158,7 +158,7 @@ void TAreaForm::BitBtn1Click() {
     accept();
     return;
   }
-  showError(FromCp437(text).toStdString() + " is not a valid conference number");
+  showError(Cp437ToUtf8(text) + " is not a valid conference number");
 }
 
 bool TAreaForm::eventFilter(QObject* watched, QEvent* event) {

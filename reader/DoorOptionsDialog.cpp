@@ -21,8 +21,7 @@ const std::array<DoorListKind, 3> kDoorListKinds = {{
     {DoorList::Keyword, DoorControl::Keyword, &DoorSettingsRecord::MaxKeywords, &LoadKeywords,
      "Keywords", "GroupBox1", "Keywords", "Text you wish to search for in messages.", "MaxF",
      "KeywordsListBox", "KewordAddBtn", "KeywordRemoveBtn", "Add Keyword",
-     "Enter text to search for within messages.", " from message keyword searches.",
-     " keywords."},
+     "Enter text to search for within messages.", " from message keyword searches.", " keywords."},
     {DoorList::Filter, DoorControl::Filter, &DoorSettingsRecord::MaxFilters, &LoadFilters,
      "Filters", "GroupBox2", "Filters", "Text you do not wish messages to contain.", "MaxFil",
      "FilterListBox", "FilterAddBtn", "FilterRemoveBtn", "Add Filter",
@@ -39,10 +38,10 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
 
-std::string Shown(const std::string& cp437) { return FromCp437(cp437).toStdString(); }
-
 // The door reads a line per command: only the first line typed counts.
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find_first_of("\r\n"));
+}
 
 }  // namespace
 
@@ -127,7 +126,7 @@ void TDoorListPage::RemoveClick() {
     return;
   }
   const std::string entry = item->data(kEntryRole).toByteArray().toStdString();
-  if (messageDlg("Remove " + Shown(entry) + kind_.removeQuestionTail, MsgKind::Information,
+  if (messageDlg("Remove " + Cp437ToUtf8(entry) + kind_.removeQuestionTail, MsgKind::Information,
                  MsgButtons::YesNo) != MsgResult::Yes)
     return;
   if (!AppendToDoorExt(DoorListRemoveLine(kind_.list, entry))) return;

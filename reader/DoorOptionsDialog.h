@@ -26,8 +26,8 @@ namespace ov {
 // What tells the three door lists apart.
 struct DoorListKind {
   DoorList list;
-  uint16_t capability;                  // DoorControl bit of door.id
-  int32_t DoorSettingsRecord::*limit;   // MAXKEYWORDS, MAXFILTERS, MAXTWITS
+  uint16_t capability;                 // DoorControl bit of door.id
+  int32_t DoorSettingsRecord::*limit;  // MAXKEYWORDS, MAXFILTERS, MAXTWITS
   void (*load)(std::vector<std::string>&);
   const char* pageName;
   const char* groupName;

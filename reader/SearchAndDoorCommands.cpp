@@ -34,11 +34,12 @@ void TMainForm::Search1Click() {
     glass.setPrompt(SearchProgressText(*text));
     glass.setTotalPercent(0);
     glass.showProgress();
-    outcome = SearchMessages(*text, s.Packet, s.Position, s.Settings.WorkDir, [&glass](int percent) {
-      glass.setTotalPercent(percent);
-      letPendingEventsRun();
-      return !glass.cancelRequested();
-    });
+    outcome =
+        SearchMessages(*text, s.Packet, s.Position, s.Settings.WorkDir, [&glass](int percent) {
+          glass.setTotalPercent(percent);
+          letPendingEventsRun();
+          return !glass.cancelRequested();
+        });
     glass.hideProgress();
   }
 

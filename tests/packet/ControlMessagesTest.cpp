@@ -39,8 +39,8 @@ std::tm FixedTime() {
 std::string ControlMessage(const std::string& door, const std::string& number,
                            const std::string& subject, const std::string& body) {
   std::string message = "+" + Field(number, 7) + "03/07/24" + "09:05" + Field(door, 25) +
-                        Field("JOHN DOE", 25) + Field(subject, 25) + Field("", 12) +
-                        Field("0", 8) + Field("2", 6) + "\xE1" + std::string(2, '\0') + "   ";
+                        Field("JOHN DOE", 25) + Field(subject, 25) + Field("", 12) + Field("0", 8) +
+                        Field("2", 6) + "\xE1" + std::string(2, '\0') + "   ";
   return message + Field(body, kBlockSize);
 }
 
@@ -106,8 +106,8 @@ TEST_F(ControlMessagesTest, GoldenMessagesForEachDoor) {
   std::string records;
   for (const auto& c : cases) {
     Door(c.door);
-    const std::string command = c.types < 0 ? std::string("DROP ") + c.number
-                                            : *PlainAddCommand(c.door, c.types, c.number);
+    const std::string command =
+        c.types < 0 ? std::string("DROP ") + c.number : *PlainAddCommand(c.door, c.types, c.number);
     const uint64_t before = s.Packet.MessagesFile.size();
     ASSERT_TRUE(WriteControlMessage(command, c.number, s.Packet, FixedTime())) << command;
     EXPECT_EQ(readWorkFile("messages.dat").substr(before), c.message) << c.door << c.types;

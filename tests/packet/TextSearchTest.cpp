@@ -40,13 +40,18 @@ Dat HitTable() {
   Dat dat;
   dat.add({.conference = 1, .number = 1, .subject = "Zebra crossing", .lines = {"plain text"}});
   dat.add({.conference = 2, .number = 2, .subject = "Two", .lines = {"alpha needle beta"}});
-  dat.add({.conference = 3, .number = 3, .subject = "Three",
+  dat.add({.conference = 3,
+           .number = 3,
+           .subject = "Three",
            .lines = {std::string(124, 'x') + "needle"}});
   std::vector<std::string> longBody(300 * 2, std::string(63, 'y'));  // 64 bytes a line
   longBody[279 * 2] = std::string(55, 'y') + "Haystack";
   dat.add({.conference = 4, .number = 4, .subject = "Four", .lines = longBody});
   dat.add({.conference = 5, .number = 5, .subject = "Five", .lines = {"a lower needle"}});
-  dat.add({.conference = 6, .number = 6, .subject = "Six", .lines = {"zero count"},
+  dat.add({.conference = 6,
+           .number = 6,
+           .subject = "Six",
+           .lines = {"zero count"},
            .blocksField = "0"});
   dat.add({.conference = 300, .number = 7, .subject = "Last one"});
   return dat;
@@ -91,14 +96,10 @@ TEST_F(TextSearchTest, FindsTheTextWhereverTheMessageHoldsIt) {
     const char* text;
     std::vector<int32_t> hits;
   } cases[] = {
-      {"Zebra", {b[0]}},
-      {"needle", {b[1], b[2], b[4]}},
-      {"Needle", {}},
-      {"Haystack", {b[3]}},
-      {"Six", {b[5]}},
-      {"Last", {b[6]}},
-      {"Five", {b[4]}},
-      {"not in the packet", {}},
+      {"Zebra", {b[0]}}, {"needle", {b[1], b[2], b[4]}},
+      {"Needle", {}},    {"Haystack", {b[3]}},
+      {"Six", {b[5]}},   {"Last", {b[6]}},
+      {"Five", {b[4]}},  {"not in the packet", {}},
   };
   // A window of two blocks reads every message in pieces; the default one
   // holds the whole file.

@@ -1,5 +1,7 @@
 // The door dialogs: keywords, filters and twits, and the conference dialog
 // of the add-conference command.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,9 +10,6 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 
@@ -94,8 +93,8 @@ TEST_F(DoorDialogsTest, DoorListsOverTheThreeKinds) {
       page.AddClick();
       expected = ToDoor();
     }
-    messages().expect(MsgResult::Ok, "The BBS only allows " + std::to_string(kind.limit) +
-                                         row.overLimitTail);
+    messages().expect(MsgResult::Ok,
+                      "The BBS only allows " + std::to_string(kind.limit) + row.overLimitTail);
     page.AddClick();
 
     page.ListBox->clearSelection();

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-
 #include <functional>
 
 #include "components/SingleLineEdit.h"
@@ -48,7 +47,7 @@ class SearchCommandsTest : public PacketWindowsTest {
     ASSERT_TRUE(packetState().Packet.PacketOpen);
     form->CloseAll1Click();
     form->OpenConfList1Click();
-    Settle();
+    runQueuedEvents();
   }
   static PacketState& s() { return packetState(); }
 };
@@ -59,7 +58,7 @@ TEST_F(SearchCommandsTest, GrepShowsTheHitsAsTheSearchConference) {
 
   TypeSearchText("Chat");
   form->Search1Click();
-  Settle();
+  runQueuedEvents();
   EXPECT_EQ(s().Packet.MailConferences.back(), SearchConferenceLine("Chat"));
   EXPECT_EQ(s().Position.CurrentConference, static_cast<int>(s().Packet.MailConferences.size()));
   EXPECT_EQ(ConfBox()->Model()->rowCount(), conferences + 1);
@@ -71,14 +70,14 @@ TEST_F(SearchCommandsTest, GrepShowsTheHitsAsTheSearchConference) {
   // Cancel in the search input ends the command.
   TypeSearchText("First", false);
   form->Search1Click();
-  Settle();
+  runQueuedEvents();
   EXPECT_EQ(s().Packet.MailConferences.back(), SearchConferenceLine("Chat"));
 
   TypeSearchText("Nowhere");
   messages().expect(MsgResult::Ok,
                     "Could not find any messages that contain the text \" Nowhere \".");
   form->Search1Click();
-  Settle();
+  runQueuedEvents();
   EXPECT_EQ(ConfBox()->Model()->rowCount(), conferences);
   EXPECT_NE(s().Packet.MailConferences.back(), SearchConferenceLine("Chat"));
   EXPECT_EQ(messages().pending(), 0u);
@@ -112,7 +111,7 @@ TEST_F(SearchCommandsTest, AddAndDropThroughTheMenu) {
   });
   messages().expect(MsgResult::Yes, "Add conference 3 Quiet");
   form->Addconference1Click();
-  Settle();
+  runQueuedEvents();
   EXPECT_EQ(s().Packet.ReplyCount, 1);
   EXPECT_EQ(RemoveBlanks(FirstWord(s().Packet.MailConferences.back())), "Replies");
   EXPECT_EQ(ConfBox()->Model()->rowCount(), static_cast<int>(s().Packet.MailConferences.size()));
