@@ -1,6 +1,8 @@
 #include "components/Uucoder.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
+#include "platform/safefiles/PendingFile.h"
 
 namespace fs = std::filesystem;
 
@@ -86,30 +89,88 @@ class BinaryInput {
   FilePtr file_;
 };
 
-// Created or emptied at open; every write is checked, and close reports
-// whether everything reached the disk.
+// The file the coding writes, through a PendingFile in its folder: created
+// exclusively, a link standing under its name never followed, and an
+// existing file replaced only by the complete output. It is opened at the
+// first bytes, so input without data neither creates nor replaces a file;
+// the replace question, when there is one, is asked then.
 class OutputFile {
  public:
-  bool create(const std::string& path) {
-    file_.reset(std::fopen(path.c_str(), "wb"));
-    return file_ != nullptr;
-  }
+  enum class State { Waiting, Writing, Declined, CannotCreate, CannotWrite };
+
+  OutputFile(std::string path, const TUucode::ReplaceQuestion& question)
+      : path_(std::move(path)), question_(question) {}
+
+  bool ok() const { return state_ == State::Waiting || state_ == State::Writing; }
+  State state() const { return state_; }
+  bool wroteNothing() const { return state_ == State::Waiting; }
+
   void write(std::string_view bytes) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
-      failed_ = true;
+    if (bytes.empty() || !ok()) return;
+    if (state_ == State::Waiting && !open()) return;
+    buffer_.append(bytes);
+    if (buffer_.size() >= kFlushSize) flush();
   }
   void writeLine(std::string_view line) {
     write(line);
     write("\r\n");
   }
-  bool close() {
-    const bool closed = std::fclose(file_.release()) == 0;
-    return closed && !failed_;
+
+  // Puts the complete file in place; false when it could not be written.
+  bool commit() {
+    if (state_ == State::Waiting && !open()) return false;
+    flush();
+    if (state_ != State::Writing) return false;
+    if (pending_->commit() != WriteStatus::Ok) state_ = State::CannotWrite;
+    return state_ == State::Writing;
+  }
+
+  // Says why the file was not written, unless the user chose so.
+  bool reportFailure() const {
+    if (state_ == State::CannotCreate) return reportIoError("creating", path_);
+    if (state_ == State::CannotWrite) return reportIoError("writing", path_);
+    return false;
   }
 
  private:
-  FilePtr file_;
-  bool failed_ = false;
+  static constexpr std::size_t kFlushSize = 64 * 1024;
+
+  bool open() {
+    const fs::path path(path_);
+    const std::string name = path.filename().string();
+    folder_ = OpenFolder(path.has_parent_path() ? path.parent_path().string() : ".");
+    const ExistingKind existing =
+        folder_.valid() && !name.empty() ? LookAt(folder_.get(), name).kind : ExistingKind::Folder;
+    if (existing == ExistingKind::Folder) {
+      state_ = State::CannotCreate;
+      return false;
+    }
+    if (existing != ExistingKind::None && question_ && !question_(path_)) {
+      state_ = State::Declined;
+      return false;
+    }
+    pending_.emplace(folder_.get(), name);
+    if (!pending_->open()) {
+      state_ = State::CannotCreate;
+      return false;
+    }
+    state_ = State::Writing;
+    return true;
+  }
+
+  void flush() {
+    if (state_ != State::Writing || buffer_.empty()) return;
+    if (pending_->write(buffer_.data(), buffer_.size()) != WriteStatus::Ok)
+      state_ = State::CannotWrite;
+    buffer_.clear();
+  }
+
+  std::string path_;
+  const TUucode::ReplaceQuestion& question_;
+  State state_ = State::Waiting;
+  FileDescriptor folder_;
+  std::optional<PendingFile> pending_;
+  std::string buffer_;
 };
 
 bool samePath(const std::string& a, const std::string& b) {
@@ -206,7 +267,7 @@ std::string decodeUuLine(std::string_view line) {
 
 void decodeUuLines(TextInput& in, OutputFile& out) {
   std::string line;
-  while (in.next(line)) {
+  while (out.ok() && in.next(line)) {
     if (line.size() <= 2) continue;
     if (trimBlanks(line) == "end") return;
     if (uuValue(line[0]) == 0) continue;
@@ -223,46 +284,115 @@ int base64Value(char c) {
   return pos == std::string_view::npos ? kNotBase64 : static_cast<int>(pos);
 }
 
-// Base64 digits in groups of four, "=" only as the last one or two
-// characters. Anything else (a MIME boundary, text after the block) is not
-// data.
-bool isBase64DataLine(std::string_view text) {
-  if (text.empty() || text.size() % 4 != 0) return false;
-  const auto dataEnd = text.find_last_not_of('=') + 1;
-  if (text.size() - dataEnd > 2) return false;
-  for (std::size_t i = 0; i < dataEnd; ++i)
-    if (base64Value(text[i]) == kNotBase64) return false;
-  return true;
-}
-
-std::string decodeBase64Line(std::string_view text) {
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const unsigned d1 = base64Value(text[i]), d2 = base64Value(text[i + 1]);
-    bytes.push_back(static_cast<char>((d1 << 2) | (d2 >> 4)));
-    if (text[i + 2] == '=') break;
-    const unsigned d3 = base64Value(text[i + 2]);
-    bytes.push_back(static_cast<char>((d2 << 4) | (d3 >> 2)));
-    if (text[i + 3] == '=') break;
-    bytes.push_back(static_cast<char>((d3 << 6) | base64Value(text[i + 3])));
+// The digits of a block, taken four at a time whatever the lines they
+// come on.
+class Base64Groups {
+ public:
+  void add(unsigned value, std::string& bytes) {
+    bits_ = (bits_ << 6) | value;
+    if (++count_ < 4) return;
+    bytes.push_back(static_cast<char>(bits_ >> 16));
+    bytes.push_back(static_cast<char>(bits_ >> 8));
+    bytes.push_back(static_cast<char>(bits_));
+    bits_ = 0;
+    count_ = 0;
   }
-  return bytes;
+  // The bytes of a last group of two or three digits, padded or not. A
+  // single digit left over holds no whole byte: false.
+  bool finish(std::string& bytes) {
+    if (count_ == 1) return false;
+    if (count_ >= 2) bytes.push_back(static_cast<char>(bits_ >> (6 * count_ - 8)));
+    if (count_ == 3) bytes.push_back(static_cast<char>(bits_ >> 2));
+    bits_ = 0;
+    count_ = 0;
+    return true;
+  }
+
+ private:
+  uint32_t bits_ = 0;
+  int count_ = 0;
+};
+
+// A line of base64 digits, optionally ended by "=" padding.
+struct DataLine {
+  std::string_view digits;
+  bool padded = false;
+};
+
+std::optional<DataLine> asDataLine(std::string_view text) {
+  const auto paddingStart = std::min(text.find('='), text.size());
+  if (text.find_first_not_of('=', paddingStart) != std::string_view::npos) return std::nullopt;
+  const std::string_view digits = text.substr(0, paddingStart);
+  for (char c : digits)
+    if (base64Value(c) == kNotBase64) return std::nullopt;
+  return DataLine{digits, paddingStart < text.size()};
 }
 
-// Blank or very short lines and "====" lines before the data are passed
-// over; once data has come, the block ends at the first line that is not
-// data, or after a padded line.
-void decodeBase64Lines(TextInput& in, OutputFile& out) {
+bool isBoundary(std::string_view text) { return text.starts_with("--"); }
+
+// After the block stopped at a line that is not data: true when a further
+// line of the block's width comes before the next boundary, so the stop was
+// a damaged line and not the block's end.
+bool moreDataFollows(TextInput& in, std::size_t width) {
   std::string line;
-  bool inData = false;
   while (in.next(line)) {
     const std::string_view text = trimBlanks(line);
-    if (!inData && (text.size() <= 2 || text.starts_with("===="))) continue;
-    if (!isBase64DataLine(text)) return;
-    inData = true;
-    out.write(decodeBase64Line(text));
-    if (text.back() == '=') return;
+    if (isBoundary(text)) return false;
+    if (text.size() == width && asDataLine(text)) return true;
   }
+  return false;
+}
+
+enum class DataEnd { Complete, Incomplete };
+
+// Lines of two characters or fewer before the data, blank lines and "===="
+// lines are passed over; digits run on from line to line, so any wrap width
+// decodes. The block ends at its padding, at a line that begins with "=", at
+// a MIME boundary line ("--"), at a line that is not data, or at the end of
+// the input; an unpadded last group is decoded as it stands.
+DataEnd decodeBase64Lines(TextInput& in, OutputFile& out) {
+  Base64Groups groups;
+  std::string bytes;
+  std::size_t width = 0;  // of the block's first line; 0 before the data
+  std::string line;
+  while (out.ok() && in.next(line)) {
+    const std::string_view text = trimBlanks(line);
+    if (text.starts_with("====") || text.empty()) continue;
+    if (width == 0 && text.size() <= 2) continue;
+    if (isBoundary(text) || text.front() == '=') break;
+    const std::optional<DataLine> data = asDataLine(text);
+    if (!data) {
+      if (width != 0 && moreDataFollows(in, width)) return DataEnd::Incomplete;
+      break;
+    }
+    if (width == 0) width = text.size();
+    for (char c : data->digits) groups.add(static_cast<unsigned>(base64Value(c)), bytes);
+    out.write(bytes);
+    bytes.clear();
+    if (data->padded) break;
+  }
+  if (!groups.finish(bytes)) return DataEnd::Incomplete;
+  out.write(bytes);
+  return DataEnd::Complete;
+}
+
+// The decoded file is put in place only when the data was read to its end;
+// otherwise it is dropped and the user told why (nothing is said when the
+// user declined to replace a file).
+bool finishDecoding(const std::string& inputFileName, TextInput& in, OutputFile& out,
+                    DataEnd end) {
+  if (in.failed()) return reportIoError("reading", inputFileName);
+  if (!out.ok()) return out.reportFailure();
+  if (end == DataEnd::Incomplete) {
+    messageDlg(inputFileName + ": The encoded data is incomplete; no file was written.",
+               MsgKind::Information);
+    return false;
+  }
+  if (out.wroteNothing()) {
+    messageDlg(inputFileName + ": No encoded data found.", MsgKind::Information);
+    return false;
+  }
+  return out.commit() || out.reportFailure();
 }
 
 }  // namespace
@@ -284,25 +414,23 @@ bool TUucode::Execute() {
 bool TUucode::Encode() {
   BinaryInput in;
   if (!in.open(inputFileName_)) return reportIoError("opening", inputFileName_);
-  OutputFile out;
-  if (!out.create(outputFileName_)) return reportIoError("creating", outputFileName_);
+  OutputFile out(outputFileName_, replaceQuestion_);
 
   const bool base64 = encoding_ != 0;
   const std::string name = fs::path(inputFileName_).filename().string();
   out.writeLine((base64 ? "begin-base64 644 " : "begin 644 ") + name);
   std::array<char, kBytesPerLine> buffer;
-  while (const std::size_t count = in.read(buffer.data(), buffer.size()))
+  while (out.ok()) {
+    const std::size_t count = in.read(buffer.data(), buffer.size());
+    if (count == 0) break;
     out.writeLine(encodeLine(std::string_view(buffer.data(), count), base64));
+  }
   if (!base64) {
     out.writeLine("`");
     out.writeLine("end");
   }
-  if (in.failed()) {
-    out.close();
-    return reportIoError("reading", inputFileName_);
-  }
-  if (!out.close()) return reportIoError("writing", outputFileName_);
-  return true;
+  if (in.failed()) return reportIoError("reading", inputFileName_);
+  return out.commit() || out.reportFailure();
 }
 
 std::string TUucode::targetFolder() const {
@@ -341,18 +469,13 @@ bool TUucode::Decode() {
     outputFileName_ = target;
   }
 
-  OutputFile out;
-  if (!out.create(target)) return reportIoError("creating", target);
+  OutputFile out(target, replaceQuestion_);
+  DataEnd end = DataEnd::Complete;
   if (begin->base64)
-    decodeBase64Lines(in, out);
+    end = decodeBase64Lines(in, out);
   else
     decodeUuLines(in, out);
-  if (in.failed()) {
-    out.close();
-    return reportIoError("reading", inputFileName_);
-  }
-  if (!out.close()) return reportIoError("writing", target);
-  return true;
+  return finishDecoding(inputFileName_, in, out, end);
 }
 
 bool TUucode::DecodeBase64File() {
@@ -362,15 +485,9 @@ bool TUucode::DecodeBase64File() {
   }
   TextInput in;
   if (!in.open(inputFileName_)) return reportIoError("opening", inputFileName_);
-  OutputFile out;
-  if (!out.create(outputFileName_)) return reportIoError("creating", outputFileName_);
-  decodeBase64Lines(in, out);
-  if (in.failed()) {
-    out.close();
-    return reportIoError("reading", inputFileName_);
-  }
-  if (!out.close()) return reportIoError("writing", outputFileName_);
-  return true;
+  OutputFile out(outputFileName_, replaceQuestion_);
+  const DataEnd end = decodeBase64Lines(in, out);
+  return finishDecoding(inputFileName_, in, out, end);
 }
 
 }  // namespace ov

@@ -3,6 +3,7 @@
 // or such text back into the file, both named by properties. Works
 // synchronously and tells the user of every failure through the message
 // service.
+#include <functional>
 #include <string>
 
 namespace ov {
@@ -32,8 +33,17 @@ class TUucode {
   bool CodeType() const { return codeType_; }
   void setCodeType(bool decode) { codeType_ = decode; }
 
+  // Asked with the output's path when something already stands under its
+  // name: the output replaces it only on true, and on false the coding ends
+  // without a message. Unset, an existing output is replaced (work files).
+  // Either way it is replaced only by the complete output, renamed over it.
+  using ReplaceQuestion = std::function<bool(const std::string& path)>;
+  void setReplaceQuestion(ReplaceQuestion question) { replaceQuestion_ = std::move(question); }
+
   // Checks the file names, then encodes or decodes under the hourglass.
-  // True when the output was written completely.
+  // True when the output was written completely. Decoding fails, with a
+  // message, when the input holds no data or its data ends early; the
+  // output is then neither created nor replaced.
   bool Execute();
 
   // Base64-decodes InputFileName from its first line into OutputFileName,
@@ -50,6 +60,7 @@ class TUucode {
   std::string outputDir_;
   int encoding_ = 0;
   bool codeType_ = true;
+  ReplaceQuestion replaceQuestion_;
 };
 
 }  // namespace ov

@@ -32,8 +32,6 @@ int32_t ResultForOpenError(int code, int systemError) {
 
 }  // namespace
 
-bool IsDiskFullErrno(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
 ArchivePtr OpenArchive(const std::string& path, int flags, int32_t& result) {
   int code = 0;
   errno = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/safefiles/PendingFile.h"
 #include "platform/xcdzip/XcdZipApi.h"
 
 namespace xcd {
@@ -22,7 +23,7 @@ ArchivePtr OpenArchive(const std::string& path, int flags, int32_t& result);
 
 // Result code for a libzip error (of zip_close, zip_fread, ...).
 int32_t ResultForZipError(const zip_error_t* error);
-bool IsDiskFullErrno(int error);
+using ov::IsDiskFullErrno;
 
 // An entry's record; the strings it points to live as long as this object.
 class EntryDescription {

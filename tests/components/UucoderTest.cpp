@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "components/Uucoder.h"
 #include "tests/support/TestSupport.h"
@@ -100,6 +101,7 @@ TEST(Uucoder, DecodesWhatTheSystemToolsEncode) {
   ASSERT_TRUE(runInTempDir("uuencode -m src.bin got64.bin > uum.txt"));
   ASSERT_TRUE(runInTempDir("base64 src.bin > plain.b64"));
   ASSERT_TRUE(runInTempDir("base64 -w 0 src.bin > long.b64"));  // one line of 1368 digits
+  ASSERT_TRUE(runInTempDir("base64 -w 70 src.bin > wrap70.b64"));  // groups split over lines
   fs::create_directory(test::tempDir() / "out");
 
   struct Case {
@@ -118,7 +120,7 @@ TEST(Uucoder, DecodesWhatTheSystemToolsEncode) {
     EXPECT_EQ(readFileBytes(coder.OutputFileName()), bytes) << c.input;
   }
 
-  for (const char* input : {"plain.b64", "long.b64"}) {
+  for (const char* input : {"plain.b64", "long.b64", "wrap70.b64"}) {
     TUucode coder;
     coder.setInputFileName(pathIn(input));
     coder.setOutputFileName(pathIn("mime.bin"));
@@ -206,7 +208,16 @@ TEST(Uucoder, NamedOutputLandsInTheChosenFolderNotTheCurrentOne) {
   EXPECT_FALSE(fs::exists(test::tempDir() / "cwd" / "x.bin"));
 }
 
-TEST(Uucoder, Base64BlockEndsAtTheFirstLineThatIsNotData) {
+// Decodes Base64.tmp into part.bin as the reader's MIME command does.
+bool decodeBase64Text(const std::string& text) {
+  writeFileBytes(test::tempDir() / "Base64.tmp", text);
+  TUucode coder;
+  coder.setInputFileName(pathIn("Base64.tmp"));
+  coder.setOutputFileName(pathIn("part.bin"));
+  return coder.DecodeBase64File();
+}
+
+TEST(Uucoder, Base64DataRunsAcrossAnyWrapToItsPaddingBoundaryOrText) {
   struct Case {
     const char* text;
     const char* bytes;
@@ -217,18 +228,19 @@ TEST(Uucoder, Base64BlockEndsAtTheFirstLineThatIsNotData) {
        "ABCDEF"},
       {"QUJD\r\n--boundary\r\nQUJD\r\n", "ABC"},
       {"QUJD\r\nTEXT is here\r\n", "ABC"},
-      {"\r\n====\r\nQUJD\r\n====\r\nQUJD\r\n", "ABC"},
+      {"\r\n====\r\nQUJD\r\n====\r\nQUJD\r\n", "ABCABC"},
       {"QQ==\r\nQUJD\r\n", "A"},
-      {"=QUJD\r\nQUJD\r\n", ""},
       {"  QUJD \t\nREVG\rR0hJ", "ABCDEFGHI"},
       {"QUJD\x1AREVG\r\n", "ABC"},
+      // Groups split over lines of any width, and a last group without
+      // padding, alone or with its padding on a line of its own.
+      {"QUJDR\r\nEVGR\r\n0hJ\r\n", "ABCDEFGHI"},
+      {"QUJDRA\r\n", "ABCD"},
+      {"QUJD\r\nREU\r\n--b--\r\n", "ABCDE"},
+      {"QUJDRA\r\n==\r\nQUJD\r\n", "ABCD"},
   };
   for (const auto& c : cases) {
-    writeFileBytes(test::tempDir() / "Base64.tmp", c.text);
-    TUucode coder;
-    coder.setInputFileName(pathIn("Base64.tmp"));
-    coder.setOutputFileName(pathIn("part.bin"));
-    ASSERT_TRUE(coder.DecodeBase64File()) << c.text;
+    ASSERT_TRUE(decodeBase64Text(c.text)) << c.text;
     EXPECT_EQ(readFileBytes(pathIn("part.bin")), c.bytes) << c.text;
   }
 
@@ -240,6 +252,37 @@ TEST(Uucoder, Base64BlockEndsAtTheFirstLineThatIsNotData) {
   EXPECT_EQ(readFileBytes(pathIn("b.bin")), "ABC");
 }
 
+TEST(Uucoder, DataThatIsMissingOrEndsEarlyIsReportedAndWritesNothing) {
+  const std::string noData = ": No encoded data found.";
+  const std::string incomplete = ": The encoded data is incomplete; no file was written.";
+  struct Case {
+    const char* text;
+    const std::string& message;
+  } base64Cases[] = {
+      {"", noData},
+      {"\r\n\r\n--boundary\r\nQUJD\r\n", noData},
+      {"=QUJD\r\nQUJD\r\n", noData},
+      {"QUJD\r\nQU!D\r\nREVG\r\n", incomplete},  // a damaged line inside the data
+      {"QUJDR\r\n", incomplete},                 // a last digit that makes no byte
+      {"QUJDR===\r\n", incomplete},
+  };
+  for (const auto& c : base64Cases) {
+    ExactMessage shown(pathIn("Base64.tmp") + c.message);
+    EXPECT_FALSE(decodeBase64Text(c.text)) << c.text;
+    EXPECT_FALSE(fs::exists(pathIn("part.bin"))) << c.text;
+  }
+
+  for (const char* text : {"begin 644 u.bin", "begin 644 u.bin\r\n`\r\nend\r\n",
+                           "begin-base64 644 u.bin\r\n====\r\n"}) {
+    writeFileBytes(test::tempDir() / "in" / "msg.txt", text);
+    TUucode coder;
+    coder.setInputFileName(pathIn("in/msg.txt"));
+    ExactMessage shown(pathIn("in/msg.txt") + noData);
+    EXPECT_FALSE(coder.Execute()) << text;
+    EXPECT_FALSE(fs::exists(pathIn("in/u.bin"))) << text;
+  }
+}
+
 TEST(Uucoder, UudecodeStopsAtEndAndFillsStrippedBlanks) {
   struct Case {
     const char* text;
@@ -248,7 +291,6 @@ TEST(Uucoder, UudecodeStopsAtEndAndFillsStrippedBlanks) {
       {"begin 644 u.bin\r\n#86)C\r\nend \r\n#86)C\r\n", "abc"},
       // A line whose trailing blanks were lost in transit decodes them as 0.
       {"begin 644 u.bin\n#86\n`\nend\n", std::string("a`\0", 3)},
-      {"begin 644 u.bin", ""},
   };
   for (const auto& c : cases) {
     writeFileBytes(test::tempDir() / "in" / "msg.txt", c.text);
@@ -257,6 +299,66 @@ TEST(Uucoder, UudecodeStopsAtEndAndFillsStrippedBlanks) {
     ASSERT_TRUE(coder.Execute()) << c.text;
     EXPECT_EQ(readFileBytes(pathIn("in/u.bin")), c.bytes) << c.text;
   }
+}
+
+// The output is written like an extracted file: never through a link that
+// stands under its name, an existing file replaced only on the caller's
+// word and only by the complete output.
+TEST(Uucoder, OutputReplacesNothingUnaskedAndNeverWritesThroughALink) {
+  const std::string message = "begin 644 x.bin\r\n#86)C\r\n`\r\nend\r\n";
+  writeFileBytes(test::tempDir() / "in" / "msg.txt", message);
+  writeFileBytes(test::tempDir() / "outside.txt", "keep me");
+  std::vector<std::string> asked;
+  auto decodeAnswering = [&](bool answer) {
+    TUucode coder;
+    coder.setInputFileName(pathIn("in/msg.txt"));
+    coder.setReplaceQuestion([&asked, answer](const std::string& path) {
+      asked.push_back(path);
+      return answer;
+    });
+    return coder.Execute();
+  };
+
+  ASSERT_TRUE(decodeAnswering(false)) << "nothing stands there: nothing to ask";
+  EXPECT_TRUE(asked.empty());
+  writeFileBytes(test::tempDir() / "in" / "x.bin", "older");
+  EXPECT_FALSE(decodeAnswering(false));
+  EXPECT_EQ(readFileBytes(pathIn("in/x.bin")), "older");
+  EXPECT_TRUE(decodeAnswering(true));
+  EXPECT_EQ(readFileBytes(pathIn("in/x.bin")), "abc");
+  EXPECT_EQ(asked, std::vector<std::string>(2, pathIn("in/x.bin")));
+
+  // A link under the output's name is replaced by the file; what it points
+  // to is left alone. The same for an encoded output.
+  fs::remove(pathIn("in/x.bin"));
+  fs::create_symlink(pathIn("outside.txt"), pathIn("in/x.bin"));
+  EXPECT_TRUE(decodeAnswering(true));
+  EXPECT_FALSE(fs::is_symlink(pathIn("in/x.bin")));
+  EXPECT_EQ(readFileBytes(pathIn("in/x.bin")), "abc");
+  fs::create_symlink(pathIn("outside.txt"), pathIn("in/x.uue"));
+  ASSERT_TRUE(encodeFile(pathIn("in/x.bin"), pathIn("in/x.uue"), 0));
+  EXPECT_FALSE(fs::is_symlink(pathIn("in/x.uue")));
+  EXPECT_EQ(readFileBytes(pathIn("outside.txt")), "keep me");
+
+  // Data that ends early leaves the existing file as it was.
+  writeFileBytes(test::tempDir() / "part.bin", "older");
+  {
+    ExactMessage shown(pathIn("Base64.tmp") + ": The encoded data is incomplete; no file was written.");
+    EXPECT_FALSE(decodeBase64Text("QUJD\r\nQUJDR\r\n"));
+  }
+  EXPECT_EQ(readFileBytes(pathIn("part.bin")), "older");
+
+  // A folder under the output's name is not a file to replace.
+  fs::create_directories(test::tempDir() / "out" / "x.bin");
+  {
+    TUucode coder;
+    coder.setInputFileName(pathIn("in/msg.txt"));
+    coder.setOutputDir(pathIn("out"));
+    ExactMessage shown("File I/O error creating " + pathIn("out/x.bin"));
+    EXPECT_FALSE(coder.Execute());
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(test::tempDir()))
+    EXPECT_EQ(entry.path().filename().string().find(".ovtmp"), std::string::npos) << entry.path();
 }
 
 TEST(Uucoder, FailuresAreReportedAndWriteNothing) {

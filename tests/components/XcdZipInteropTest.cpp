@@ -305,7 +305,7 @@ TEST_F(XcdZipInterop, AbortStopsTheOperationAndLeavesNoPartialFile) {
     EXPECT_EQ(test::TreeOf(test::tempDir()).count("in.zip"), 1u);
   }
   for (const auto& name : test::TreeOf(test::tempDir()))
-    EXPECT_EQ(name.find(".xcdtmp"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".ovtmp"), std::string::npos) << name;
 }
 
 // A file size limit makes writes fail as a full disk does (SIGXFSZ ignored).
