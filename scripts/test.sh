@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test. A sanitizer report fails
-# the run.
+# the run. Then the fuzz targets run for a bounded number of runs
+# (scripts/fuzz.sh; OVQWK_SKIP_FUZZ=1 leaves them out of a quick local run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_retu
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$BUILD" -j "$(nproc)" --output-on-failure "$@"
+
+if [ -z "${OVQWK_SKIP_FUZZ:-}" ]; then
+  bash scripts/fuzz.sh
+fi

@@ -1,0 +1,91 @@
+// The whole open of a mail packet: the input is either a zip archive as it
+// stands ("PK" first) or the files of a packet ("@@FILE <name>" sections),
+// which are zipped under the names given. The packet is opened from the
+// packets folder with the internal zip library (attached files extracted),
+// the first messages of every conference are read as the viewer reads them,
+// and the packet is closed again; every box is answered with the answer
+// that does least. What the open promises is checked on the way: a failed
+// open says so and leaves an empty work folder, a close empties it, and
+// nothing is written outside the reader's folders.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "fuzz/support/FuzzWorld.h"
+#include "message/MessageLoader.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketOpen.h"
+#include "packet/PacketState.h"
+#include "tools/PacketBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void broken(const char* promise) {
+  std::fprintf(stderr, "OpenPacket: %s\n", promise);
+  std::abort();
+}
+
+bool emptyFolder(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_empty(folder, error) && !error;
+}
+
+void readFirstMessages() {
+  ov::PacketState& state = ov::packetState();
+  ov::MessageLoader loader;
+  for (const std::string& line : state.MailConferences) {
+    for (int32_t number = 1; number <= 8; ++number) {
+      const ov::MessagePosition position = loader.locate(state.WorkDir, line, number);
+      if (!position.recordFound) break;
+      if (position.block > 0) ov::MessageLoader::load(state.MessagesFile, position.block, state.QwkeMode);
+    }
+  }
+}
+
+// The folder tree holds only the reader's folders and the registry.
+void checkNothingWrittenElsewhere() {
+  const auto& f = ov::fuzz::folders();
+  for (const auto& entry : fs::directory_iterator(f.root)) {
+    const fs::path path = entry.path();
+    if (path != f.data && path != f.packets && path != f.replies && path != f.attached &&
+        path != f.scratch && !path.filename().string().starts_with("registry"))
+      broken("a file was written outside the reader's folders");
+  }
+  if (!emptyFolder(f.scratch)) broken("a file was written outside the reader's folders");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace ov;
+  fuzz::freshInput();
+  const std::string_view input = fuzz::bytesOf(data, size);
+  const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
+  if (input.starts_with("PK")) {
+    fuzz::writeFile(packet, input);
+  } else {
+    try {
+      builder::writeZip(fuzz::splitPacketFiles(input), packet,
+                        {.names = builder::NameCase::AsGiven, .compressionLevel = 0});
+    } catch (const builder::BuildError&) {
+      return 0;  // names libzip itself refuses
+    }
+  }
+  packetState().AutoExtractAttached = true;
+  const fs::path work = packetState().WorkDir;
+
+  if (!OpenPacket(packet.string())) {
+    if (fuzz::messages().shown().empty()) broken("a failed open said nothing");
+    if (packetState().PacketOpen) broken("a failed open left the packet open");
+    if (!emptyFolder(work)) broken("a failed open left files in the work folder");
+  } else {
+    readFirstMessages();
+    if (!ClosePacket()) broken("a packet without replies did not close");
+    if (!emptyFolder(work)) broken("the close left files in the work folder");
+  }
+  checkNothingWrittenElsewhere();
+  return 0;
+}

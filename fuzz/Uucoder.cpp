@@ -1,0 +1,72 @@
+// Text that may hold a uuencoded or base64 block (a message saved from the
+// viewer, or the base64 part of a MIME message), decoded both ways the
+// reader decodes; then the input itself encoded and decoded again, which
+// must give it back exactly.
+#include <cstdlib>
+#include <filesystem>
+
+#include "components/Uucoder.h"
+#include "fuzz/support/FuzzWorld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The answer to the replace question comes from the input, so that both
+// ways are taken.
+bool decodeBothWays(const fs::path& input, const fs::path& out, bool replace) {
+  ov::TUucode named;
+  named.setInputFileName(input.string());
+  named.setOutputDir(out.string());
+  named.setReplaceQuestion([replace](const std::string&) { return replace; });
+  named.Execute();
+
+  ov::TUucode mime;
+  mime.setInputFileName(input.string());
+  mime.setOutputFileName((out / "part.bin").string());
+  mime.setReplaceQuestion([replace](const std::string&) { return replace; });
+  return mime.DecodeBase64File();
+}
+
+void roundTrip(const fs::path& input, std::string_view bytes, int encoding) {
+  const fs::path folder = input.parent_path();
+  ov::TUucode encoder;
+  encoder.setCodeType(false);
+  encoder.setEncoding(encoding);
+  encoder.setInputFileName(input.string());
+  encoder.setOutputFileName((folder / "encoded.txt").string());
+  if (!encoder.Execute()) std::abort();
+
+  ov::TUucode decoder;
+  decoder.setInputFileName((folder / "encoded.txt").string());
+  decoder.setOutputFileName((folder / "decoded.bin").string());
+  if (!decoder.Execute()) std::abort();
+  std::string decoded;
+  if (FILE* file = std::fopen((folder / "decoded.bin").c_str(), "rb")) {
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) decoded.append(buffer, n);
+    std::fclose(file);
+  }
+  if (decoded != bytes) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace ov;
+  fuzz::freshInput();
+  const fs::path scratch = fuzz::folders().scratch;
+  const fs::path input = scratch / "message.txt";
+  const std::string_view bytes = fuzz::bytesOf(data, size);
+  fuzz::writeFile(input, bytes);
+  fs::create_directories(scratch / "out");
+  const bool replace = size > 0 && (data[size - 1] & 1);
+  decodeBothWays(input, scratch / "out", replace);
+  decodeBothWays(input, scratch / "out", !replace);  // now over what the first wrote
+
+  if (size == 0) return 0;  // no data: nothing to give back
+  fs::create_directories(scratch / "trip");
+  fuzz::writeFile(scratch / "trip" / "data.bin", bytes);
+  for (int encoding : {0, 1}) roundTrip(scratch / "trip" / "data.bin", bytes, encoding);
+  return 0;
+}

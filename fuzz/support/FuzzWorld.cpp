@@ -1,0 +1,169 @@
+#include "fuzz/support/FuzzWorld.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include "packet/PacketArchive.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketState.h"
+#include "platform/DialogService.h"
+#include "platform/MessageService.h"
+#include "tools/PacketBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace ov::fuzz {
+namespace {
+
+constexpr std::string_view kFileMark = "@@FILE ";
+
+// Removes the folder tree when the target ends normally (a crash leaves it
+// for a look at what the input wrote).
+struct World {
+  Folders folders;
+  ScriptedMessageService messages;
+  ScriptedDialogService dialogs;
+  ~World() {
+    std::error_code ignored;
+    fs::remove_all(folders.root, ignored);
+  }
+};
+
+World& makeWorld() {
+  static World world;
+  static int argc = 1;
+  static char name[] = "ovfuzz";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* application = new QCoreApplication(argc, argv);
+  (void)application;
+
+  std::string pattern = (fs::temp_directory_path() / "ovfuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  Folders& f = world.folders;
+  f.root = pattern;
+  f.data = f.root / "data";
+  f.work = f.data / "ovmail";
+  f.packets = f.root / "packets";
+  f.replies = f.root / "replies";
+  f.attached = f.root / "attached";
+  f.scratch = f.root / "scratch";
+  setenv("OVQWK_DATA", f.data.c_str(), 1);
+  setenv("OVQWK_REGISTRY", (f.root / "registry").c_str(), 1);
+
+  auto quiet = [](const std::string&) {};
+  world.messages.setFailureHandler(quiet);
+  world.dialogs.setFailureHandler(quiet);
+  setMessageService(&world.messages);
+  setDialogService(&world.dialogs);
+  SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+  return world;
+}
+
+World& world() {
+  static World& instance = makeWorld();
+  return instance;
+}
+
+void emptyFolder(const fs::path& folder) {
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder, ignored);
+}
+
+}  // namespace
+
+const Folders& folders() { return world().folders; }
+
+ScriptedMessageService& messages() { return world().messages; }
+
+void freshInput() {
+  World& w = world();
+  PacketState& state = packetState();
+  state.MessagesFile.close();
+  state.ReplyFile.close();
+  state = PacketState{};
+  ResetPacketState();
+  for (const fs::path& folder : {w.folders.data, w.folders.work, w.folders.packets,
+                                 w.folders.replies, w.folders.attached, w.folders.scratch})
+    emptyFolder(folder);
+  state.WorkDir = w.folders.work.string();
+  state.PacketsDir = w.folders.packets.string();
+  state.RepliesDir = w.folders.replies.string();
+  state.AttachedDir = w.folders.attached.string();
+  state.InternalZip = true;
+  state.HandleReplies = 1;
+  state.ManagerAction = 0;
+  w.messages.clear();
+  w.dialogs.clear();
+}
+
+std::string_view bytesOf(const uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+void writeFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+builder::Packet samplePacket() {
+  builder::Packet packet;
+  packet.board.bbsId = "OVRIK";
+  packet.conferences = {{0, "Main Board"}, {1, "General Chat"}, {2, "Internet Mail"}};
+  packet.messages = {
+      {.conference = 1, .number = 10, .to = "ALL", .from = "SAM", .subject = "Hello",
+       .lines = {"First message", "> quoted", "begin 644 a.txt", "#86)C", "`", "end"}},
+      {.conference = 1, .number = 11, .to = "JOHN READER", .from = "ANN", .subject = "For you",
+       .lines = {"To: John Reader <john@example.org>", "From: Ann", "Subject: A long subject",
+                 "", "Personal text"},
+       .personal = true},
+      {.conference = 2, .number = 12, .to = "ALL", .from = "BOB", .subject = "Net",
+       .lines = {"* Original message from: Carol", "Content-Type: application/octet-stream; "
+                 "name=\"b.bin\"", "", "QUJD", "--boundary--"}},
+      {.conference = 2, .number = 13, .subject = "Gone", .lines = {"killed"}, .active = false},
+  };
+  packet.toReaderExt = {builder::areaLine(1, "aF"), builder::areaLine(2, "aIp&"),
+                        builder::attachLine("ATTACH.TXT", 1, 10), "FILE NEWS.TXT",
+                        "KEYWORD OVRIK", "FILTER spam", "TWIT Mallory"};
+  packet.doorId = {{"DOOR", "TestDoor"},
+                   {"VERSION", "1.0"},
+                   {"SYSTEM", "Ovrik BBS"},
+                   {"CONTROLNAME", "QMAIL"},
+                   {"CONTROLTYPE", "ADD"},
+                   {"CONTROLTYPE", "DROP"},
+                   {"CONTROLTYPE", "MAXKEYWORDS 10"},
+                   {"RECEIPT", ""}};
+  packet.attachments = {{.name = "ATTACH.TXT", .bytes = "attached\r\n"}};
+  return packet;
+}
+
+std::string joinPacketFiles(const std::vector<builder::PacketFile>& files) {
+  std::string input;
+  for (const auto& file : files) {
+    if (!input.empty()) input += '\n';
+    input += std::string(kFileMark) + file.name + '\n' + file.bytes;
+  }
+  return input;
+}
+
+std::vector<builder::PacketFile> splitPacketFiles(std::string_view input) {
+  std::vector<builder::PacketFile> files;
+  std::size_t mark = input.starts_with(kFileMark) ? 0 : input.find("\n" + std::string(kFileMark));
+  if (mark != 0 && mark != std::string_view::npos) ++mark;
+  while (mark != std::string_view::npos) {
+    const std::size_t nameStart = mark + kFileMark.size();
+    const std::size_t nameEnd = std::min(input.find('\n', nameStart), input.size());
+    const std::size_t bytesStart = std::min(nameEnd + 1, input.size());
+    const std::size_t next = input.find("\n" + std::string(kFileMark), bytesStart);
+    const std::size_t bytesEnd = next == std::string_view::npos ? input.size() : next;
+    files.push_back({.name = std::string(input.substr(nameStart, nameEnd - nameStart)),
+                     .bytes = std::string(input.substr(bytesStart, bytesEnd - bytesStart))});
+    mark = next == std::string_view::npos ? next : next + 1;
+  }
+  return files;
+}
+
+}  // namespace ov::fuzz
