@@ -56,11 +56,16 @@ for target in "${TARGETS[@]}"; do
     # for slow machines only.
     bound=(-runs="${RUNS[$target]:-$DEFAULT_RUNS}" -seed=1 -max_total_time=60)
   fi
+  # Packets written by other software seed the open too, read in place.
+  seeds=("$BUILD/fuzz-seeds/$target")
+  if [ "$target" = OpenPacket ] && [ -d ../shared/fixtures/foreign ]; then
+    seeds+=(../shared/fixtures/foreign)
+  fi
   echo "fuzz_$target: ${bound[*]}"
   start=$(date +%s)
   if "$BUILD/bin/fuzz_$target" "${bound[@]}" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=0 -artifact_prefix="$artifacts/" \
-       "$corpus" "$BUILD/fuzz-seeds/$target" >"$BUILD/fuzz-$target.log" 2>&1; then
+       "$corpus" "${seeds[@]}" >"$BUILD/fuzz-$target.log" 2>&1; then
     echo "fuzz_$target: $(grep -Eo 'Done [0-9]+ runs' "$BUILD/fuzz-$target.log" | tail -1) in $(( $(date +%s) - start )) s"
   else
     tail -n 60 "$BUILD/fuzz-$target.log"
