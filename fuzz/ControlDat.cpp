@@ -1,7 +1,9 @@
 // control.dat as a board sends it: the board lines, the conference count and
 // the number and name line of every conference, read into the conference
 // lists beside a few index files; then every list line is named and looked
-// up as the windows do.
+// up as the windows do. Every with-mail line is 50 characters wide.
+#include <cstdlib>
+
 #include "fuzz/support/FuzzWorld.h"
 #include "packet/ControlDat.h"
 #include "packet/DecimalText.h"
@@ -18,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!ReadControlDat("FUZZ.QWK")) return 0;
 
   PacketState& state = packetState();
+  for (const std::string& line : state.MailConferences)
+    if (line.size() != kMailLineWidth) std::abort();
   for (bool qwke : {false, true}) {
     for (const std::string& line : state.MailConferences) ConferenceName(line, qwke);
     for (const std::string& line : state.AllConferences) ConferenceName(line, qwke);

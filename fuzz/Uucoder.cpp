@@ -2,6 +2,7 @@
 // viewer, or the base64 part of a MIME message), decoded both ways the
 // reader decodes; then the input itself encoded and decoded again, which
 // must give it back exactly.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,20 +13,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+[[noreturn]] void broken(const char* promise) {
+  std::fprintf(stderr, "Uucoder: %s\n", promise);
+  std::abort();
+}
+
+// A decode that succeeds leaves a file with data; whatever the outcome, no
+// temporary file stays behind.
+void checkOutcome(bool decoded, const std::string& output, const fs::path& out) {
+  std::error_code error;
+  if (decoded && (!fs::is_regular_file(output, error) || fs::file_size(output, error) == 0))
+    broken("a decode reported success without a file of data");
+  for (const auto& entry : fs::directory_iterator(out))
+    if (entry.path().filename().string().starts_with(".ovtmp"))
+      broken("a temporary file was left behind");
+}
+
 // The answer to the replace question comes from the input, so that both
 // ways are taken.
-bool decodeBothWays(const fs::path& input, const fs::path& out, bool replace) {
+void decodeBothWays(const fs::path& input, const fs::path& out, bool replace) {
   ov::TUucode named;
   named.setInputFileName(input.string());
   named.setOutputDir(out.string());
   named.setReplaceQuestion([replace](const std::string&) { return replace; });
-  named.Execute();
+  checkOutcome(named.Execute(), named.OutputFileName(), out);
 
   ov::TUucode mime;
   mime.setInputFileName(input.string());
   mime.setOutputFileName((out / "part.bin").string());
   mime.setReplaceQuestion([replace](const std::string&) { return replace; });
-  return mime.DecodeBase64File();
+  checkOutcome(mime.DecodeBase64File(), mime.OutputFileName(), out);
 }
 
 void roundTrip(const fs::path& input, std::string_view bytes, int encoding) {
@@ -35,19 +52,19 @@ void roundTrip(const fs::path& input, std::string_view bytes, int encoding) {
   encoder.setEncoding(encoding);
   encoder.setInputFileName(input.string());
   encoder.setOutputFileName((folder / "encoded.txt").string());
-  if (!encoder.Execute()) std::abort();
+  if (!encoder.Execute()) broken("encoding failed");
 
   ov::TUucode decoder;
   decoder.setInputFileName((folder / "encoded.txt").string());
   decoder.setOutputFileName((folder / "decoded.bin").string());
-  if (!decoder.Execute()) std::abort();
+  if (!decoder.Execute()) broken("decoding what was encoded failed");
   std::string decoded;
   if (FILE* file = std::fopen((folder / "decoded.bin").c_str(), "rb")) {
     char buffer[4096];
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) decoded.append(buffer, n);
     std::fclose(file);
   }
-  if (decoded != bytes) std::abort();
+  if (decoded != bytes) broken("decoding what was encoded gave other bytes");
 }
 
 }  // namespace

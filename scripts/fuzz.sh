@@ -30,8 +30,8 @@ cmake --build "$BUILD" -j "$(nproc)" --target ovfuzz
 "$BUILD/bin/ovfuzzseeds" "$BUILD/fuzz-seeds"
 
 # Runs per target in the bounded run: each takes some ten seconds.
-declare -A RUNS=([OpenPacket]=3000 [Uucoder]=6000)
-DEFAULT_RUNS=10000
+declare -A RUNS=([OpenPacket]=8000 [Uucoder]=15000 [IndexFile]=15000)
+DEFAULT_RUNS=25000
 
 if [ $# -gt 0 ]; then
   TARGETS=("$@")

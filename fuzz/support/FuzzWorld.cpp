@@ -1,5 +1,7 @@
 #include "fuzz/support/FuzzWorld.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -40,7 +42,11 @@ World& makeWorld() {
   static QCoreApplication* application = new QCoreApplication(argc, argv);
   (void)application;
 
-  std::string pattern = (fs::temp_directory_path() / "ovfuzz-XXXXXX").string();
+  // Every input empties and fills these folders: in memory that costs
+  // microseconds, on a busy disk milliseconds.
+  const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                        : fs::temp_directory_path();
+  std::string pattern = (base / "ovfuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   Folders& f = world.folders;
   f.root = pattern;
