@@ -102,7 +102,6 @@ class OutputFile {
       : path_(std::move(path)), question_(question) {}
 
   bool ok() const { return state_ == State::Waiting || state_ == State::Writing; }
-  State state() const { return state_; }
   bool wroteNothing() const { return state_ == State::Waiting; }
 
   void write(std::string_view bytes) {
