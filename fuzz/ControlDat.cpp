@@ -20,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!ReadControlDat("FUZZ.QWK")) return 0;
 
   PacketState& state = packetState();
-  for (const std::string& line : state.MailConferences)
+  for (const std::string& line : state.Packet.MailConferences)
     if (line.size() != kMailLineWidth) std::abort();
   for (bool qwke : {false, true}) {
-    for (const std::string& line : state.MailConferences) ConferenceName(line, qwke);
-    for (const std::string& line : state.AllConferences) ConferenceName(line, qwke);
+    for (const std::string& line : state.Packet.MailConferences) ConferenceName(line, qwke);
+    for (const std::string& line : state.Packet.AllConferences) ConferenceName(line, qwke);
   }
-  for (const std::string& line : state.MailConferences) {
+  for (const std::string& line : state.Packet.MailConferences) {
     const auto number = ParseInt32(FirstWord(line));
     if (number) FindConference(*number);
   }
-  AddRepliesLine(state.MailConferences);
+  AddRepliesLine(state.Packet.MailConferences);
   return 0;
 }

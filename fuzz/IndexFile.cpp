@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int32_t records = std::min(index.count(), 64);
   for (int32_t number = 0; number <= records + 1; ++number) {
     const MessagePosition position = loader.locate(work.string(), "001", number);
-    if (position.block > 0) MessageLoader::load(packetState().MessagesFile, position.block, true);
+    if (position.block > 0)
+      MessageLoader::load(packetState().Packet.MessagesFile, position.block, true);
   }
   CloseMessages();
   return 0;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::freshInput();
   fuzz::writeFile(fuzz::folders().work / kMessagesFileName, fuzz::bytesOf(data, size));
   if (!OpenMessages()) return 0;
-  BlockFile& file = packetState().MessagesFile;
+  BlockFile& file = packetState().Packet.MessagesFile;
 
   const int32_t last = BlockCount(file);
   for (int32_t block = 2; block <= last;) {

@@ -36,11 +36,12 @@ bool emptyFolder(const fs::path& folder) {
 void readFirstMessages() {
   ov::PacketState& state = ov::packetState();
   ov::MessageLoader loader;
-  for (const std::string& line : state.MailConferences) {
+  for (const std::string& line : state.Packet.MailConferences) {
     for (int32_t number = 1; number <= 8; ++number) {
-      const ov::MessagePosition position = loader.locate(state.WorkDir, line, number);
+      const ov::MessagePosition position = loader.locate(state.Settings.WorkDir, line, number);
       if (!position.recordFound) break;
-      if (position.block > 0) ov::MessageLoader::load(state.MessagesFile, position.block, state.QwkeMode);
+      if (position.block > 0)
+        ov::MessageLoader::load(state.Packet.MessagesFile, position.block, state.Packet.QwkeMode);
     }
   }
 }
@@ -74,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       return 0;  // names libzip itself refuses
     }
   }
-  packetState().AutoExtractAttached = true;
-  const fs::path work = packetState().WorkDir;
+  packetState().Settings.AutoExtractAttached = true;
+  const fs::path work = packetState().Settings.WorkDir;
 
   if (!OpenPacket(packet.string())) {
     if (fuzz::messages().shown().empty()) broken("a failed open said nothing");
-    if (packetState().PacketOpen) broken("a failed open left the packet open");
+    if (packetState().Packet.PacketOpen) broken("a failed open left the packet open");
     if (!emptyFolder(work)) broken("a failed open left files in the work folder");
   } else {
     readFirstMessages();

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace ov;
   fuzz::freshInput();
   fuzz::writeFile(fuzz::folders().work / kToReaderFileName, fuzz::bytesOf(data, size));
-  packetState().QwkeMode = true;
+  packetState().Packet.QwkeMode = true;
 
   std::shared_ptr<const ToReaderCache> toReader;
   if (LoadToReaderExt(toReader) != ToReaderStatus::Loaded) return 0;

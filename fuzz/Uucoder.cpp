@@ -61,7 +61,8 @@ void roundTrip(const fs::path& input, std::string_view bytes, int encoding) {
   std::string decoded;
   if (FILE* file = std::fopen((folder / "decoded.bin").c_str(), "rb")) {
     char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) decoded.append(buffer, n);
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+      decoded.append(buffer, n);
     std::fclose(file);
   }
   if (decoded != bytes) broken("decoding what was encoded gave other bytes");

@@ -88,20 +88,20 @@ ScriptedMessageService& messages() { return world().messages; }
 void freshInput() {
   World& w = world();
   PacketState& state = packetState();
-  state.MessagesFile.close();
-  state.ReplyFile.close();
+  state.Packet.MessagesFile.close();
+  state.Packet.ReplyFile.close();
   state = PacketState{};
   ResetPacketState();
   for (const fs::path& folder : {w.folders.data, w.folders.work, w.folders.packets,
                                  w.folders.replies, w.folders.attached, w.folders.scratch})
     emptyFolder(folder);
-  state.WorkDir = w.folders.work.string();
-  state.PacketsDir = w.folders.packets.string();
-  state.RepliesDir = w.folders.replies.string();
-  state.AttachedDir = w.folders.attached.string();
-  state.InternalZip = true;
-  state.HandleReplies = 1;
-  state.ManagerAction = 0;
+  state.Settings.WorkDir = w.folders.work.string();
+  state.Settings.PacketsDir = w.folders.packets.string();
+  state.Settings.RepliesDir = w.folders.replies.string();
+  state.Settings.AttachedDir = w.folders.attached.string();
+  state.Settings.InternalZip = true;
+  state.Settings.HandleReplies = 1;
+  state.Settings.ManagerAction = 0;
   w.messages.clear();
   w.dialogs.clear();
 }

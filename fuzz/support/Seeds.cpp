@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
   writeSeeds(folder, "DoorId", {fileOf(sample, builder::kDoorId)});
   writeSeeds(folder, "ToReaderExt", {fileOf(sample, builder::kToReaderExt)});
   writeSeeds(folder, "MessagesDat", {fileOf(sample, builder::kMessagesDat)});
-  writeSeeds(folder, "IndexFile",
-             {fileOf(sample, "001.NDX"), fileOf(sample, "002.NDX"), fileOf(sample, "PERSONAL.NDX")});
+  writeSeeds(folder, "IndexFile", {fileOf(sample, "001.NDX"), fileOf(sample, "002.NDX"),
+                                   fileOf(sample, "PERSONAL.NDX")});
   writeSeeds(folder, "Uucoder",
              {"begin 644 a.txt\r\n#86)C\r\n`\r\nend\r\n",
               "begin-base64 644 b.bin\r\nQUJDREVG\r\nR0g=\r\n====\r\n",
