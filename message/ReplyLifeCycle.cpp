@@ -1,0 +1,89 @@
+#include "message/ReplyLifeCycle.h"
+
+#include "message/CarbonCopyManager.h"
+#include "message/ComposeDialog.h"
+#include "packet/PacketState.h"
+#include "packet/Posting.h"
+#include "packet/ReaderUtils.h"
+
+namespace ov {
+namespace {
+
+void ClearLongTexts(ComposeRecord& compose) {
+  compose.LongTo = " ";
+  compose.LongFrom = " ";
+  compose.LongSubject = " ";
+  compose.OriginallyFrom = " ";
+}
+
+}  // namespace
+
+void StartNewMessage(ComposeRecord& compose) {
+  compose.ComposeAccepted = false;
+  ClearLongTexts(compose);
+  compose.OrigRecipient = kNewMessageRecipient;
+  compose.EditExisting = false;
+}
+
+void StartReply(const PacketState& state, ComposeRecord& compose) {
+  const QwkHeader& header = state.Position.HeaderBuffer;
+  compose.OrigRecipient = GetField(header, QwkField::To);
+  const std::string& forwarded = state.Position.ForwardAuthor;
+  compose.OrigAuthor = state.Packet.QwkeMode && !forwarded.empty() && forwarded[0] != ' '
+                           ? forwarded
+                           : GetField(header, QwkField::From);
+  compose.EditExisting = false;
+  ClearLongTexts(compose);
+  compose.ComposeAccepted = false;
+}
+
+void StartEditOfReply(ComposeRecord& compose) {
+  compose.EditExisting = true;
+  ClearLongTexts(compose);
+  compose.ComposeAccepted = false;
+}
+
+bool InRepliesConference(const PacketState& state) {
+  const auto& conferences = state.Packet.MailConferences;
+  const int32_t current = state.Position.CurrentConference;
+  if (current < 1 || current > static_cast<int32_t>(conferences.size())) return false;
+  return RemoveBlanks(FirstWord(conferences[static_cast<std::size_t>(current - 1)])) == "Replies";
+}
+
+namespace {
+
+bool RunComposeDialog(QWidget* parent, bool newMessage) {
+  TSendDlg dialog(parent);
+  if (newMessage) dialog.ClearForNewMessage();
+  dialog.exec();
+  return packetState().Compose.ComposeAccepted;
+}
+
+}  // namespace
+
+bool ComposeNewMessage(QWidget* parent) {
+  StartNewMessage(packetState().Compose);
+  return RunComposeDialog(parent, true);
+}
+
+bool ComposeReply(QWidget* parent) {
+  StartReply(packetState(), packetState().Compose);
+  return RunComposeDialog(parent, false);
+}
+
+bool ComposeEditOfReply(QWidget* parent) {
+  StartEditOfReply(packetState().Compose);
+  return RunComposeDialog(parent, false);
+}
+
+bool PostComposedMessage(const std::vector<std::string>& textLines, bool autoSign,
+                         QwkHeader& replyHeader, QWidget* parent) {
+  std::vector<std::string> carbonCopies;
+  if (packetState().Compose.ReplyCarbons) {
+    if (auto names = AskCarbonCopies(GetField(replyHeader, QwkField::To), parent))
+      carbonCopies = std::move(*names);
+  }
+  return PostReply(textLines, carbonCopies, autoSign, replyHeader);
+}
+
+}  // namespace ov
