@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kClientWidth = 537;
 constexpr int kClientHeight = 327;
-constexpr int kNarrowedToWidth = 369;
 constexpr int kPathRole = Qt::UserRole;
 
 QString Q(const std::string& cp437) { return FromCp437(cp437); }
@@ -161,9 +160,8 @@ void TSendDlg::BuildPostPage() {
 
   auto* toRow = new QHBoxLayout;
   toRow->setContentsMargins(0, 0, 0, 0);
-  toRow->addWidget(ToEdit);
+  toRow->addWidget(ToEdit, 1);
   toRow->addWidget(SpeedButton1);
-  toRow->addStretch();
 
   auto* grid = new QGridLayout;
   const std::pair<const char*, QLayoutItem*> rows[] = {
@@ -385,8 +383,8 @@ void TSendDlg::Push() {
   SetComboText(TagEdit, Q(c.Tagline));
   ConfComboBox->setEnabled(c.ConfEnabled);
   TagEdit->setEnabled(c.TagEditEnabled);
+  // The To box gives up the room the swap button takes beside it.
   SpeedButton1->setVisible(c.SwapButtonVisible);
-  if (c.SwapButtonVisible) ToEdit->setFixedWidth(kNarrowedToWidth);
 
   PrivateCheck->setChecked(c.Private);
   PrivateCheck->setEnabled(c.PrivateEnabled);

@@ -27,7 +27,7 @@ class TTagMan : public QDialog {
   void Button1Click();
   void Button2Click();
   void Button3Click();
-  void Button4Click() { close(); }
+  void Button4Click() { reject(); }
 
   void done(int result) override;
 
