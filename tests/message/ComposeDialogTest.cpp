@@ -92,7 +92,7 @@ TEST_F(ComposeDialogTest, RefusedOkKeepsTheDialogOpenAndAcceptedOkClosesIt) {
   EXPECT_EQ(dialog.focusWidget(), dialog.SubjectEdit);
   EXPECT_FALSE(packetState().Compose.ComposeAccepted);
   QTest::keyClicks(dialog.SubjectEdit, "Fixed");
-  QTest::keyClick(dialog.SubjectEdit, Qt::Key_Return);  // Enter acts as Ok
+  QTest::keyClick(dialog.ToEdit->lineEdit(), Qt::Key_Return);  // Enter acts as Ok
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(packetState().Compose.ComposeAccepted);
