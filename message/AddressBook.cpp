@@ -1,7 +1,5 @@
 #include "message/AddressBook.h"
 
-#include <QString>
-
 #include <filesystem>
 #include <system_error>
 
@@ -90,7 +88,7 @@ bool AddressBook::Save(const std::string& name, const AddressBookEntry& entry) {
     if (firstFree > kAddressBookSize) {
       messageDlg("The address book " + FileName() + " is full (" +
                      std::to_string(kAddressBookSize) + " names): " +
-                     FromCp437(name).toStdString() + " was not added.",
+                     Cp437ToUtf8(name) + " was not added.",
                  MsgKind::Warning);
       return false;
     }

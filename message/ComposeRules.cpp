@@ -1,7 +1,5 @@
 #include "message/ComposeRules.h"
 
-#include <QString>
-
 #include <optional>
 
 #include "packet/ControlDat.h"
@@ -42,8 +40,6 @@ std::string TrimRight(std::string_view text) { return TrimRightCh(text, kBlank);
 bool IsSet(std::string_view field) { return !field.empty() && field[0] != kBlank; }
 
 bool HasAt(const std::string& text) { return text.find('@') != std::string::npos; }
-
-std::string Utf8(std::string_view cp437) { return FromCp437(cp437).toStdString(); }
 
 // The long form of a field: the whole text when it does not fit the header
 // (trailing blanks aside), else a single blank.
@@ -422,12 +418,12 @@ bool SendDlgRules::CheckQwkeAreas() {
 bool SendDlgRules::CheckConferenceNumber() {
   const auto number = ConferenceValue(c.Conf);
   if (!IsConferenceNumber(number)) {
-    messageDlg(NotAConferenceNumberText(Utf8(ConferenceWord(c.Conf))), MsgKind::Error);
+    messageDlg(NotAConferenceNumberText(Cp437ToUtf8(ConferenceWord(c.Conf))), MsgKind::Error);
     Focus = SendDlgFocus::ConfComboBox;
     return false;
   }
   if (!FindConference(*number).empty()) return true;
-  if (askYesNo(UnknownConferenceText(Utf8(c.Conf)))) return true;
+  if (askYesNo(UnknownConferenceText(Cp437ToUtf8(c.Conf)))) return true;
   c.Conf = startingConference_;
   return false;
 }

@@ -191,9 +191,9 @@ void TMainForm::BuildMenus() {
   AddItem(message, OpenMsg1, "&Open  Viewer", {}, 8341, &TMainForm::OpenMsg1Click);
   AddItem(message, CloseMsg1, "&Close  Viewer", {}, 8351, &TMainForm::CloseMsg1Click);
   message->addSeparator();
-  AddHookItem(message, New1, "&New...", ctrl(Qt::Key_N), 8131, &ReaderHooks::New1Click);
-  AddHookItem(message, Reply1, "&Reply...", ctrl(Qt::Key_R), 8141, &ReaderHooks::Reply1Click);
-  AddHookItem(message, MainEdit, "&Edit", ctrl(Qt::Key_E), 0, &ReaderHooks::Reply1Click);
+  AddItem(message, New1, "&New...", ctrl(Qt::Key_N), 8131, &TMainForm::New1Click);
+  AddItem(message, Reply1, "&Reply...", ctrl(Qt::Key_R), 8141, &TMainForm::Reply1Click);
+  AddItem(message, MainEdit, "&Edit", ctrl(Qt::Key_E), 0, &TMainForm::Reply1Click);
   AddHookItem(message, MainDelete, "&Delete", ctrl(Qt::Key_D), 0, &ReaderHooks::CancelBtnClick);
   AddHookItem(message, Extract1, "Extract &attached", {}, 8281, &ReaderHooks::Extract1Click);
   AddHookItem(message, SaveMsg, "E&xport to file...", {}, 8361, &ReaderHooks::SaveMsgClick);
@@ -224,7 +224,7 @@ void TMainForm::BuildMenus() {
           &TMainForm::WindowMinimizeItemClick);
   AddItem(window, CloseAll1, "C&lose All", {}, 8431, &TMainForm::CloseAll1Click);
   view->addSeparator();
-  AddHookItem(view, AddTagline1, "&Tag lines...", {}, 8381, &ReaderHooks::AddTagline1Click);
+  AddItem(view, AddTagline1, "&Tag lines...", {}, 8381, &TMainForm::AddTagline1Click);
   RegisterControl(setupsplit, view->addSeparator());
   AddItem(view, OLMSdooroptions1, "&Keywords,Filters,Twits...", {}, 8691,
           &TMainForm::OLMSdooroptions1Click);
@@ -287,7 +287,7 @@ void TMainForm::BuildToolBar() {
       {ViewButton, "Viewer|", QStyle::SP_FileDialogContentsView, true,
        [this] { OpenMsg1Click(); }},
       {ReplyButton, "Editor|", QStyle::SP_FileDialogNewFolder, true,
-       hook(&ReaderHooks::Reply1Click)},
+       [this] { Reply1Click(); }},
       {PrevConfButton, "Prev Conference|", QStyle::SP_MediaSkipBackward, false,
        [this] { PrevConfButtonClick(); }},
       {NextConfButton, "Next Conference|", QStyle::SP_MediaSkipForward, false,
@@ -296,8 +296,8 @@ void TMainForm::BuildToolBar() {
        [this] { PrevMsgButtonClick(); }},
       {NextMsgButton, "Next Message|", QStyle::SP_ArrowForward, false,
        [this] { NextMsgButtonClick(); }},
-      {NewButton, "New|", QStyle::SP_FileIcon, false, hook(&ReaderHooks::New1Click)},
-      {ReplyBtn, "Reply|", QStyle::SP_ArrowUp, false, hook(&ReaderHooks::Reply1Click)},
+      {NewButton, "New|", QStyle::SP_FileIcon, false, [this] { New1Click(); }},
+      {ReplyBtn, "Reply|", QStyle::SP_ArrowUp, false, [this] { Reply1Click(); }},
       {SendButton, "Send|", QStyle::SP_DialogApplyButton, false,
        hook(&ReaderHooks::SendButtonClick)},
       {CancelBtn, "Cancel|", QStyle::SP_DialogCancelButton, false,

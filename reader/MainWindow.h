@@ -175,6 +175,11 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void setPaperclipEnabled(bool enabled) override { EnablePaperclip(enabled); }
   void viewerClosed() override;
   void viewerReloaded() override;
+  // Writing: the compose dialog, then the editor, one message at a time.
+  void New1Click();
+  void Reply1Click();
+  void CheckEditing();
+  void AddTagline1Click();
 
   // --- text search and door commands (SearchAndDoorCommands.cpp)
   void Search1Click();
@@ -250,6 +255,9 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void OpenWithPacketDialog(bool replyPacket);
   void AfterPacketOpened();
   void AfterNewReplyPacket();
+
+  // MessageCommands.cpp
+  bool EditorStillOpen();
 
   // ChildWindowCommands.cpp
   QMdiSubWindow* SubWindowOf(ChildKind kind) const;

@@ -1,6 +1,7 @@
 // Part of TMainForm (MainWindow.h): the commands of the Conference and
 // Message menus that open and close the conference list, the message list
-// and the viewer, and the message commands the viewer passes on.
+// and the viewer, the message commands the viewer passes on, and writing a
+// new message, a reply or a change to a reply.
 #include "reader/MainWindow.h"
 
 #include <QMdiArea>
@@ -10,9 +11,12 @@
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
 #include "message/Msgview.h"
+#include "message/ReplyLifeCycle.h"
+#include "message/TaglineManager.h"
 #include "packet/PacketState.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
+#include "platform/MessageService.h"
 #include "platform/UpdatesLocked.h"
 #include "reader/ConferenceListWindow.h"
 #include "reader/Msglist.h"
@@ -20,6 +24,8 @@
 namespace ov {
 
 namespace {
+
+constexpr const char* kEditorStillOpenText = "Finnish editing current message first";  // spelt so
 
 // The message viewer as the main window drives it.
 class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
@@ -105,14 +111,53 @@ void TMainForm::CloseMsg1Click() {
   UpdateMenuItems();
 }
 
-void TMainForm::replyToMessage() { RunGuarded([this] { RunHook(hooks_.Reply1Click); }); }
+void TMainForm::replyToMessage() { RunGuarded([this] { Reply1Click(); }); }
 
-void TMainForm::newMessage() { RunGuarded([this] { RunHook(hooks_.New1Click); }); }
+void TMainForm::newMessage() { RunGuarded([this] { New1Click(); }); }
 
 void TMainForm::printMessage() { RunGuarded([this] { Print1Click(); }); }
 
 void TMainForm::deleteMessage() { RunGuarded([this] { RunHook(hooks_.CancelBtnClick); }); }
 
 void TMainForm::searchMessages() { RunGuarded([this] { Search1Click(); }); }
+
+// One message is written at a time: while the editor is open, a command
+// that would start another says so and brings the editor forward.
+bool TMainForm::EditorStillOpen() {
+  if (!Editor()) return false;
+  messageDlg(kEditorStillOpenText, MsgKind::Information);
+  ShowChild(ChildKind::Editor);
+  return true;
+}
+
+void TMainForm::New1Click() {
+  if (EditorStillOpen()) return;
+  const bool accepted = ComposeNewMessage(this);
+  repaint();
+  if (accepted) RunHook(hooks_.OpenEditor);
+  UpdateMenuItems();
+}
+
+void TMainForm::Reply1Click() {
+  if (InRepliesConference(packetState())) {
+    CheckEditing();
+    return;
+  }
+  // The compose state belongs to the open editor until it is closed.
+  if (Editor()) {
+    ShowChild(ChildKind::Editor);
+    return;
+  }
+  if (ComposeReply(this)) RunHook(hooks_.OpenEditor);
+  UpdateMenuItems();
+}
+
+void TMainForm::CheckEditing() {
+  if (EditorStillOpen()) return;
+  if (ComposeEditOfReply(this)) RunHook(hooks_.OpenEditor);
+  UpdateMenuItems();
+}
+
+void TMainForm::AddTagline1Click() { ShowTaglineManager(this); }
 
 }  // namespace ov

@@ -112,7 +112,7 @@ void TMainForm::NewRepliesClick() {
 void TMainForm::AfterNewReplyPacket() {
   const PacketState& s = packetState();
   if (s.Packet.MailConferences.empty())
-    RunHook(hooks_.New1Click);
+    New1Click();
   else
     OpenMsg1Click();
   if (s.Windows.EditorOpen &&

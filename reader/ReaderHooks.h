@@ -32,10 +32,13 @@ struct ReaderHooks {
   std::function<void()> Options1Click;
 
   // Commands of the windows and dialogs built on the main window.
-  std::function<void()> NewFiles1Click, New1Click, Reply1Click, CancelBtnClick, SendButtonClick,
-      ReportBugClick, Find1Click, FindNext1Click, Replace1Click, Gotoline1Click, Print1Click,
-      PrinterSetup1Click, SaveMsgClick, BoardStatistics1Click, AddTagline1Click,
-      AttachedManager1Click, paperclipClick, Extract1Click, UUdecode1Click, Mime1Click;
+  std::function<void()> NewFiles1Click, CancelBtnClick, SendButtonClick, ReportBugClick,
+      Find1Click, FindNext1Click, Replace1Click, Gotoline1Click, Print1Click, PrinterSetup1Click,
+      SaveMsgClick, BoardStatistics1Click, AttachedManager1Click, paperclipClick, Extract1Click,
+      UUdecode1Click, Mime1Click;
+  // Opens the message editor for the composition the compose dialog has
+  // just accepted.
+  std::function<void()> OpenEditor;
   // The reader's own closing (packet, work folder, terminal program); the
   // default closes the packet through ClosePacket.
   std::function<bool()> FormClose;

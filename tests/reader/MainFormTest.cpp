@@ -86,8 +86,7 @@ class MainFormTest : public ReaderTest {
 };
 
 TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
-  int newMessages = 0;
-  hooks.New1Click = [&] { ++newMessages; };
+  ComposeDialogWatch composes;
   MakeForm();
   ShowActive();
   PretendOpen((tempDir() / "LPOINT.QWK").string());
@@ -102,7 +101,7 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   // their menu is off, they must refuse at their own entry.
   for (MenuItem item : {FileOpenItem, New1, CloseMailPacket1, OpenPacket1, ClosePacket1})
     qobject_cast<QAction*>(form->Control(item))->trigger();
-  EXPECT_EQ(newMessages, 0);
+  EXPECT_TRUE(composes.captions.empty());
   EXPECT_TRUE(messages().shown().empty());
   EXPECT_TRUE(dialogs().requests().empty());
 
@@ -112,7 +111,7 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   messages().expect(MsgResult::No, kCloseAndOpenText);
   messages().expect(MsgResult::No, kClosePacketText);
   for (const QKeySequence& key : keys) PressKey(key);
-  EXPECT_EQ(newMessages, 1);
+  EXPECT_EQ(composes.captions, std::vector<std::string>{"New Message"});
   EXPECT_EQ(messages().shown().size(), 2u);
   EXPECT_EQ(closes, 0);
 }

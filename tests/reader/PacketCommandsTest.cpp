@@ -237,8 +237,7 @@ TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
   noControl.board.bbsId = "NOCTRL";
   noControl.doorId = {{"DOOR", "TESTDOOR"}};
   WriteBoardFolder(noControl, false);
-  int newMessages = 0;
-  hooks.New1Click = [&] { ++newMessages; };
+  ComposeDialogWatch composes;
   MakeForm();
   ShowActive();
 
@@ -267,20 +266,19 @@ TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
     EXPECT_TRUE(fs::is_empty(workDir()));
     EXPECT_EQ(form->ChildCount(), 0);
   }
-  EXPECT_EQ(newMessages, 0);
+  EXPECT_TRUE(composes.captions.empty());
 }
 
 TEST_F(PacketCommandsTest, NewReplyPacketWithoutRepliesStartsANewMessage) {
   WriteBoardFolder(SamplePacket());
-  int newMessages = 0;
-  hooks.New1Click = [&] { ++newMessages; };
+  ComposeDialogWatch composes;
   MakeForm();
   ShowActive();
   dialogs().expect(Kind::InputText, "ovrik");
   form->NewRepliesClick();
   EXPECT_TRUE(packetState().Packet.PacketOpen);
   EXPECT_TRUE(packetState().Packet.MailConferences.empty());
-  EXPECT_EQ(newMessages, 1);
+  EXPECT_EQ(composes.captions, std::vector<std::string>{"New Message"});
   EXPECT_EQ(form->ChildCount(), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,33 @@
 
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
+#include "message/ComposeDialog.h"
 #include "packet/PacketState.h"
 #include "packet/Settings.h"
 #include "reader/MainWindow.h"
 #include "tests/support/TestSupport.h"
 
 namespace ov::test {
+
+// Watches for the compose dialog while it lives: each one that opens is
+// recorded with its caption and cancelled at once.
+class ComposeDialogWatch {
+ public:
+  ComposeDialogWatch() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* dialog = qobject_cast<TSendDlg*>(QApplication::activeModalWidget())) {
+        captions.push_back(dialog->windowTitle().toStdString());
+        dialog->reject();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> captions;
+
+ private:
+  QTimer timer_;
+};
 
 class ReaderTest : public ::testing::Test {
  protected:
