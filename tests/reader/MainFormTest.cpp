@@ -55,6 +55,12 @@ class FakeViewer : public QPlainTextEdit, public ViewerWindow {
 class MainFormTest : public ReaderTest {
  protected:
   void PressKey(const QKeySequence& key) {
+    // Keys reach the active window: after a modal dialog the frame becomes
+    // active again only when the window system says so.
+    if (!form->isActiveWindow()) {
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
     QTest::keyClick(form->windowHandle(), key[0].key(), key[0].keyboardModifiers());
     runQueuedEvents();
   }
