@@ -185,6 +185,14 @@ TEST_F(ReplyLifeCycleTest, ReplyWithCarbonCopiesTaglineAndSignatureReachesTheRep
             expected);
 }
 
+TEST(CarbonCopyLines, NamesOfAnyLengthAreEachPlacedOnce) {
+  const std::string longName(80, 'A');
+  const std::string nearLimit(74, 'C');
+  EXPECT_EQ(CarbonCopyLines({longName, "Bob", nearLimit, "Dee"}),
+            (std::vector<std::string>{"CC: " + longName + ",", "Bob,", nearLimit + ",", "Dee"}));
+  EXPECT_EQ(CarbonCopyLines({longName}), std::vector<std::string>{"CC: " + longName});
+}
+
 TEST_F(ReplyLifeCycleTest, EditedReplyIsUpdatedInPlaceOfTheOldOne) {
   openSample();
   show("001", 1);
