@@ -429,6 +429,7 @@ bool SendDlgRules::CheckConferenceNumber() {
 }
 
 bool SendDlgRules::CheckAttachment() {
+  Compose().AttachFileName.clear();  // never the file of an earlier message
   if (!c.Attach) return true;
   if (c.SelectedFile.empty()) {
     messageDlg(kNoFileSelectedText, MsgKind::Warning);

@@ -461,7 +461,6 @@ TEST_F(ComposeRulesTest, AttachedFileIsConfirmedAndTheUserToldItStaysBehind) {
   declined.c.Attach = true;
   declined.c.SelectedFile = "/tmp/x";
   messages().expect(MsgResult::No, "Attach /tmp/x to message");
-  compose().AttachFileName.clear();
   EXPECT_TRUE(ok(declined));
   EXPECT_EQ(compose().AttachFileName, "");
 }
