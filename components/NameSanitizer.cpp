@@ -1,5 +1,7 @@
 #include "components/NameSanitizer.h"
 
+#include "platform/Cp437.h"
+
 namespace ov {
 namespace {
 
@@ -30,6 +32,10 @@ std::optional<std::string> SafeBoardId(std::string_view id) {
 
 bool HasWildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string RefusedNameText(std::string_view name) {
+  return "The file name \"" + Cp437ToUtf8(name) + "\" is not a plain file name and was refused.";
 }
 
 }  // namespace ov

@@ -20,4 +20,7 @@ std::optional<std::string> SafeBoardId(std::string_view id);
 // True when the name holds a "*" or "?".
 bool HasWildcard(std::string_view name);
 
+// The message that tells the user a name (code page 437 bytes) was refused.
+std::string RefusedNameText(std::string_view name);
+
 }  // namespace ov

@@ -28,10 +28,6 @@ std::string ArchiveError(int result) {
   return " (archive error " + std::to_string(result) + ")";
 }
 
-std::string RefusedText(const std::string& name) {
-  return "The file name \"" + Cp437ToUtf8(name) + "\" is not a plain file name and was refused.";
-}
-
 std::string OpenQuestion(const std::string& name) {
   return "Open \"" + Cp437ToUtf8(name) +
          "\"?\r\n\r\nThe file is handed to the program your desktop uses for files of its kind.";
@@ -81,7 +77,8 @@ std::vector<TAttachItem*> TAFMainForm::SelectedFileItems() const {
 
 void TAFMainForm::Report(const Failures& failures) const {
   std::string text;
-  for (const std::string& name : failures.refused) text += (text.empty() ? "" : "\r\n") + RefusedText(name);
+  for (const std::string& name : failures.refused)
+    text += (text.empty() ? "" : "\r\n") + RefusedNameText(name);
   for (const std::string& line : failures.lines) text += (text.empty() ? "" : "\r\n") + line;
   if (!text.empty()) showError(text);
 }

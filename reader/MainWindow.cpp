@@ -166,8 +166,8 @@ void TMainForm::BuildMenus() {
   AddItem(file, OpenReplies, "Open &Reply Packet", Qt::Key_F6, 8703, &TMainForm::OpenRepliesClick);
   AddItem(file, NewReplies, "N&ew Reply Packet", Qt::Key_F7, 8704, &TMainForm::NewRepliesClick);
   file->addSeparator();
-  AddHookItem(file, AttachedManager1, "Explore Attached Files", {}, 8281,
-              &ReaderHooks::AttachedManager1Click);
+  AddItem(file, AttachedManager1, "Explore Attached Files", {}, 8281,
+          &TMainForm::AttachedManager1Click);
   AddItem(file, NewFiles1, "&New Files...", ctrl(Qt::Key_F), 8271, &TMainForm::NewFiles1Click);
   AddItem(file, BoardStatistics1, "P&roperties", {}, 8331, &TMainForm::BoardStatistics1Click);
   AddItem(file, Print1, "&Print", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), 8161,
@@ -195,11 +195,11 @@ void TMainForm::BuildMenus() {
   AddItem(message, Reply1, "&Reply...", ctrl(Qt::Key_R), 8141, &TMainForm::Reply1Click);
   AddItem(message, MainEdit, "&Edit", ctrl(Qt::Key_E), 0, &TMainForm::Reply1Click);
   AddHookItem(message, MainDelete, "&Delete", ctrl(Qt::Key_D), 0, &ReaderHooks::CancelBtnClick);
-  AddHookItem(message, Extract1, "Extract &attached", {}, 8281, &ReaderHooks::Extract1Click);
+  AddItem(message, Extract1, "Extract &attached", {}, 8281, &TMainForm::Extract1Click);
   AddHookItem(message, SaveMsg, "E&xport to file...", {}, 8361, &ReaderHooks::SaveMsgClick);
   QMenu* encoding = addMenu(message, ExtractInsert1, "Extract en&coding");
-  AddHookItem(encoding, UUdecode2, "&UUdecode 664", {}, 8347, &ReaderHooks::UUdecode1Click);
-  AddHookItem(encoding, Mime1, "&Mime Base64", {}, 0, &ReaderHooks::Mime1Click);
+  AddItem(encoding, UUdecode2, "&UUdecode 664", {}, 8347, &TMainForm::UUdecode1Click);
+  AddItem(encoding, Mime1, "&Mime Base64", {}, 0, &TMainForm::Mime1Click);
 
   QMenu* search = addMenu(nullptr, Search2, "&Search");
   AddHookItem(search, Find1, "&Find", {}, 8571, &ReaderHooks::Find1Click);
@@ -355,7 +355,7 @@ void TMainForm::BuildStatusBar() {
   Panel3->layout()->setContentsMargins(0, 0, 0, 0);
   Panel1->addPermanentWidget(Panel3);
   connect(paperclip, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { RunHook(hooks_.paperclipClick); }); });
+          [this] { RunGuarded([this] { paperclipClick(); }); });
 }
 
 void TMainForm::BuildPopup() {

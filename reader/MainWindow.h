@@ -196,6 +196,20 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void HelponHelp1Click();
   void HelpAboutItemClick();
 
+  // --- attached files, decoding and the explorer window
+  // (AttachmentCommands.cpp)
+  void Extract1Click();
+  void UUdecode1Click();
+  void UudecodeMessage(const std::string& folder);
+  void Mime1Click();
+  void AttachedManager1Click();
+  void paperclipClick();
+  // After a packet opened: the explorer shows the downloads it brought.
+  void SelectDownloads();
+  bool ExplorerIsValid();
+  // Closes the explorer window when it is open.
+  void DestroyExplorer();
+
   // --- ending the reader (ClosingCommands.cpp)
   void FileExitItemClick();
   void exitReader() override;
@@ -258,6 +272,13 @@ class TMainForm : public QMainWindow, public ViewerHost {
 
   // MessageCommands.cpp
   bool EditorStillOpen();
+
+  // AttachmentCommands.cpp
+  void InstallAttachmentCommands();
+  void ExtractAttachedFile(const std::string& name);
+  // Extracts the entry into the folder under the progress window; true when
+  // the archive reported success and the file is there.
+  bool ExtractEntry(const std::string& name, const std::string& folder);
 
   // ChildWindowCommands.cpp
   QMdiSubWindow* SubWindowOf(ChildKind kind) const;

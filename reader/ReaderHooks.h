@@ -34,8 +34,7 @@ struct ReaderHooks {
   // Commands of the windows and dialogs built on the main window.
   std::function<void()> NewFiles1Click, CancelBtnClick, SendButtonClick, ReportBugClick,
       Find1Click, FindNext1Click, Replace1Click, Gotoline1Click, Print1Click, PrinterSetup1Click,
-      SaveMsgClick, BoardStatistics1Click, AttachedManager1Click, paperclipClick, Extract1Click,
-      UUdecode1Click, Mime1Click;
+      SaveMsgClick, BoardStatistics1Click;
   // Opens the message editor for the composition the compose dialog has
   // just accepted.
   std::function<void()> OpenEditor;

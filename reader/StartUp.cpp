@@ -55,6 +55,7 @@ void TMainForm::FormCreate() {
   pendingTimer_->setInterval(kPendingRetryInterval);
   connect(pendingTimer_, &QTimer::timeout, this, &TMainForm::RunPendingOpens);
   InstallEngineHooks();
+  InstallAttachmentCommands();
 
   placement_ = CurrentPlacement();
   LoadSettings(packetState().Settings, placement_);

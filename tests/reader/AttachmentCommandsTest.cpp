@@ -1,0 +1,422 @@
+// The reader's attachment commands over the real engine and the explorer
+// library loaded by the reader's own loader: the explorer window filled from
+// the packet, Extract with its dialog and the delete from the packet,
+// uudecode and MIME decoding of the message in hand, and names from packets
+// and messages that would leave the chosen folder.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+#include "components/AppPaths.h"
+#include "components/NameSanitizer.h"
+#include "packet/FileNames.h"
+#include "platform/ShellExec.h"
+#include "reader/ExtractDialog.h"
+#include "tests/reader/PacketWindowsFixture.h"
+#include "tests/tools/InfoZip.h"
+
+namespace ov::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = ScriptedDialogService::Kind;
+
+class RecordingOpener : public ShellService {
+ public:
+  bool openDocument(const std::string& path) override {
+    opened.push_back(path);
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+std::string Binary(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + seed + i / 256) & 0xFF);
+  return bytes;
+}
+
+std::vector<std::string> Base64Lines(const std::string& bytes) {
+  const QByteArray text = QByteArray::fromStdString(bytes).toBase64();
+  std::vector<std::string> lines;
+  for (qsizetype at = 0; at < text.size(); at += 76) lines.push_back(text.mid(at, 76).toStdString());
+  return lines;
+}
+
+// The lines `uuencode` of sharutils writes for the bytes under the name.
+std::vector<std::string> UuencodedLines(const std::string& bytes, const std::string& name) {
+  const fs::path source = tempDir() / "uu-source.bin";
+  writeFileBytes(source, bytes);
+  std::vector<std::string> lines;
+  const std::string command = "uuencode '" + source.string() + "' '" + name + "'";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+      if (c != '\n') {
+        line.push_back(static_cast<char>(c));
+        continue;
+      }
+      lines.push_back(line);
+      line.clear();
+    }
+    pclose(pipe);
+  }
+  fs::remove(source);
+  return lines;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class AttachmentCommandsTest : public PacketWindowsTest {
+ protected:
+  void SetUp() override {
+    PacketWindowsTest::SetUp();
+    hooks.LoadExplorerLibrary = nullptr;  // the library beside the program
+    setShellService(&opener);
+    fs::create_directories(destination());
+  }
+  void TearDown() override {
+    if (form) form->DestroyExplorer();
+    runQueuedEvents();
+    setShellService(nullptr);
+    PacketWindowsTest::TearDown();
+  }
+
+  static fs::path destination() { return tempDir() / "chosen"; }
+  static const std::string& Chart() {
+    static const std::string bytes = "GIF89a" + Binary(3000, 1);
+    return bytes;
+  }
+
+  // Message 11 of "1 General" carries REPORT.TXT and CHART.GIF, message 71
+  // of "7 Tech Talk" TIPS.TXT; LOST.TXT belongs to a message the index does
+  // not list; FILES.ZIP and NEWS.TXT are downloads. Stored, not deflated,
+  // so that a test can damage an entry's data.
+  static fs::path WriteAttachmentPacket(std::vector<builder::Message> more = {}) {
+    builder::Packet packet;
+    packet.board.bbsName = "Sample Board";
+    packet.conferences = {{1, "General"}, {7, "Tech Talk"}};
+    packet.messages = {{.conference = 1, .number = 11, .from = "SAM SENDER",
+                        .subject = "Monthly report", .lines = {"See attached"}},
+                       {.conference = 7, .number = 71, .from = "TED TECH",
+                        .subject = "Soldering tips", .lines = {"Tips"}}};
+    for (auto& message : more) packet.messages.push_back(std::move(message));
+    packet.toReaderExt = {"ATTACH REPORT.TXT 1 11", "ATTACH CHART.GIF 1 11",
+                          "ATTACH TIPS.TXT 7 71",   "ATTACH LOST.TXT 7 99",
+                          "FILE FILES.ZIP",         "FILE NEWS.TXT"};
+    packet.attachments = {{"REPORT.TXT", "the report"}, {"CHART.GIF", Chart()},
+                          {"TIPS.TXT", "tips"},         {"LOST.TXT", "lost"},
+                          {"FILES.ZIP", "zip bytes"},   {"NEWS.TXT", "news"}};
+    const fs::path path = tempDir() / "OVRIK.QWK";
+    builder::writeQwk(packet, path, {.compressionLevel = 0});
+    return path;
+  }
+
+  void OpenAttachmentPacket(std::vector<builder::Message> more = {}) {
+    const fs::path packet = WriteAttachmentPacket(std::move(more));
+    MakeForm();
+    ShowActive();
+    OpenFromMenu(packet);
+    ASSERT_TRUE(packetState().Packet.PacketOpen);
+  }
+
+  // Runs `act` on the extract dialog once the command shows it.
+  void WhenExtractDialogShows(std::function<void(TExtractForm&)> act) {
+    auto* timer = new QTimer(form.get());
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+      if (auto* dialog = qobject_cast<TExtractForm*>(QApplication::activeModalWidget())) {
+        timer->stop();
+        timer->deleteLater();
+        act(*dialog);
+      }
+    });
+    timer->start();
+  }
+  void ExtractTo(const fs::path& folder, bool deleteFromPacket) {
+    WhenExtractDialogShows([folder, deleteFromPacket](TExtractForm& dialog) {
+      dialog.Edit1->setText(QString::fromStdString(folder.string()));
+      dialog.DeleteAttached->setChecked(deleteFromPacket);
+      dialog.ExtractBtn->click();
+    });
+  }
+  void TriggerExtract() {
+    auto* action = qobject_cast<QAction*>(form->Control(MenuItem::Extract1));
+    ASSERT_TRUE(action->isEnabled()) << "the viewer enables it for a message with a file";
+    action->trigger();
+  }
+
+  static std::vector<std::string> Entries() { return unzipListNames(tempDir() / "OVRIK.QWK"); }
+  static bool InPacket(const std::string& entry) {
+    const auto names = Entries();
+    return std::find(names.begin(), names.end(), entry) != names.end();
+  }
+
+  // The explorer window, found among the application's windows.
+  static QMainWindow* Explorer() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == "AFMainForm" && widget->isVisible())
+        return qobject_cast<QMainWindow*>(widget);
+    return nullptr;
+  }
+  static int ExplorerCount() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      count += widget->objectName() == "AFMainForm" && widget->isVisible();
+    return count;
+  }
+  static QTreeWidget* Tree() { return Explorer()->findChild<QTreeWidget*>("TreeView1"); }
+  static std::string TreeText(QTreeWidgetItem* node, int depth = 0) {
+    std::string text = std::string(static_cast<std::size_t>(depth) * 2, ' ') +
+                       node->text(0).toStdString() + "\n";
+    for (int i = 0; i < node->childCount(); ++i) text += TreeText(node->child(i), depth + 1);
+    return text;
+  }
+  // The rows of the explorer's list, columns joined by "|".
+  static std::vector<std::string> ListRows() {
+    const QAbstractItemModel* model =
+        Explorer()->findChild<QAbstractItemView*>("ReportView")->model();
+    std::vector<std::string> rows;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      std::string text;
+      for (int column = 0; column < 3; ++column)
+        text += (column ? "|" : "") + model->index(row, column).data().toString().trimmed().toStdString();
+      rows.push_back(text);
+    }
+    return rows;
+  }
+
+  RecordingOpener opener;
+};
+
+TEST_F(AttachmentCommandsTest, ExplorerIsFilledFromThePacketAndShowsItsDownloadsAtOpen) {
+  OpenAttachmentPacket();
+  ASSERT_TRUE(form->ExplorerIsValid()) << "the packet brought downloads";
+  ASSERT_EQ(ExplorerCount(), 1);
+  EXPECT_EQ(Tree()->currentItem()->text(0), "Downloads");
+  EXPECT_EQ(TreeText(Tree()->topLevelItem(0)),
+            "Mail Packet\n  Downloads\n  Attached\n    1 General\n      11\n"
+            "    7 Tech Talk\n      71\n      99\n");
+  Tree()->setCurrentItem(Tree()->topLevelItem(0)->child(1)->child(1));
+  EXPECT_EQ(ListRows(), (std::vector<std::string>{"71|TED TECH|Soldering tips", "99||"}))
+      << "From and Subject from the message's header; empty for a message not in the index";
+
+  // The paperclip shows the same window again and selects the message.
+  for (int click = 0; click < 2; ++click) {
+    qobject_cast<QToolButton*>(form->Control(MenuItem::paperclip))->click();
+    runQueuedEvents();
+    ASSERT_EQ(ExplorerCount(), 1);
+    EXPECT_EQ(Tree()->currentItem()->text(0), "11");
+    EXPECT_EQ(ListRows(), (std::vector<std::string>{"REPORT.TXT|10 bytes|10 bytes", "CHART.GIF|2.9 k|2.9 k"}))
+        << "nothing sent twice";
+  }
+
+  // Open asks first, and what it hands to the desktop is never executable.
+  auto* list = Explorer()->findChild<QAbstractItemView*>("ReportView");
+  list->selectionModel()->select(list->model()->index(0, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  auto* open = Explorer()->findChild<QAction*>("Open1");
+  messages().expect(MsgResult::No, "Open \"REPORT.TXT\"?");
+  open->trigger();
+  EXPECT_TRUE(opener.opened.empty());
+  messages().expect(MsgResult::Yes, "Open \"REPORT.TXT\"?");
+  open->trigger();
+  ASSERT_EQ(opener.opened.size(), 1u);
+  const fs::perms execute = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  EXPECT_EQ(fs::status(opener.opened[0]).permissions() & execute, fs::perms::none);
+
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  form->CloseMailPacket1Click();
+  EXPECT_FALSE(form->ExplorerIsValid()) << "closing the packet closes the explorer";
+}
+
+TEST_F(AttachmentCommandsTest, ExtractTakesTheFileOutAndThenDeletesItFromThePacket) {
+  OpenAttachmentPacket();
+  messages().expect(MsgResult::Ok, "CHART.GIF");  // the last slot of the message wins
+  ExtractTo(destination(), true);
+  TriggerExtract();
+  EXPECT_EQ(readFileBytes(destination() / "CHART.GIF"), Chart());
+  EXPECT_FALSE(InPacket("CHART.GIF"));
+  EXPECT_TRUE(InPacket("REPORT.TXT"));
+  EXPECT_FALSE(packetState().Operation.OperationBusy);
+
+  messages().expect(MsgResult::Ok, "CHART.GIF");
+  messages().expect(MsgResult::Ok, "The file has already been removed from mail packet.");
+  form->Extract1Click();
+  EXPECT_EQ(FilesIn(destination()), std::vector<std::string>{"CHART.GIF"});
+}
+
+TEST_F(AttachmentCommandsTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  OpenAttachmentPacket();
+  writeFileBytes(destination() / "CHART.GIF", "mine");
+  const std::string question = "File " + UpperCase((destination() / "CHART.GIF").string()) +
+                               " already exists.\r\n\r\nWould you like to replace existing file";
+  messages().expect(MsgResult::Ok, "CHART.GIF");
+  messages().expect(MsgResult::No, question);
+  ExtractTo(destination(), true);
+  form->Extract1Click();
+  EXPECT_EQ(readFileBytes(destination() / "CHART.GIF"), "mine");
+  EXPECT_TRUE(InPacket("CHART.GIF")) << "nothing extracted, so nothing deleted";
+  EXPECT_NE(messages().shown().back().text.find("with this one?\r\n   "), std::string::npos);
+
+  messages().expect(MsgResult::Ok, "CHART.GIF");
+  messages().expect(MsgResult::Yes, question);
+  ExtractTo(destination(), false);
+  form->Extract1Click();
+  EXPECT_EQ(readFileBytes(destination() / "CHART.GIF"), Chart());
+  EXPECT_TRUE(InPacket("CHART.GIF"));
+}
+
+TEST_F(AttachmentCommandsTest, AFailedExtractionLeavesTheEntryInThePacket) {
+  OpenAttachmentPacket();
+  // Damage the stored data of CHART.GIF: its check sum no longer fits.
+  const fs::path packet = tempDir() / "OVRIK.QWK";
+  std::string zip = readFileBytes(packet);
+  const std::size_t data = zip.find("GIF89a");
+  ASSERT_NE(data, std::string::npos);
+  zip[data + 100] ^= 0x55;
+  writeFileBytes(packet, zip);
+
+  messages().expect(MsgResult::Ok, "CHART.GIF");
+  messages().expect(MsgResult::Ok, "Could not extract CHART.GIF to " + destination().string());
+  ExtractTo(destination(), true);
+  form->Extract1Click();
+  EXPECT_TRUE(FilesIn(destination()).empty());
+  EXPECT_TRUE(InPacket("CHART.GIF"));
+}
+
+TEST_F(AttachmentCommandsTest, ExtractDialogProposesAFolderAndExtractsOnlyToOneThatExists) {
+  TExtractForm dialog;
+  EXPECT_EQ(dialog.Destination(), AppPaths::dataDir() + "/") << "no attachments folder set";
+  EXPECT_TRUE(dialog.ExtractBtn->isEnabled());
+  dialog.Edit1->setText(QString::fromStdString((destination() / "gone").string()));
+  EXPECT_FALSE(dialog.ExtractBtn->isEnabled());
+  dialog.Edit1->setText(QString::fromStdString(destination().string()));
+  EXPECT_TRUE(dialog.ExtractBtn->isEnabled());
+  EXPECT_EQ(dialog.Destination(), destination().string());
+
+  dialogs().expect(Kind::PickFolder, std::nullopt);
+  dialog.Button2->click();
+  EXPECT_EQ(dialog.Edit1->text().toStdString(), destination().string());
+  EXPECT_EQ(dialogs().requests().back().title, "Select destination directory :");
+  dialogs().expect(Kind::PickFolder, tempDir().string());
+  dialog.Button2->click();
+  EXPECT_EQ(dialog.Destination(), tempDir().string());
+
+  packetState().Settings.AttachedDir = destination().string();
+  TExtractForm configured;
+  EXPECT_EQ(configured.Destination(), destination().string());
+}
+
+TEST_F(AttachmentCommandsTest, MimePartFollowedByABoundaryAndTextDecodesToTheExactBytes) {
+  const std::string data = Binary(5000, 3), second = Binary(301, 9);
+  std::vector<std::string> lines = {"--XYZ", "Content-Type: text/plain", "", "Hello", "--XYZ",
+                                    "Content-Type: application/octet-stream;",
+                                    "\tname=\"data.bin\"", "Content-Transfer-Encoding: base64", ""};
+  for (const auto& line : Base64Lines(data)) lines.push_back(line);
+  lines.insert(lines.end(), {"--XYZ", "Content-Type: application/pdf; name=second.pdf",
+                             "Content-Transfer-Encoding: base64", ""});
+  for (const auto& line : Base64Lines(second)) lines.push_back(line);
+  lines.insert(lines.end(), {"--XYZ--", "Text after the last boundary", "More text"});
+  OpenAttachmentPacket({{.conference = 1, .number = 12, .subject = "Mime", .lines = lines}});
+  packetState().Position.CurrentMessage = 2;
+
+  dialogs().expect(Kind::PickFolder, destination().string());
+  form->Mime1Click();
+  EXPECT_EQ(dialogs().requests().back().title, "Sellect uudecode destination dir:");
+  EXPECT_EQ(readFileBytes(destination() / "data.bin"), data);
+  EXPECT_EQ(readFileBytes(destination() / "second.pdf"), second);
+  EXPECT_EQ(FilesIn(destination()), (std::vector<std::string>{"data.bin", "second.pdf"}))
+      << "no work file in the chosen folder";
+  for (const std::string& name : FilesIn(workDir()))
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left in the work folder";
+}
+
+TEST_F(AttachmentCommandsTest, UudecodeWritesTheWholeFileOfALongMessage) {
+  // Longer encoded than the viewer shows of a message.
+  const std::string bytes = Binary(50000, 5);
+  OpenAttachmentPacket({{.conference = 1, .number = 12, .subject = "Program",
+                         .lines = UuencodedLines(bytes, "tool.bin")}});
+  packetState().Position.CurrentMessage = 2;
+
+  dialogs().expect(Kind::PickFolder, destination().string());
+  form->UUdecode1Click();
+  EXPECT_EQ(readFileBytes(destination() / "tool.bin"), bytes);
+  EXPECT_EQ(FilesIn(destination()), std::vector<std::string>{"tool.bin"});
+  for (const std::string& name : FilesIn(workDir()))
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left in the work folder";
+}
+
+// Names that are no plain file name never touch a path: each is refused
+// with a message that names it, and nothing is written anywhere.
+TEST_F(AttachmentCommandsTest, HostileNamesAreRefusedWithAMessageNamingThem) {
+  const std::vector<std::string> hostile = {"../evil.txt", "/tmp/absolute.txt", "sub/dir.txt",
+                                            "..",          "C:evil.txt",        "*.*",
+                                            "tab\tname",   "back\\slash.txt"};
+  std::vector<builder::Message> messagesWithNames;
+  uint32_t number = 12;
+  for (const std::string& name : hostile) {
+    std::vector<std::string> mime = {"Content-Type: application/octet-stream; name=\"" + name + "\"",
+                                     "", "aGVsbG8="};
+    messagesWithNames.push_back({.conference = 1, .number = number++, .lines = mime});
+    messagesWithNames.push_back(
+        {.conference = 1, .number = number++, .lines = UuencodedLines("hello", name)});
+  }
+  OpenAttachmentPacket(messagesWithNames);
+
+  for (std::size_t i = 0; i < hostile.size(); ++i) {
+    SCOPED_TRACE(hostile[i]);
+    packetState().Position.CurrentMessage = static_cast<int32_t>(2 + 2 * i);
+    dialogs().expect(Kind::PickFolder, destination().string());
+    messages().expect(MsgResult::Ok, RefusedNameText(hostile[i]));
+    form->Mime1Click();
+
+    packetState().Position.CurrentMessage = static_cast<int32_t>(3 + 2 * i);
+    dialogs().expect(Kind::PickFolder, destination().string());
+    messages().expect(MsgResult::Ok, "Invalid file name in begin marker: " + hostile[i]);
+    form->UUdecode1Click();
+  }
+  EXPECT_TRUE(FilesIn(destination()).empty());
+  EXPECT_FALSE(fs::exists(tempDir() / "evil.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/absolute.txt"));
+}
+
+TEST_F(AttachmentCommandsTest, AttachedFileNamesThatLeaveTheFolderNeverReachTheExplorer) {
+  builder::Packet packet;
+  packet.conferences = {{1, "General"}};
+  packet.messages = {{.conference = 1, .number = 11, .subject = "Hi", .lines = {"Hi"}}};
+  packet.toReaderExt = {"ATTACH ../../evil.txt 1 11", "ATTACH GOOD.TXT 1 11", "FILE /etc/x"};
+  packet.attachments = {{"GOOD.TXT", "good"}};
+  const fs::path path = tempDir() / "OVRIK.QWK";
+  builder::writeQwk(packet, path);
+  MakeForm();
+  ShowActive();
+  messages().expect(MsgResult::Ok, "../../evil.txt /etc/x");
+  OpenFromMenu(path);
+  ASSERT_TRUE(packetState().Packet.PacketOpen);
+  form->AttachedManager1Click();
+  EXPECT_EQ(TreeText(Tree()->topLevelItem(0)),
+            "Mail Packet\n  Downloads\n  Attached\n    1 General\n      11\n");
+  Tree()->setCurrentItem(Tree()->topLevelItem(0)->child(1)->child(0)->child(0));
+  EXPECT_EQ(ListRows().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ov::test
