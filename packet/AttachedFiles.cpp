@@ -7,8 +7,11 @@
 #include "packet/DecimalText.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
+#include "packet/PacketArchive.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "platform/Cp437.h"
+#include "platform/MessageService.h"
 
 namespace ov {
 namespace {
@@ -52,6 +55,8 @@ void FillFromIndex(const PacketState& state, int32_t conference, Waiting& waitin
   }
 }
 
+std::string ArchiveError(int result) { return " (archive error " + std::to_string(result) + ")"; }
+
 }  // namespace
 
 std::string HeaderNumberText(const QwkHeader& header) {
@@ -85,6 +90,24 @@ std::vector<ExplorerAttachment> ExplorerAttachments(const PacketState& state) {
     byConference[conferences[i]].emplace(state.Packet.AttachedFiles[i].MessageNumber, &entries[i]);
   for (auto& [conference, waiting] : byConference) FillFromIndex(state, conference, waiting);
   return entries;
+}
+
+bool ExtractAttachedEntry(const std::string& packet, const std::string& name,
+                          const std::string& folder) {
+  const int result = ExtractArchiveFiles(packet, name, folder);
+  if (result == XCD_OK && !LastExtractionSkippedUnsafeNames() &&
+      !FindFileNoCase(folder, name).empty())
+    return true;
+  showError("Could not extract " + Cp437ToUtf8(name) + " to " + folder + ArchiveError(result));
+  return false;
+}
+
+bool DeleteAttachedEntry(const std::string& packet, const std::string& name) {
+  const int result = DeleteArchiveFiles(packet, name);
+  if (result == XCD_OK) return true;
+  showError("Could not delete " + Cp437ToUtf8(name) + " from the mail packet " + packet +
+            ArchiveError(result));
+  return false;
 }
 
 }  // namespace ov

@@ -1,7 +1,8 @@
 #pragma once
 // The QWKE attached files of the open packet as the reader's commands look
 // them up: the file a message carries, and the list the explorer window is
-// given, each entry with the From and Subject of its message.
+// given, each entry with the From and Subject of its message; and taking an
+// attached file out of the packet, then deleting it there.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,5 +40,15 @@ struct ExplorerAttachment {
 // message of that number in its conference's index file: each index is read
 // once, and its headers only until every message asked of it is found.
 std::vector<ExplorerAttachment> ExplorerAttachments(const PacketState& state);
+
+// Extracts the packet's entry of that name into the folder; true when the
+// archive reported success and the file is there, else false after a
+// message that names the file.
+bool ExtractAttachedEntry(const std::string& packet, const std::string& name,
+                          const std::string& folder);
+// Deletes the entry from the packet (the zip library writes the packet anew
+// and renames it over the old one); false after a message when the archive
+// reported a failure.
+bool DeleteAttachedEntry(const std::string& packet, const std::string& name);
 
 }  // namespace ov

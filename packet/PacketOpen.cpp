@@ -9,6 +9,7 @@
 
 #include "components/NameSanitizer.h"
 #include "components/ShellFileHelpers.h"
+#include "packet/AttachedFiles.h"
 #include "packet/ControlDat.h"
 #include "packet/DoorId.h"
 #include "packet/EngineHooks.h"
@@ -220,9 +221,8 @@ bool ReplaceExistingAttachment(const std::string& packet, const std::string& tar
                                "Would you like to replace existing file\r\n   " + oldDate +
                                "     " + oldSize + "\r\n\r\nwith this one\r\n   " + newDate +
                                "     " + newSize;
-  if (!askYesNo(question)) return false;
-  ShellDeleteFileSilent(target);
-  return true;
+  // The zip library replaces the file only with the complete extracted one.
+  return askYesNo(question);
 }
 
 void AutoExtractOne(const std::string& packet, const std::string& name) {
@@ -235,9 +235,10 @@ void AutoExtractOne(const std::string& packet, const std::string& name) {
   std::error_code error;
   if (fs::exists(target, error) && !ReplaceExistingAttachment(packet, target, name)) return;
   BusyCursor busy;
-  ExtractArchiveFiles(packet, name, state.Settings.AttachedDir);
+  if (!ExtractAttachedEntry(packet, name, state.Settings.AttachedDir)) return;
+  // The entry leaves the packet only once its file is safely out.
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kAutoDeleteAttached, false))
-    DeleteArchiveFiles(packet, name);
+    DeleteAttachedEntry(packet, name);
 }
 
 }  // namespace

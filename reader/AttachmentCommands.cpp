@@ -49,8 +49,6 @@ namespace {
 constexpr const char* kDecodeFolderPrompt = "Sellect uudecode destination dir:";  // spelt so
 constexpr const char* kAlreadyRemovedText = "The file has already been removed from mail packet.";
 
-std::string ArchiveError(int result) { return " (archive error " + std::to_string(result) + ")"; }
-
 // The text after a "Size " or "Date " prefix.
 std::string WithoutPrefix(const std::string& text, std::size_t prefixLength) {
   return text.size() > prefixLength ? text.substr(prefixLength) : std::string();
@@ -212,32 +210,21 @@ void TMainForm::ExtractAttachedFile(const std::string& name) {
   if (!ExtractEntry(name, folder) || !form.DeleteAttached->isChecked()) return;
   // The entry leaves the packet only now that its file is safely out.
   BusyCursor busy;
-  const int result = DeleteArchiveFiles(packet, name);
-  if (result != XCD_OK)
-    showError("Could not delete " + Cp437ToUtf8(name) + " from the mail packet " + packet +
-              ArchiveError(result));
+  DeleteAttachedEntry(packet, name);
 }
 
 bool TMainForm::ExtractEntry(const std::string& name, const std::string& folder) {
   PacketState& s = packetState();
-  int result = XCD_OK;
-  bool extracted = false;
-  {
-    BusyCursor busy;
-    MailOpenDlg->setCaption("Attached File");
-    MailOpenDlg->StatusTotal->hide();
-    MailOpenDlg->showProgress();
-    s.Operation.ProgressWindowShown = true;
-    MailOpenDlg->repaint();
-    result = ExtractArchiveFiles(s.Packet.ZipFileName, name, folder);
-    extracted = result == XCD_OK && !LastExtractionSkippedUnsafeNames() &&
-                !FindFileNoCase(folder, name).empty();
-    MailOpenDlg->hideProgress();
-    MailOpenDlg->StatusTotal->show();
-    s.Operation.ProgressWindowShown = false;
-  }
-  if (!extracted)
-    showError("Could not extract " + Cp437ToUtf8(name) + " to " + folder + ArchiveError(result));
+  BusyCursor busy;
+  MailOpenDlg->setCaption("Attached File");
+  MailOpenDlg->StatusTotal->hide();
+  MailOpenDlg->showProgress();
+  s.Operation.ProgressWindowShown = true;
+  MailOpenDlg->repaint();
+  const bool extracted = ExtractAttachedEntry(s.Packet.ZipFileName, name, folder);
+  MailOpenDlg->hideProgress();
+  MailOpenDlg->StatusTotal->show();
+  s.Operation.ProgressWindowShown = false;
   return extracted;
 }
 

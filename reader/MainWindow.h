@@ -276,8 +276,7 @@ class TMainForm : public QMainWindow, public ViewerHost {
   // AttachmentCommands.cpp
   void InstallAttachmentCommands();
   void ExtractAttachedFile(const std::string& name);
-  // Extracts the entry into the folder under the progress window; true when
-  // the archive reported success and the file is there.
+  // ExtractAttachedEntry under the progress window.
   bool ExtractEntry(const std::string& name, const std::string& folder);
 
   // ChildWindowCommands.cpp

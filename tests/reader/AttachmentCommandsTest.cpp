@@ -302,6 +302,28 @@ TEST_F(AttachmentCommandsTest, AFailedExtractionLeavesTheEntryInThePacket) {
   EXPECT_TRUE(InPacket("CHART.GIF"));
 }
 
+TEST_F(AttachmentCommandsTest, AutoExtractionAtOpenDeletesOnlyWhatItTookOut) {
+  const fs::path packet = WriteAttachmentPacket();
+  std::string zip = readFileBytes(packet);
+  zip[zip.find("GIF89a") + 100] ^= 0x55;
+  writeFileBytes(packet, zip);
+  WriteConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kAutoDeleteAttached, true);
+  MakeForm();
+  ShowActive();
+  packetState().Settings.AutoExtractAttached = true;
+  packetState().Settings.AttachedDir = destination().string();
+
+  messages().expect(MsgResult::Ok, "Could not extract CHART.GIF to " + destination().string());
+  OpenFromMenu(packet);
+  ASSERT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_EQ(FilesIn(destination()), (std::vector<std::string>{"FILES.ZIP", "LOST.TXT", "NEWS.TXT",
+                                                              "REPORT.TXT", "TIPS.TXT"}));
+  for (const char* entry : {"FILES.ZIP", "LOST.TXT", "NEWS.TXT", "REPORT.TXT", "TIPS.TXT"})
+    EXPECT_FALSE(InPacket(entry)) << entry;
+  EXPECT_TRUE(InPacket("CHART.GIF"));
+  EXPECT_FALSE(form->ExplorerIsValid()) << "downloads are not shown after an auto-extraction";
+}
+
 TEST_F(AttachmentCommandsTest, ExtractDialogProposesAFolderAndExtractsOnlyToOneThatExists) {
   TExtractForm dialog;
   EXPECT_EQ(dialog.Destination(), AppPaths::dataDir() + "/") << "no attachments folder set";
