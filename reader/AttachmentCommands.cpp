@@ -132,9 +132,6 @@ void DecodeMimePart(const MimePart& part, const std::string& folder) {
     showError(RefusedNameText(part.name));
     return;
   }
-  const std::string path = (fs::path(folder) / Cp437ToUtf8(*name)).string();
-  if (!AskOverwrite(path)) return;
-  letPendingEventsRunNow();
   DecoderWorkFile work("base64");
   if (!work.write(part.lines)) return;
   BusyCursor busy;
@@ -142,7 +139,8 @@ void DecodeMimePart(const MimePart& part, const std::string& folder) {
   coder.setEncoding(0);
   coder.setCodeType(true);
   coder.setInputFileName(work.path());
-  coder.setOutputFileName(path);
+  coder.setOutputFileName((fs::path(folder) / Cp437ToUtf8(*name)).string());
+  coder.setReplaceQuestion(AskOverwrite);
   coder.DecodeBase64File();
 }
 
@@ -244,6 +242,7 @@ void TMainForm::UudecodeMessage(const std::string& folder) {
   coder.setInputFileName(work.path());
   coder.setOutputFileName("");
   coder.setOutputDir(folder);
+  coder.setReplaceQuestion(AskOverwrite);
   coder.Execute();
 }
 

@@ -378,9 +378,14 @@ TEST_F(AttachmentCommandsTest, UudecodeWritesTheWholeFileOfALongMessage) {
                          .lines = UuencodedLines(bytes, "tool.bin")}});
   packetState().Position.CurrentMessage = 2;
 
-  dialogs().expect(Kind::PickFolder, destination().string());
-  form->UUdecode1Click();
-  EXPECT_EQ(readFileBytes(destination() / "tool.bin"), bytes);
+  writeFileBytes(destination() / "tool.bin", "mine");
+  for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+    dialogs().expect(Kind::PickFolder, destination().string());
+    messages().expect(answer, "File " + UpperCase((destination() / "tool.bin").string()) +
+                                  " already exists.");
+    form->UUdecode1Click();
+    EXPECT_EQ(readFileBytes(destination() / "tool.bin"), answer == MsgResult::No ? "mine" : bytes);
+  }
   EXPECT_EQ(FilesIn(destination()), std::vector<std::string>{"tool.bin"});
   for (const std::string& name : FilesIn(workDir()))
     EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left in the work folder";
