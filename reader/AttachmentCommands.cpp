@@ -167,7 +167,8 @@ void TMainForm::Extract1Click() {
     OperationScope operation;
     MenusOff();
     const QwkHeader& header = s.Position.HeaderBuffer;
-    ExtractAttachedFile(AttachedFileOf(s.Packet, HeaderConference(header), HeaderNumberText(header)));
+    ExtractAttachedFile(
+        AttachedFileOf(s.Packet, HeaderConference(header), HeaderNumberText(header)));
   }
   UpdateMenuItems();
   StatusLine_->clear();

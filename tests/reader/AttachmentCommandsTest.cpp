@@ -43,14 +43,16 @@ class RecordingOpener : public ShellService {
 
 std::string Binary(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + seed + i / 256) & 0xFF);
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>((i * 7 + seed + i / 256) & 0xFF);
   return bytes;
 }
 
 std::vector<std::string> Base64Lines(const std::string& bytes) {
   const QByteArray text = QByteArray::fromStdString(bytes).toBase64();
   std::vector<std::string> lines;
-  for (qsizetype at = 0; at < text.size(); at += 76) lines.push_back(text.mid(at, 76).toStdString());
+  for (qsizetype at = 0; at < text.size(); at += 76)
+    lines.push_back(text.mid(at, 76).toStdString());
   return lines;
 }
 
@@ -197,7 +199,8 @@ class AttachmentCommandsTest : public PacketWindowsTest {
     for (int row = 0; row < model->rowCount(); ++row) {
       std::string text;
       for (int column = 0; column < 3; ++column)
-        text += (column ? "|" : "") + model->index(row, column).data().toString().trimmed().toStdString();
+        text += (column ? "|" : "") +
+                model->index(row, column).data().toString().trimmed().toStdString();
       rows.push_back(text);
     }
     return rows;
@@ -224,7 +227,8 @@ TEST_F(AttachmentCommandsTest, ExplorerIsFilledFromThePacketAndShowsItsDownloads
     runQueuedEvents();
     ASSERT_EQ(ExplorerCount(), 1);
     EXPECT_EQ(Tree()->currentItem()->text(0), "11");
-    EXPECT_EQ(ListRows(), (std::vector<std::string>{"REPORT.TXT|10 bytes|10 bytes", "CHART.GIF|2.9 k|2.9 k"}))
+    EXPECT_EQ(ListRows(),
+              (std::vector<std::string>{"REPORT.TXT|10 bytes|10 bytes", "CHART.GIF|2.9 k|2.9 k"}))
         << "nothing sent twice";
   }
 
@@ -400,8 +404,8 @@ TEST_F(AttachmentCommandsTest, HostileNamesAreRefusedWithAMessageNamingThem) {
   std::vector<builder::Message> messagesWithNames;
   uint32_t number = 12;
   for (const std::string& name : hostile) {
-    std::vector<std::string> mime = {"Content-Type: application/octet-stream; name=\"" + name + "\"",
-                                     "", "aGVsbG8="};
+    std::vector<std::string> mime = {
+        "Content-Type: application/octet-stream; name=\"" + name + "\"", "", "aGVsbG8="};
     messagesWithNames.push_back({.conference = 1, .number = number++, .lines = mime});
     messagesWithNames.push_back(
         {.conference = 1, .number = number++, .lines = UuencodedLines("hello", name)});
