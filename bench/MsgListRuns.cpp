@@ -128,7 +128,6 @@ MsgListFigures MeasureMsgList(const BenchWorld& world, const fs::path& packet, i
 
   ReaderHooks hooks = DefaultReaderHooks();
   hooks.LoadExplorerLibrary = [] { return true; };
-  hooks.Options1Click = nullptr;  // never a settings dialog that waits
   auto form = std::make_unique<TMainForm>(hooks);
   world.applyEngineSettings();
   form->resize(kMainWidth, kMainHeight);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "components/ResolutionFix.h"
+#include "message/FontsAndColours.h"
 #include "message/ViewerHeader.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
@@ -36,20 +37,6 @@ constexpr int kWideLabel = 2000;
 const QColor kKilledBackground(255, 0, 0);
 const QColor kKilledText(255, 255, 255);
 const QColor kDesignQuoteColour(0, 128, 0);
-
-QColor ToQColor(TColor color) {
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
-}
-
-QFont ToQFont(const FontSetting& setting, const QFont& fallback) {
-  QFont font = fallback;
-  if (!setting.Name.empty()) font.setFamily(QString::fromStdString(setting.Name));
-  if (setting.Size > 0) font.setPointSize(setting.Size);
-  font.setBold(setting.Bold);
-  font.setItalic(setting.Italic);
-  return font;
-}
 
 const std::string& CurrentMailLine(const PacketState& state) {
   static const std::string none;
@@ -231,6 +218,18 @@ void TMsgDisplayForm::FormCreate() {
   Memo1->setVisible(true);
 }
 
+void TMsgDisplayForm::ApplySettings() {
+  const SettingsRecord& settings = packetState().Settings;
+  const QFont font = ToQFont(settings.ViewerFont, Memo1->font());
+  if (font != Memo1->font()) Memo1->setFont(font);
+  applyTextColours(shownKilled_);
+  Memo1->setQuoteColor(ToQColor(settings.ViewerQuoteColor));
+  matchFormColour();
+  if ((Memo1->lineWrapMode() != QPlainTextEdit::NoWrap) != settings.ViewerWordWrap)
+    applyWordWrap(settings.ViewerWordWrap);
+  Memo1->viewport()->update();
+}
+
 void TMsgDisplayForm::applyQwkeLayout() {
   Panel1->setFixedHeight(Panel1->height() + Conf->height() + kQwkeGrowth);
   Conf->setGeometry(Subject->x(), Subject->y() + Subject->height() + kQwkeGap, kWideLabel,
@@ -309,6 +308,7 @@ void TMsgDisplayForm::SetCurrentMsg() {
     state.Position.BodyFrom = message.qwkeFields.from;
     state.Position.BodySubject = message.qwkeFields.subject;
     state.Position.ForwardAuthor = message.text.forwardAuthor;
+    shownKilled_ = message.killed;
     applyTextColours(message.killed);
     showMessageText(message.text);
     messageCut_ = message.truncated;

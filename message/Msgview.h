@@ -43,6 +43,9 @@ class TMsgDisplayForm : public QWidget {
   // message changed by the editor is shown again.
   void FormActivate();
   void ShowViewerHeader();
+  // Takes the viewer settings in force (font, colours, word wrap) after the
+  // options changed them; the message on show stays.
+  void ApplySettings();
 
   // The block of the message on show; 0 when none is shown.
   int32_t ShownBlock() const { return shownBlock_; }
@@ -134,6 +137,7 @@ class TMsgDisplayForm : public QWidget {
   MessageLoader loader_;
   int32_t shownBlock_ = 0;
   bool messageCut_ = false;
+  bool shownKilled_ = false;  // the message on show is a deleted reply
 };
 
 }  // namespace ov

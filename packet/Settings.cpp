@@ -188,4 +188,10 @@ void SaveSettings(const SettingsRecord& settings, const WindowPlacement& placeme
   VisitSettings(writer, settings);
 }
 
+void SaveSettings(const SettingsRecord& settings) {
+  WriteRegString(kRoot, kProductKey, kCurrentVersionValue, kCurrentVersion);
+  SettingsWriter writer;
+  VisitSettings(writer, settings);
+}
+
 }  // namespace ov

@@ -63,5 +63,8 @@ struct WindowPlacement {
 void LoadSettings(SettingsRecord& settings, WindowPlacement& placement);
 // Writes every setting back, "Current Version" first.
 void SaveSettings(const SettingsRecord& settings, const WindowPlacement& placement);
+// The same without the window's place: the options dialog's settings are
+// kept at once, not only when the reader ends.
+void SaveSettings(const SettingsRecord& settings);
 
 }  // namespace ov

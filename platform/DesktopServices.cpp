@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -108,6 +109,21 @@ class QtDialogService : public DialogService {
         QString::fromStdString(request.text), &ok);
     if (!ok) return std::nullopt;
     return text.left(request.maxLength).toStdString();
+  }
+
+  std::optional<FontChoice> pickFont(const FontRequest& request) override {
+    QFont initial(QString::fromStdString(request.initial.name));
+    if (request.initial.size > 0) initial.setPointSize(request.initial.size);
+    initial.setBold(request.initial.bold);
+    initial.setItalic(request.initial.italic);
+    QFontDialog::FontDialogOptions options;
+    if (request.fixedPitchOnly) options |= QFontDialog::MonospacedFonts;
+    bool ok = false;
+    const QFont chosen =
+        QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(), options);
+    if (!ok) return std::nullopt;
+    return FontChoice{chosen.family().toStdString(), chosen.pointSize(), chosen.bold(),
+                      chosen.italic()};
   }
 };
 

@@ -18,6 +18,8 @@ DialogService* installed = nullptr;
 
 }  // namespace
 
+std::optional<FontChoice> DialogService::pickFont(const FontRequest&) { return std::nullopt; }
+
 DialogService& dialogService() { return installed ? *installed : *fallback; }
 
 void setDialogService(DialogService* service) { installed = service; }

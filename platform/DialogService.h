@@ -26,6 +26,20 @@ struct FolderRequest {
   std::string cancelText = "&Cancel";
 };
 
+// A font as the font dialog shows and answers it.
+struct FontChoice {
+  std::string name;
+  int size = 10;  // points
+  bool bold = false;
+  bool italic = false;
+  bool operator==(const FontChoice&) const = default;
+};
+
+struct FontRequest {
+  FontChoice initial;
+  bool fixedPitchOnly = false;  // only fonts whose characters are all as wide
+};
+
 struct InputRequest {
   std::string caption;
   std::string prompt;
@@ -41,6 +55,8 @@ class DialogService {
   virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> pickFolder(const FolderRequest& request) = 0;
   virtual std::optional<std::string> inputText(const InputRequest& request) = 0;
+  // Services without a font dialog answer as if cancelled.
+  virtual std::optional<FontChoice> pickFont(const FontRequest& request);
 };
 
 // The installed service, else the default: Qt dialogs once

@@ -18,6 +18,7 @@ const char* kindName(ScriptedDialogService::Kind kind) {
     case ScriptedDialogService::Kind::OpenFile: return "open-file";
     case ScriptedDialogService::Kind::SaveFile: return "save-file";
     case ScriptedDialogService::Kind::PickFolder: return "pick-folder";
+    case ScriptedDialogService::Kind::PickFont: return "pick-font";
     default: return "input-text";
   }
 }
@@ -92,12 +93,25 @@ std::optional<std::string> ScriptedDialogService::inputText(const InputRequest& 
   return text;
 }
 
+std::optional<FontChoice> ScriptedDialogService::pickFont(const FontRequest& request) {
+  if (!answer({Kind::PickFont, {}, request.initial.name, {}})) return std::nullopt;
+  FontChoice chosen = fonts_.front();
+  fonts_.pop_front();
+  return chosen;
+}
+
 void ScriptedDialogService::expect(Kind kind, std::optional<std::string> answer) {
   queue_.emplace_back(kind, std::move(answer));
 }
 
+void ScriptedDialogService::expectFont(std::optional<FontChoice> answer) {
+  queue_.emplace_back(Kind::PickFont, answer ? std::optional<std::string>("font") : std::nullopt);
+  if (answer) fonts_.push_back(std::move(*answer));
+}
+
 void ScriptedDialogService::clear() {
   queue_.clear();
+  fonts_.clear();
   requests_.clear();
 }
 

@@ -41,7 +41,7 @@ class ScriptedMessageService : public MessageService {
 
 class ScriptedDialogService : public DialogService {
  public:
-  enum class Kind { OpenFile, SaveFile, PickFolder, InputText };
+  enum class Kind { OpenFile, SaveFile, PickFolder, InputText, PickFont };
   struct Request {
     Kind kind;
     std::string title;    // title, prompt or caption
@@ -53,9 +53,13 @@ class ScriptedDialogService : public DialogService {
   std::optional<std::string> saveFile(const FileDialogRequest& request) override;
   std::optional<std::string> pickFolder(const FolderRequest& request) override;
   std::optional<std::string> inputText(const InputRequest& request) override;
+  // Recorded with the initial font's name as its initial text.
+  std::optional<FontChoice> pickFont(const FontRequest& request) override;
 
   // Queues the answer of the next dialog of that kind; nullopt is Cancel.
   void expect(Kind kind, std::optional<std::string> answer);
+  // Queues the answer of the next font dialog; nullopt is Cancel.
+  void expectFont(std::optional<FontChoice> answer);
   const std::vector<Request>& requests() const { return requests_; }
   std::size_t pending() const { return queue_.size(); }
   void clear();
@@ -64,6 +68,7 @@ class ScriptedDialogService : public DialogService {
  private:
   std::optional<std::string> answer(Request request);
   std::deque<std::pair<Kind, std::optional<std::string>>> queue_;
+  std::deque<FontChoice> fonts_;  // the fonts of the PickFont answers queued
   std::vector<Request> requests_;
   ScriptFailureHandler onFailure_;
 };

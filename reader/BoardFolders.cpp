@@ -2,22 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
-#include "components/AppPaths.h"
 #include "packet/ControlDat.h"
 #include "packet/FileNames.h"
 #include "packet/ReaderUtils.h"
 #include "packet/TextLines.h"
 #include "platform/BusyCursor.h"
-#include "platform/Cp437.h"
-#include "platform/DialogService.h"
 
 namespace ov {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kBbsIdLength = 8;
 constexpr int kIdLine = 5;
 
 std::optional<KnownBoard> ReadBoard(const std::string& controlDat) {
@@ -48,26 +45,6 @@ std::vector<KnownBoard> KnownBoards(const std::string& dataDir) {
     if (auto board = ReadBoard(control)) boards.push_back(std::move(*board));
   }
   return boards;
-}
-
-std::optional<std::string> AskNewReplyBoard() {
-  const std::vector<KnownBoard> boards = KnownBoards(AppPaths::dataDir());
-  InputRequest request;
-  request.caption = kNewReplyCaption;
-  request.prompt = kNewReplyPrompt;
-  // Board names and IDs are packet text; the dialog speaks UTF-8.
-  const auto utf8 = [](const std::string& text) { return FromCp437(text).toStdString(); };
-  for (const KnownBoard& board : boards)
-    request.prompt += "\n    " + utf8(board.name) + "  (" + utf8(board.bbsId) + ")";
-  if (!boards.empty()) request.text = utf8(boards.front().bbsId);
-  request.maxLength = static_cast<int>(kBbsIdLength);
-  const auto answer = dialogService().inputText(request);
-  if (!answer || answer->empty()) return std::nullopt;
-  const std::string typed = ToCp437(QString::fromStdString(*answer)).substr(0, kBbsIdLength);
-  // A known board is named as its folder is, whatever case was typed.
-  for (const KnownBoard& board : boards)
-    if (UpperCase(board.bbsId) == UpperCase(typed)) return board.bbsId.substr(0, kBbsIdLength);
-  return typed;
 }
 
 }  // namespace ov

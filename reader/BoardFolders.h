@@ -2,7 +2,6 @@
 // The boards the reader has kept a board folder for (a folder beside the
 // program data named after the BBS ID, holding a copy of control.dat): a
 // new reply packet can be started for any of them without a mail packet.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,5 @@ struct KnownBoard {
 // The boards of the folders in dataDir that hold control.dat, in the order
 // of their folder names. A control.dat that cannot be read is left out.
 std::vector<KnownBoard> KnownBoards(const std::string& dataDir);
-
-// Asks for the BBS ID of a new reply packet, listing the known boards and
-// proposing the first. Nothing when cancelled or left empty; the answer is
-// cut to 8 characters.
-std::optional<std::string> AskNewReplyBoard();
-
-inline constexpr const char* kNewReplyCaption = "Create New Reply Packet";
-inline constexpr const char* kNewReplyPrompt = "Select BBS to send messages to :";
 
 }  // namespace ov

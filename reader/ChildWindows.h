@@ -48,6 +48,8 @@ class ViewerWindow : public ChildWindow {
   virtual int LineCount() const = 0;
   virtual bool WordWrap() const = 0;
   virtual QString FontName() const = 0;
+  // Takes the viewer settings in force after the options changed them.
+  virtual void ApplySettings() = 0;
 };
 
 class EditorWindow : public ChildWindow {
@@ -58,6 +60,11 @@ class EditorWindow : public ChildWindow {
   virtual int CurrY() const = 0;
   virtual bool WordWrap() const = 0;
   virtual QString FontName() const = 0;
+  // Takes the editor settings in force after the options changed them: the
+  // memo's font and text colour, the header panel's colour, and the word
+  // wrap (toggled through the editor's own menu item, whose new state
+  // becomes the setting).
+  virtual void ApplySettings() = 0;
 };
 
 }  // namespace ov

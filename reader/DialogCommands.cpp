@@ -1,21 +1,63 @@
 // Part of TMainForm (MainWindow.h): the commands that show a dialog or a
-// window of their own: options, new files, board properties, printing,
-// help and the about box.
+// window of their own: options (and applying them to the open windows),
+// new files, board properties, printing, help and the about box.
 #include "reader/MainWindow.h"
 
+#include <QMdiArea>
+
+#include "packet/FileNames.h"
+#include "packet/NewFiles.h"
+#include "packet/PacketState.h"
 #include "platform/Help.h"
+#include "platform/MessageService.h"
+#include "platform/UpdatesLocked.h"
 #include "reader/Aboutdlg.h"
+#include "reader/BoardInfoWindow.h"
+#include "reader/CommandSupport.h"
+#include "reader/NewFilesWindow.h"
+#include "reader/OptionsDialog.h"
 
 namespace ov {
 
 void TMainForm::Options1Click() {
-  RunHook(hooks_.Options1Click);
+  bool stored = false;
+  {
+    OperationScope operation;
+    MenusOff();
+    stored = RunOptionsDialog(this);
+  }
+  UpdateMenuItems();
+  if (stored) ApplySettingsToWindows();
+}
+
+// The one step that brings the open windows in line with the settings in
+// force; each window takes what concerns it.
+void TMainForm::ApplySettingsToWindows() {
+  if (ViewerWindow* viewer = Viewer()) viewer->ApplySettings();
+  if (EditorWindow* editor = Editor()) editor->ApplySettings();
+  UpdateStatusLine();
+}
+
+void TMainForm::NewFiles1Click() {
+  if (SubWindowOf(ChildKind::NewFiles)) {
+    ShowChild(ChildKind::NewFiles);
+  } else if (!NewFilesPath(packetState().Settings.WorkDir).empty()) {
+    UpdatesLocked locked(MdiArea());
+    AddDesignSized(new TNewFilesForm(*this), ChildKind::NewFiles);
+  } else {
+    messageDlg("Packet does not contain a newfiles file.", MsgKind::Information, MsgButtons::Ok);
+  }
   UpdateMenuItems();
 }
 
-void TMainForm::NewFiles1Click() { RunHook(hooks_.NewFiles1Click); }
-
-void TMainForm::BoardStatistics1Click() { RunHook(hooks_.BoardStatistics1Click); }
+void TMainForm::BoardStatistics1Click() {
+  const PacketState& s = packetState();
+  if (!s.Packet.PacketOpen) return;
+  TBBSInfo info(this);
+  info.setWindowTitle(info.windowTitle() + " -" +
+                      QString::fromStdString(FileNameOf(s.Packet.PacketFileName)));
+  info.exec();
+}
 
 void TMainForm::Print1Click() { RunHook(hooks_.Print1Click); }
 

@@ -188,7 +188,10 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void OLMSdooroptions1Click();
 
   // --- dialogs and windows of their own (DialogCommands.cpp)
+  // The options dialog; after Ok the open windows take the new settings.
   void Options1Click();
+  // Brings the open viewer and editor in line with the settings in force.
+  void ApplySettingsToWindows();
   void NewFiles1Click();
   void BoardStatistics1Click();
   void Print1Click();

@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "components/AppPaths.h"
-#include "packet/FileNames.h"
+#include "packet/NewFiles.h"
 #include "packet/PacketState.h"
 #include "platform/Help.h"
 
@@ -46,7 +46,7 @@ void TMainForm::UpdateMenuItems() {
   in.active = ActiveChildKind();
   in.editorModified = Editor() && Editor()->Modified();
   in.newFilesInWorkDir =
-      s.Packet.PacketOpen && !FindFileNoCase(s.Settings.WorkDir, "newfiles.dat").empty();
+      s.Packet.PacketOpen && !NewFilesPath(s.Settings.WorkDir).empty();
   in.packetFileName = fs::path(s.Packet.PacketFileName).filename().string();
   menuState_ = ov::UpdateMenuItems(in, menuState_);
   ApplyMenuState();

@@ -40,6 +40,7 @@ class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
   bool WordWrap() const override { return Memo1->lineWrapMode() != QPlainTextEdit::NoWrap; }
   QString FontName() const override { return Memo1->font().family(); }
   void FormActivate() override { TMsgDisplayForm::FormActivate(); }
+  void ApplySettings() override { TMsgDisplayForm::ApplySettings(); }
 };
 
 }  // namespace

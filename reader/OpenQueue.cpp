@@ -12,6 +12,7 @@
 #include "components/Dropfile.h"
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
+#include "packet/NewFiles.h"
 #include "packet/PacketState.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
@@ -115,7 +116,8 @@ void TMainForm::OpenNamedPacket(const std::string& name, OpenRoad road) {
   if (opened) {
     UpdateMenuItems();
     if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
-    if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false))
+    if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false) &&
+        !NewFilesPath(s.Settings.WorkDir).empty())
       NewFiles1Click();
     if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
       BoardStatistics1Click();

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "packet/FileNames.h"
+#include "packet/NewFiles.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
@@ -16,6 +16,7 @@
 #include "platform/Progress.h"
 #include "reader/BoardFolders.h"
 #include "reader/CommandSupport.h"
+#include "reader/NewReplyDialog.h"
 
 namespace ov {
 
@@ -76,7 +77,7 @@ void TMainForm::AfterPacketOpened() {
   const PacketState& s = packetState();
   if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false) &&
-      !FindFileNoCase(s.Settings.WorkDir, "newfiles.dat").empty())
+      !NewFilesPath(s.Settings.WorkDir).empty())
     NewFiles1Click();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
     BoardStatistics1Click();
@@ -94,7 +95,7 @@ void TMainForm::NewRepliesClick() {
   {
     OperationScope operation;
     ResetPacketState();
-    bbsId = AskNewReplyBoard();
+    bbsId = AskNewReplyBoard(this);
     if (bbsId) {
       MenusOff();
       started = OpenThrough(hooks_.StartNewReplyPacket, *bbsId);

@@ -22,6 +22,10 @@ std::optional<std::string> ReaderDialogService::pickFolder(const FolderRequest& 
   return fallback_.pickFolder(request);
 }
 
+std::optional<FontChoice> ReaderDialogService::pickFont(const FontRequest& request) {
+  return fallback_.pickFont(request);
+}
+
 std::optional<std::string> ReaderDialogService::inputText(const InputRequest& request) {
   TInbox box(QApplication::activeWindow());
   box.setWindowTitle(QString::fromStdString(request.caption));

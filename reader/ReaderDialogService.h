@@ -15,6 +15,7 @@ class ReaderDialogService : public DialogService {
   std::optional<std::string> saveFile(const FileDialogRequest& request) override;
   std::optional<std::string> pickFolder(const FolderRequest& request) override;
   std::optional<std::string> inputText(const InputRequest& request) override;
+  std::optional<FontChoice> pickFont(const FontRequest& request) override;
 
  private:
   DialogService& fallback_;

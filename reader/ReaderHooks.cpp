@@ -2,7 +2,6 @@
 
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
-#include "packet/ReaderUtils.h"
 
 #if __has_include("packet/PacketClose.h")
 #include "packet/PacketClose.h"
@@ -24,7 +23,6 @@ ReaderHooks DefaultReaderHooks() {
     return ov::PackLeftoverReplies(workDir, repliesDir);
   };
 #endif
-  hooks.Options1Click = [] { AskForMissingSettings(packetState().Settings); };
   return hooks;
 }
 
@@ -34,21 +32,6 @@ bool ArchiverSettingMissing(const SettingsRecord& settings) {
 
 bool RequiredSettingMissing(const SettingsRecord& settings) {
   return settings.PacketsDir.empty() || settings.RepliesDir.empty() || settings.UserName.empty();
-}
-
-void AskForMissingSettings(SettingsRecord& settings) {
-  constexpr int kMax = static_cast<int>(kShortStringMax);
-  if (ArchiverSettingMissing(settings))
-    PickFolder("Folder of the external packers pkzip and pkunzip", settings.ZipDir, kMax);
-  if (settings.PacketsDir.empty())
-    PickFolder("Folder of your mail packets", settings.PacketsDir, kMax);
-  if (settings.RepliesDir.empty())
-    PickFolder("Folder for your reply packets", settings.RepliesDir, kMax);
-  if (settings.UserName.empty()) {
-    std::string name;
-    if (AskForText("Options", "Your name as the BBS knows it", name, kMax))
-      settings.UserName = name;
-  }
 }
 
 }  // namespace ov

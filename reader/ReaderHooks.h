@@ -27,14 +27,9 @@ struct ReaderHooks {
   // library beside the program.
   std::function<bool()> LoadExplorerLibrary;
 
-  // The options dialog; the default asks for the settings the reader cannot
-  // work without.
-  std::function<void()> Options1Click;
-
   // Commands of the windows and dialogs built on the main window.
-  std::function<void()> NewFiles1Click, CancelBtnClick, SendButtonClick, ReportBugClick,
-      Find1Click, FindNext1Click, Replace1Click, Gotoline1Click, Print1Click, PrinterSetup1Click,
-      SaveMsgClick, BoardStatistics1Click;
+  std::function<void()> CancelBtnClick, SendButtonClick, ReportBugClick, Find1Click,
+      FindNext1Click, Replace1Click, Gotoline1Click, Print1Click, PrinterSetup1Click, SaveMsgClick;
   // Opens the message editor for the composition the compose dialog has
   // just accepted.
   std::function<void()> OpenEditor;
@@ -43,15 +38,13 @@ struct ReaderHooks {
   std::function<bool()> FormClose;
 };
 
-// The engine's functions where they exist, the settings prompt for the
-// options dialog.
+// The engine's functions where they exist.
 ReaderHooks DefaultReaderHooks();
 
-// Asks, through the dialog service, for each setting that the reader needs
-// and that is empty: the external packer folder (while the internal archive
-// is off), the packets folder, the replies folder and the user name.
-void AskForMissingSettings(SettingsRecord& settings);
-// True while one of those settings is empty.
+// The settings the reader cannot work without, and that the options dialog
+// is opened for while one is empty: the external packer folder (while the
+// internal archive is off); the packets folder, the replies folder and the
+// user name.
 bool ArchiverSettingMissing(const SettingsRecord& settings);
 bool RequiredSettingMissing(const SettingsRecord& settings);
 

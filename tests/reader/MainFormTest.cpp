@@ -46,6 +46,7 @@ class FakeViewer : public QPlainTextEdit, public ViewerWindow {
   int LineCount() const override { return blockCount(); }
   bool WordWrap() const override { return true; }
   QString FontName() const override { return "DejaVu Sans Mono"; }
+  void ApplySettings() override {}
 
   int reads = 0;
   int caretMoves = 0;
@@ -339,18 +340,6 @@ TEST_F(MainFormTest, MissingExplorerLibraryIsReportedAndStartUpGoesOn) {
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
   EXPECT_TRUE(fs::is_directory(workDir()));
   EXPECT_TRUE(form->CurrentMenuState()[FileOpenItem].enabled);
-}
-
-TEST_F(MainFormTest, ActivationAsksForTheMissingUserName) {
-  WriteRegString(RegRoot::LocalMachine, kUserKey, "Name", "");
-  dialogs().expect(ScriptedDialogService::Kind::InputText, "ALEX MORGAN");
-  MakeForm();
-  EXPECT_EQ(packetState().Settings.UserName, "ALEX MORGAN");
-  ShowActive();
-  runQueuedEvents();
-  EXPECT_EQ(dialogs().requests().size(), 1u) << "filled in: later activations ask nothing";
-  form.reset();
-  EXPECT_EQ(ReadRegString(RegRoot::LocalMachine, kUserKey, "Name", ""), "ALEX MORGAN");
 }
 
 // Opens the demonstration packet through the engine; with

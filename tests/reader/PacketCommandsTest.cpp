@@ -2,6 +2,8 @@
 // mail packet or a reply packet from the menu, starting a new reply packet
 // from a board folder, and closing a packet with its replies.
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -9,6 +11,7 @@
 #include "packet/FileNames.h"
 #include "packet/Posting.h"
 #include "reader/BoardFolders.h"
+#include "reader/NewReplyDialog.h"
 #include "tests/reader/PacketWindowsFixture.h"
 
 namespace ov::test {
@@ -213,12 +216,18 @@ TEST_F(PacketCommandsTest, NewReplyPacketTakesUpOldRepliesAndShowsThemInTheViewe
   ShowActive();
   packetState().Settings.HandleReplies = 1;
 
-  dialogs().expect(Kind::InputText, "OVRIK");
+  bool asked = false;
+  answerModal<TCreateNewRepForm>([&](TCreateNewRepForm* dialog) {
+    asked = true;
+    EXPECT_EQ(dialog->windowTitle(), "Create New Reply Packet");
+    ASSERT_EQ(dialog->ListBox1->count(), 1);
+    EXPECT_EQ(dialog->ListBox1->item(0)->text(), "Sample Board") << "names only";
+    EXPECT_EQ(dialog->SelectedBbsId(), "OVRIK") << "the first board is proposed";
+    dialog->Button1->click();
+  });
   form->NewRepliesClick();
   runQueuedEvents();
-  ASSERT_EQ(dialogs().requests().size(), 1u);
-  EXPECT_EQ(dialogs().requests()[0].title, kNewReplyCaption);
-  EXPECT_EQ(dialogs().requests()[0].initial, "OVRIK") << "the known board is proposed";
+  EXPECT_TRUE(asked);
   const PacketState& s = packetState();
   ASSERT_TRUE(s.Packet.PacketOpen);
   EXPECT_FALSE(s.Operation.OperationBusy);
@@ -229,7 +238,8 @@ TEST_F(PacketCommandsTest, NewReplyPacketTakesUpOldRepliesAndShowsThemInTheViewe
   EXPECT_FALSE(form->CurrentMenuState()[MenuItem::NewReplies].enabled);
 
   form->NewRepliesClick();
-  EXPECT_EQ(dialogs().requests().size(), 1u) << "nothing while a packet is open";
+  runQueuedEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing while a packet is open";
 }
 
 TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
@@ -238,6 +248,13 @@ TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
   noControl.doorId = {{"DOOR", "TESTDOOR"}};
   WriteBoardFolder(noControl, false);
   ComposeDialogWatch composes;
+  // Board folders whose control.dat names a board folder that lacks its
+  // control.dat, and one that does not exist.
+  const auto control = [](const std::string& name, const std::string& id) {
+    return name + "\r\nCity\r\nPhone\r\nSysop\r\n1," + id + "\r\n";
+  };
+  writeFileBytes(dataDir() / "A_NOCTRL" / "control.dat", control("No control", "NOCTRL"));
+  writeFileBytes(dataDir() / "B_NOBODY" / "control.dat", control("Nobody", "NOBODY"));
   MakeForm();
   ShowActive();
 
@@ -255,7 +272,13 @@ TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
     SCOPED_TRACE(c.answer.value_or("cancelled"));
     messages().clear();
     for (const std::string& box : c.boxes) messages().expect(MsgResult::Ok, box);
-    dialogs().expect(Kind::InputText, c.answer);
+    answerModal<TCreateNewRepForm>([&](TCreateNewRepForm* dialog) {
+      if (!c.answer) return dialog->Button2->click();
+      for (int row = 0; row < dialog->ListBox1->count(); ++row)
+        if (dialog->BbsIdOfRow(row) == *c.answer) dialog->ListBox1->setCurrentRow(row);
+      EXPECT_EQ(dialog->SelectedBbsId(), *c.answer);
+      dialog->Button1->click();
+    });
     form->NewRepliesClick();
     runQueuedEvents();
     EXPECT_EQ(messages().shown().size(), c.boxes.size());
@@ -274,7 +297,7 @@ TEST_F(PacketCommandsTest, NewReplyPacketWithoutRepliesStartsANewMessage) {
   ComposeDialogWatch composes;
   MakeForm();
   ShowActive();
-  dialogs().expect(Kind::InputText, "ovrik");
+  answerModal<TCreateNewRepForm>([](TCreateNewRepForm* dialog) { dialog->Button1->click(); });
   form->NewRepliesClick();
   EXPECT_TRUE(packetState().Packet.PacketOpen);
   EXPECT_TRUE(packetState().Packet.MailConferences.empty());
@@ -297,6 +320,36 @@ TEST_F(PacketCommandsTest, KnownBoardsComeFromBoardFoldersHoldingControlDat) {
   EXPECT_EQ(boards[0].bbsId, "NOCOMMA") << "a line without a comma is the ID";
   EXPECT_EQ(boards[1].name, "Second Board");
   EXPECT_EQ(boards[1].bbsId, "BBOARD");
+}
+
+TEST_F(PacketCommandsTest, NewReplyDialogShowsBoardNamesAndHandsOverTheChosenId) {
+  TCreateNewRepForm none((tempDir() / "no boards").string());
+  EXPECT_EQ(none.ListBox1->count(), 0);
+  EXPECT_FALSE(none.Button1->isEnabled()) << "nothing to choose";
+  EXPECT_TRUE(none.SelectedBbsId().empty());
+
+  const auto control = [](const std::string& name, const std::string& line5) {
+    return name + "\r\nCity\r\nPhone\r\nSysop\r\n" + line5 + "\r\n";
+  };
+  writeFileBytes(dataDir() / "A" / "control.dat", control("Twin", "1,TWINONE"));
+  writeFileBytes(dataDir() / "B" / "control.dat", control("Twin", "TWINTWO"));
+  writeFileBytes(dataDir() / "C" / "control.dat", control("Long", "1,LONGBOARDID"));
+  TCreateNewRepForm boards(dataDir().string());
+  ASSERT_EQ(boards.ListBox1->count(), 3);
+  EXPECT_EQ(boards.ListBox1->item(0)->text(), "Twin");
+  EXPECT_EQ(boards.ListBox1->item(1)->text(), "Twin") << "told apart only by their order";
+  EXPECT_EQ(boards.SelectedBbsId(), "TWINONE");
+  EXPECT_TRUE(boards.Button1->isEnabled());
+  boards.ListBox1->setCurrentRow(1);
+  EXPECT_EQ(boards.SelectedBbsId(), "TWINTWO") << "a line 5 without a comma is the ID";
+
+  answerModal<TCreateNewRepForm>([](TCreateNewRepForm* dialog) {
+    dialog->ListBox1->setCurrentRow(2);
+    dialog->Button1->click();
+  });
+  EXPECT_EQ(AskNewReplyBoard(), std::optional<std::string>("LONGBOAR")) << "cut to 8";
+  answerModal<TCreateNewRepForm>([](TCreateNewRepForm* dialog) { dialog->Button2->click(); });
+  EXPECT_EQ(AskNewReplyBoard(), std::nullopt);
 }
 
 }  // namespace

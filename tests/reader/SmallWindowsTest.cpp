@@ -29,16 +29,6 @@
 namespace ov {
 namespace {
 
-// Runs `answer` on the dialog of type T once it is shown modally.
-template <typename T>
-void AnswerModal(std::function<void(T*)> answer) {
-  QTimer::singleShot(0, [answer] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    answer(dialog);
-  });
-}
-
 class SmallWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override { packetState() = PacketState{}; }
@@ -62,7 +52,7 @@ TEST_F(SmallWindowsTest, InputBoxEnablesOkOnceAndKeepsTheFirstLineOfAPaste) {
 
 TEST_F(SmallWindowsTest, ReaderDialogServiceAsksThroughTheInputBox) {
   ReaderDialogService service(test::dialogs());
-  AnswerModal<TInbox>([](TInbox* box) {
+  test::answerModal<TInbox>([](TInbox* box) {
     EXPECT_EQ(box->windowTitle(), "Post in conference");
     EXPECT_EQ(box->InputPrompt->text(), "Conference number ");
     EXPECT_EQ(box->inputEdit->text(), "12") << "only the first line of the text given";
@@ -72,19 +62,19 @@ TEST_F(SmallWindowsTest, ReaderDialogServiceAsksThroughTheInputBox) {
   EXPECT_EQ(service.inputText({"Post in conference", "Conference number ", "12\n34", 255}),
             std::optional<std::string>("120"));
 
-  AnswerModal<TInbox>([](TInbox* box) { box->Button1->click(); });
+  test::answerModal<TInbox>([](TInbox* box) { box->Button1->click(); });
   EXPECT_EQ(service.inputText({"Post in conference", "Conference number ", "", 255}), std::nullopt);
 }
 
 TEST_F(SmallWindowsTest, SearchInputKeepsTheTextWhateverClosesIt) {
-  AnswerModal<TSearchForm>([](TSearchForm* form) {
+  test::answerModal<TSearchForm>([](TSearchForm* form) {
     form->SearchEdit->setText("cancelled text");
     form->Button1->click();
   });
   EXPECT_EQ(AskSearchText(), std::nullopt);
   EXPECT_EQ(packetState().Settings.SearchText, "cancelled text");
 
-  AnswerModal<TSearchForm>([](TSearchForm* form) {
+  test::answerModal<TSearchForm>([](TSearchForm* form) {
     EXPECT_EQ(form->SearchEdit->text(), "cancelled text") << "the last text comes back";
     form->SearchEdit->setText("lighthouse");
     QTest::keyClick(form->SearchEdit, Qt::Key_Return);

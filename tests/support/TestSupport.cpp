@@ -1,7 +1,12 @@
 #include "tests/support/TestSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +49,30 @@ void runQueuedEvents() {
 
 bool eventually(const std::function<bool()>& condition) {
   return QTest::qWaitFor(condition, 5000);
+}
+
+void answerModalWidget(const std::function<bool(QWidget*)>& isWanted,
+                       const std::function<void(QWidget*)>& answer) {
+  auto* timer = new QTimer;
+  auto* waited = new QElapsedTimer;
+  waited->start();
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool late = waited->elapsed() > 5000;
+    if (!modal && !late) return;
+    timer->stop();
+    timer->deleteLater();
+    delete waited;
+    if (modal && isWanted(modal)) {
+      answer(modal);
+      return;
+    }
+    ADD_FAILURE() << (modal ? "another modal dialog is up: " + modal->objectName().toStdString()
+                            : std::string("no modal dialog came up"));
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  timer->start();
 }
 
 std::string readFileBytes(const std::filesystem::path& path) {

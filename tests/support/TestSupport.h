@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include <QWidget>
+
 #include "platform/ScriptedServices.h"
 
 namespace ov::test {
@@ -28,6 +30,17 @@ void runQueuedEvents();
 // Lets events run until the condition holds; false when it still does not
 // after five seconds.
 bool eventually(const std::function<bool()>& condition);
+
+// Answers the next modal dialog once it is up: answer gets the dialog and
+// closes it. Any other modal dialog, or none within five seconds, fails the
+// test (a modal dialog of another kind is closed so the test goes on).
+void answerModalWidget(const std::function<bool(QWidget*)>& isWanted,
+                       const std::function<void(QWidget*)>& answer);
+template <typename T>
+void answerModal(std::function<void(T*)> answer) {
+  answerModalWidget([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                    [answer](QWidget* w) { answer(qobject_cast<T*>(w)); });
+}
 
 // Bytes of a file, and writing bytes to a file (creating folders).
 std::string readFileBytes(const std::filesystem::path& path);

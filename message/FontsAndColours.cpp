@@ -1,0 +1,44 @@
+#include "message/FontsAndColours.h"
+
+namespace ov {
+
+QColor ToQColor(TColor color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+TColor FromQColor(const QColor& color) {
+  return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
+         (static_cast<TColor>(color.blue()) << 16);
+}
+
+QFont ToQFont(const FontSetting& setting, const QFont& fallback) {
+  QFont font = fallback;
+  if (!setting.Name.empty()) font.setFamily(QString::fromStdString(setting.Name));
+  if (setting.Size > 0) font.setPointSize(setting.Size);
+  font.setBold(setting.Bold);
+  font.setItalic(setting.Italic);
+  return font;
+}
+
+void StoreQFont(const QFont& font, FontSetting& setting) {
+  setting.Name = font.family().toStdString();
+  if (font.pointSize() > 0) setting.Size = font.pointSize();
+  setting.Bold = font.bold();
+  setting.Italic = font.italic();
+}
+
+FontChoice ToFontChoice(const QFont& font) {
+  return FontChoice{font.family().toStdString(), font.pointSize(), font.bold(), font.italic()};
+}
+
+QFont ToQFont(const FontChoice& choice, const QFont& fallback) {
+  QFont font = fallback;
+  if (!choice.name.empty()) font.setFamily(QString::fromStdString(choice.name));
+  if (choice.size > 0) font.setPointSize(choice.size);
+  font.setBold(choice.bold);
+  font.setItalic(choice.italic);
+  return font;
+}
+
+}  // namespace ov
