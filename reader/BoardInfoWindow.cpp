@@ -53,7 +53,7 @@ TBBSInfo::TBBSInfo(QWidget* parent) : QDialog(parent) {
   layout->addWidget(NoteBook, 1);
   layout->addWidget(Button1, 0, Qt::AlignRight);
   FormCreate();
-  resize(sizeHint().expandedTo(kClientSize));
+  resize(minimumSizeHint().expandedTo(kClientSize));
 }
 
 QWidget* TBBSInfo::GeneralPage() {
@@ -129,7 +129,8 @@ void TBBSInfo::FormCreate() {
   door->setText(FromCp437(door_.DoorName));
   version->setText(FromCp437(door_.DoorVersion));
   PacketType->setText(s.Packet.QwkeMode ? "QWKE" : "QWK");
-  NumConf->setText(QString::number(s.Packet.ConferenceCount));
+  // ConferenceCount is two less than the conferences control.dat declares.
+  NumConf->setText(QString::number(int64_t{s.Packet.ConferenceCount} + 2));
   NumSent->setText(QString::number(s.Packet.MailConferences.size()));
   qDate->setText(FromCp437(s.Packet.PacketDate));
   qTime->setText(FromCp437(s.Packet.PacketTime));

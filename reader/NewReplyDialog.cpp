@@ -44,7 +44,7 @@ TCreateNewRepForm::TCreateNewRepForm(const std::string& dataDir, QWidget* parent
   layout->addWidget(Button2, 2, 1);
   layout->setRowStretch(3, 1);
   FormCreate(dataDir);
-  resize(sizeHint().expandedTo(kClientSize));
+  resize(minimumSizeHint().expandedTo(kClientSize));
 }
 
 // One row per board, showing its name; the BBS ID rides along unseen.

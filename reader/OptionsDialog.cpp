@@ -155,7 +155,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   ConnectHandlers();
   SetHelpContexts();
   FormCreate();
-  resize(sizeHint().expandedTo(kClientSize));
+  resize(minimumSizeHint().expandedTo(kClientSize));
 }
 
 // ---------------------------------------------------------------- pages
@@ -231,6 +231,7 @@ QWidget* TOptionsForm::EditorPage() {
   Quote = Check("Quote", "Remove old quotes", body);
   QuoteHdrEdit = Edit("QuoteHdrEdit", body);
   MaxLineEdit = Edit("MaxLineEdit", body, 10);
+  MaxLineEdit->setMaximumWidth(MaxLineEdit->fontMetrics().horizontalAdvance("0000000") + 12);
   auto* bodyGrid = new QGridLayout(body);
   bodyGrid->addWidget(new QLabel("Background :", body), 0, 0);
   bodyGrid->addWidget(EditorTextBox, 0, 1);

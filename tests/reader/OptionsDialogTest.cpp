@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <cstdlib>
+
 #include "components/SingleLineEdit.h"
 #include "message/FontsAndColours.h"
 #include "reader/OptionsDialog.h"
@@ -190,6 +192,17 @@ TEST_F(OptionsDialogTest, ShowsTheSettingsInForceAndTheirRules) {
 
   form.EditorTextBox->setCurrentText("Navy");
   EXPECT_EQ(form.EditorSample->palette().color(QPalette::Window), QColor(0, 0, 128));
+
+  // With OVQWK_SCREENSHOT_DIR set, every page is saved as options-<page>.png.
+  if (const char* dir = std::getenv("OVQWK_SCREENSHOT_DIR"); dir && *dir) {
+    form.show();
+    for (int page = 0; page < form.NoteBook->count(); ++page) {
+      form.NoteBook->setCurrentIndex(page);
+      runQueuedEvents();
+      form.grab().save(QString::fromLocal8Bit(dir) + "/options-" +
+                       form.NoteBook->tabText(page).toLower() + ".png");
+    }
+  }
 }
 
 TEST_F(OptionsDialogTest, OkStoresEveryFieldAndKeepsItInTheRegistry) {
