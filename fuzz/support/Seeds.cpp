@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
   writeSeeds(folder, "OpenPacket",
              {fuzz::joinPacketFiles(sample), fuzz::joinPacketFiles(plainFiles),
               zipBytes(sample, folder, 0)});
-  // newfiles.dat has no reader yet; its target (fuzz/NewFilesDat.cpp) finds
-  // its seeds here once it is written.
+  // newfiles.dat, as the packet builder lays it out.
   builder::Packet withNewFiles;
   withNewFiles.newFiles = {{.name = "NEWS.TXT", .size = 1234, .description = {"News", "more"}},
                            {.name = "GAME.ZIP", .size = 99999, .description = {"A game"}}};

@@ -31,6 +31,7 @@ class FakeEditor : public QWidget, public EditorWindow {
   int CurrY() const override { return 1; }
   bool WordWrap() const override { return true; }
   QString FontName() const override { return {}; }
+  void ApplySettings() override {}
 };
 
 class ComposeCommandsTest : public PacketWindowsTest {
