@@ -7,18 +7,8 @@ QColor ToQColor(TColor color) {
                 static_cast<int>((color >> 16) & 0xFF));
 }
 
-TColor FromQColor(const QColor& color) {
-  return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
-         (static_cast<TColor>(color.blue()) << 16);
-}
-
 QFont ToQFont(const FontSetting& setting, const QFont& fallback) {
-  QFont font = fallback;
-  if (!setting.Name.empty()) font.setFamily(QString::fromStdString(setting.Name));
-  if (setting.Size > 0) font.setPointSize(setting.Size);
-  font.setBold(setting.Bold);
-  font.setItalic(setting.Italic);
-  return font;
+  return ToQFont(FontChoice{setting.Name, setting.Size, setting.Bold, setting.Italic}, fallback);
 }
 
 void StoreQFont(const QFont& font, FontSetting& setting) {

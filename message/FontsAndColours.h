@@ -11,7 +11,6 @@
 namespace ov {
 
 QColor ToQColor(TColor color);
-TColor FromQColor(const QColor& color);
 // The setting's name, size and style on top of the fallback font.
 QFont ToQFont(const FontSetting& setting, const QFont& fallback);
 // The font's name, size and style; the colour stays the setting's own.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "components/Label3D.h"
+#include "packet/DoorId.h"
 #include "packet/NewFiles.h"
 #include "reader/BoardInfoWindow.h"
 #include "reader/NewFilesWindow.h"
@@ -191,6 +192,17 @@ TEST_F(BoardWindowsTest, NewFilesWithoutRequestsOrEntries) {
   EXPECT_TRUE(messages().shown().empty());
   EXPECT_TRUE(dialogs().requests().empty());
   EXPECT_FALSE(fs::exists(workDir() / "todoor.ext"));
+
+  // With requests allowed, no name chosen requests nothing; a file by name
+  // needs no choice in the list.
+  packetState().Packet.DoorSettings.ControlTypes |= DoorControl::AllowRequest;
+  packetState().Packet.DoorSettings.MaxRequests = 1;
+  window->FileListBoxDblClick();
+  EXPECT_TRUE(messages().shown().empty());
+  dialogs().expect(ScriptedDialogService::Kind::InputText, "plain.txt");
+  messages().expect(MsgResult::Ok, "Request file plain.txt");
+  window->RequestAnyfile1Click();
+  EXPECT_EQ(readFileBytes(workDir() / "todoor.ext"), "REQUEST plain.txt\r\n");
 }
 
 TEST_F(BoardWindowsTest, APacketWithoutNewFilesSaysSo) {
