@@ -31,10 +31,13 @@ std::string ReplyPacketTarget();
 std::string RenamePacketNumbered(const std::string& packetFile);
 std::string MovePacketToManagerDir(const std::string& packetFile);
 
-// Reply files left in a work folder by an abnormal end, each packed into a
-// reply packet in the replies folder under a name that overwrites nothing.
-// Answers the packets written, one per line; failed is set when a reply file
-// could not be packed (the caller must then keep the work folder).
+// Reply files left in a work folder by an abnormal end, each packed into
+// <BBSID>.rep in the replies folder or, when that one holds other replies,
+// into a folder of its own there ("rescued-<n>/<BBSID>.rep"), which opens
+// as any reply packet. A reply packet that holds the same replies already
+// is left as it is. Answers where the replies are, one path a line. A reply
+// file that was saved leaves the work folder; one that could not be packed
+// stays there and sets failed.
 std::string PackLeftoverReplies(const std::string& workDir, const std::string& repliesDir,
                                 bool* failed = nullptr);
 

@@ -65,4 +65,13 @@ std::string WorkDirRecoveryText(const std::string& savedTo, bool complete) {
   return text;
 }
 
+WorkDirRescue RescueLeftWorkDir(const std::string& workDir, const std::string& repliesDir,
+                                const std::string& dataDir, const LeftoverPacker& pack) {
+  std::string savedTo = pack ? pack(workDir, repliesDir) : std::string();
+  // Reply files that could not be packed are still there: set aside.
+  const SetAsideResult aside = SetAsideReplyFiles(workDir, dataDir);
+  if (!aside.folder.empty()) savedTo += (savedTo.empty() ? "" : "\n") + aside.folder;
+  return {WorkDirRecoveryText(savedTo, aside.complete), aside.complete};
+}
+
 }  // namespace ov

@@ -4,6 +4,7 @@
 // they are packed into a reply packet (by the engine); reply files that
 // could not be packed are set aside in a folder of their own.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,19 @@ SetAsideResult SetAsideReplyFiles(const std::string& workDir, const std::string&
 // The message of a start over a left work folder: the recovery text, and
 // where the replies found in it went.
 std::string WorkDirRecoveryText(const std::string& savedTo, bool complete);
+
+// What a start over a left work folder does before emptying it: pack (the
+// engine's packing of left reply files; may be empty) saves the replies
+// into reply packets and answers where, one path a line; the reply files it
+// left are set aside under dataDir. The text is the message to show; the
+// folder may be emptied only when complete.
+struct WorkDirRescue {
+  std::string text;
+  bool complete = true;
+};
+using LeftoverPacker =
+    std::function<std::string(const std::string& workDir, const std::string& repliesDir)>;
+WorkDirRescue RescueLeftWorkDir(const std::string& workDir, const std::string& repliesDir,
+                                const std::string& dataDir, const LeftoverPacker& pack);
 
 }  // namespace ov
