@@ -155,14 +155,15 @@ bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries)
   TXceedZip& zip = packetZip();
   zip.ZipFileName = archive;
   zip.FilesToProcess.clear();
-  const int32_t count = zip.GetEntryCount();
-  if (count < 0) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    TXcdFileStats stats;
-    zip.GetEntryInfo(i, stats);
+  // One pass over the archive's directory: a packet may hold thousands of
+  // entries.
+  const TXcdFileStatsEvent counting = zip.OnListing;
+  zip.OnListing = [&entries](TXceedZip&, const TXcdFileStats& stats) {
     entries.push_back({LowerCase(BaseName(stats.FileName)), stats.Size});
-  }
-  return true;
+  };
+  const int result = zip.List();
+  zip.OnListing = counting;
+  return result == XCD_OK || result == XCD_NO_MATCH;
 }
 
 bool GetArchiveEntryInfo(const std::string& archive, const std::string& name,
@@ -225,18 +226,23 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
 }
 
 std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
-                                    bool replyPacket, uint64_t extraBytes) {
+                                    bool replyPacket, bool wholePacket) {
   std::vector<ArchiveEntry> entries;
   if (!ListArchive(packetFile, entries)) return {};
-  uint64_t total = extraBytes;
+  std::error_code error;
+  // The external unpacker works on a copy of the packet and unpacks it all.
+  const uint64_t packetSize = fs::file_size(packetFile, error);
+  uint64_t total = wholePacket && !error ? packetSize : 0;
   for (const auto& entry : entries) {
-    if (!IsPacketFileToExtract(entry.name, replyPacket)) continue;
     const auto size = static_cast<uint64_t>(std::max<int64_t>(entry.size, 0));
+    if (!IsPacketFileToExtract(entry.name, replyPacket)) {
+      if (wholePacket) total += size;
+      continue;
+    }
     if (const std::string problem = FileSizeProblem(packetFile, entry.name, size); !problem.empty())
       return problem;
     total += size;
   }
-  std::error_code error;
   const fs::space_info space = fs::space(workDir, error);
   const uint64_t needed = total + total / 4 + kSpareBytes;
   if (error || needed <= space.available) return {};
@@ -245,15 +251,17 @@ std::string ExtractionBoundsProblem(const std::string& packetFile, const std::st
          " bytes are free in " + workDir + ".";
 }
 
-std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir) {
+std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir,
+                                    bool replyPacket) {
   std::error_code error;
   for (fs::directory_iterator it(workDir, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = LowerCase(it->path().filename().string());
+    if (!IsPacketFileToExtract(name, replyPacket)) continue;  // attached files may be large
     std::error_code sizeError;
     const uint64_t size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
     if (sizeError) continue;
-    const std::string problem =
-        FileSizeProblem(packetFile, LowerCase(it->path().filename().string()), size);
-    if (!problem.empty()) return problem;
+    if (const std::string problem = FileSizeProblem(packetFile, name, size); !problem.empty())
+      return problem;
   }
   return {};
 }

@@ -57,13 +57,14 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket);
 // archive declares before anything is written; empty when they can. An
 // entry of 2 GiB or more, a messages.dat too large for the indexes, a board
 // text file above its bound, and files that would not fit in the work
-// folder's free space with room to spare (extraBytes more are needed, e.g.
-// the copy an external unpacker works on) are refused. A packet that cannot
-// be listed is left to the extraction itself.
+// folder's free space with room to spare are refused (wholePacket: every
+// entry and a copy of the packet, as the external unpacker needs). A packet
+// that cannot be listed is left to the extraction itself.
 std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
-                                    bool replyPacket, uint64_t extraBytes);
-// The same limits on the files already in the work folder.
-std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir);
+                                    bool replyPacket, bool wholePacket);
+// The same limits on the packet's files already in the work folder.
+std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir,
+                                    bool replyPacket);
 
 // Starts an external archiver in the folder and waits for it to end, letting
 // events run meanwhile: the runs add to one archive or fill one folder, so

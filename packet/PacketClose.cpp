@@ -401,15 +401,6 @@ std::string LeftoverBbsId(const fs::path& replyFile) {
   return LowerCase(named) == LowerCase(stem) ? named : stem;
 }
 
-std::string FileBytes(const std::string& path) {
-  BlockFile file;
-  std::string bytes;
-  if (!file.openExisting(path)) return bytes;
-  bytes.resize(static_cast<std::size_t>(file.size()));
-  if (!file.readAt(0, bytes.data(), bytes.size())) bytes.clear();
-  return bytes;
-}
-
 // True when the reply packet holds exactly these files, byte for byte: a
 // close that ended after writing it had nothing left to save.
 bool ReplyPacketHoldsSame(const std::string& packet, const std::vector<std::string>& files,
@@ -422,7 +413,7 @@ bool ReplyPacketHoldsSame(const std::string& packet, const std::vector<std::stri
   if (ExtractArchiveFiles(packet, "*", scratch.string()) != XCD_OK) return false;
   for (const auto& file : files) {
     const std::string packed = FindFileNoCase(scratch.string(), FileNameOf(file));
-    if (packed.empty() || FileBytes(packed) != FileBytes(file)) return false;
+    if (packed.empty() || !SameFileContents(packed, file)) return false;
   }
   return true;
 }

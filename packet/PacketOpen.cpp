@@ -107,9 +107,8 @@ bool ExtractPacketFiles(const std::string& path) {
   PacketState& state = packetState();
   const std::string& workDir = state.Settings.WorkDir;
   const bool replyPacket = HasExtension(path, ".REP");
-  std::error_code error;
-  const uint64_t copyBytes = state.Settings.InternalZip ? 0 : fs::file_size(path, error);
-  if (const std::string problem = ExtractionBoundsProblem(path, workDir, replyPacket, copyBytes);
+  if (const std::string problem =
+          ExtractionBoundsProblem(path, workDir, replyPacket, !state.Settings.InternalZip);
       !problem.empty())
     return FailOpen(problem);
   if (state.Settings.InternalZip) {
@@ -121,7 +120,8 @@ bool ExtractPacketFiles(const std::string& path) {
     LowerCaseWorkFiles();
     RemoveReaderWorkFiles(workDir, replyPacket);
   }
-  if (const std::string problem = WorkFolderBoundsProblem(path, workDir); !problem.empty())
+  if (const std::string problem = WorkFolderBoundsProblem(path, workDir, replyPacket);
+      !problem.empty())
     return FailOpen(problem);
   return true;
 }

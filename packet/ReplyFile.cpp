@@ -200,7 +200,11 @@ void SaveBoardFiles() {
   fs::create_directories(state.Packet.BoardFolder, error);
   for (const char* name : kBoardFiles) {
     const std::string found = FindFileNoCase(state.Settings.WorkDir, name);
-    if (!found.empty() && SaneBoardFile(found)) CopyFileTo(found, state.Packet.BoardFolder);
+    if (found.empty() || !SaneBoardFile(found)) continue;
+    // A copy that holds these bytes already is not written again.
+    const std::string kept = FindFileNoCase(state.Packet.BoardFolder, name);
+    if (kept.empty() || !SameFileContents(found, kept))
+      CopyFileTo(found, state.Packet.BoardFolder);
   }
 }
 

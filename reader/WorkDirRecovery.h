@@ -29,9 +29,11 @@ std::string WorkDirRecoveryText(const std::string& savedTo, bool complete);
 
 // What a start over a left work folder does before emptying it: pack (the
 // engine's packing of left reply files; may be empty) saves the replies
-// into reply packets and answers where, one path a line; the reply files it
-// left are set aside under dataDir. The text is the message to show; the
-// folder may be emptied only when complete.
+// into reply packets in the replies folder and answers where, one path a
+// line; what it could not save there it packs into a new folder under
+// dataDir, and reply files it could not pack at all are set aside there.
+// The text is the message to show; the folder may be emptied only when
+// complete.
 struct WorkDirRescue {
   std::string text;
   bool complete = true;

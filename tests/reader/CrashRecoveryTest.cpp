@@ -126,8 +126,8 @@ class CrashRecoveryTest : public ::testing::Test {
   }
 
   // The start over the work folder the helper left, then the open command
-  // (the reader's hook for it) on every reply packet.
-  static std::multiset<std::string> RepliesFoundByTheNextStart() {
+  // (the reader's hook for it) on every reply packet under the folder.
+  static std::multiset<std::string> RepliesFoundByTheNextStart(const fs::path& savedUnder) {
     PacketState& s = packetState();
     s = PacketState{};
     s.Settings.WorkDir = AppPaths::workDir();
@@ -139,7 +139,7 @@ class CrashRecoveryTest : public ::testing::Test {
     EXPECT_TRUE(rescue.complete) << rescue.text;
     ClearWorkDir(s.Settings.WorkDir);
     std::multiset<std::string> found;
-    for (const fs::path& packet : ReplyPacketsIn(repliesDir())) {
+    for (const fs::path& packet : ReplyPacketsIn(savedUnder)) {
       SCOPED_TRACE(packet.string());
       EXPECT_TRUE(hooks.OpenPacket(packet.string()));
       for (const std::string& subject : ShownReplies()) found.insert(subject);
@@ -168,7 +168,7 @@ TEST_F(CrashRecoveryTest, NoReplyIsLostWhereverPostingOrTheCloseIsKilled) {
     FreshStart();
     const HelperRun run = RunHelper(point);
     ASSERT_TRUE(run.killed) << "exit " << run.exitCode;
-    const std::multiset<std::string> found = RepliesFoundByTheNextStart();
+    const std::multiset<std::string> found = RepliesFoundByTheNextStart(repliesDir());
     // The reply being posted when the helper died may be missing; every
     // other one is there.
     std::set<std::string> expected = {"Old reply 1", "Old reply 2", "New reply 1"};
@@ -176,6 +176,41 @@ TEST_F(CrashRecoveryTest, NoReplyIsLostWhereverPostingOrTheCloseIsKilled) {
     for (const std::string& subject : expected) EXPECT_TRUE(found.contains(subject)) << subject;
     EXPECT_EQ(messages().pending(), 0u);
   }
+}
+
+TEST_F(CrashRecoveryTest, RepliesTheRepliesFolderCannotTakeAreSavedBesideTheProgram) {
+  FreshStart();
+  ASSERT_TRUE(RunHelper("post2/post:indexed#1").killed);
+  fs::remove_all(repliesDir());
+  writeFileBytes(repliesDir(), "a file where the replies folder was");
+  const std::multiset<std::string> found = RepliesFoundByTheNextStart(dataDir());
+  EXPECT_EQ(found, (std::multiset<std::string>{"Old reply 1", "Old reply 2", "New reply 1",
+                                               "New reply 2"}));
+}
+
+TEST_F(CrashRecoveryTest, ReplyFilesThatPackingLeftAreSetAsideEvenWhenOthersWerePacked) {
+  const fs::path work = dataDir() / "ovmail";
+  const std::string replies = std::string(kBlockSize, ' ') + std::string(kBlockSize, 'R');
+  writeFileBytes(work / "OVRIK.msg", replies);
+  writeFileBytes(work / "OTHER.msg", replies);
+  // Packing saves one board's replies and leaves the other's.
+  const LeftoverPacker packOne = [](const std::string& workDir, const std::string&) {
+    return fs::remove(fs::path(workDir) / "OVRIK.msg") ? std::string("/replies/OVRIK.rep")
+                                                       : std::string();
+  };
+  const WorkDirRescue rescue =
+      RescueLeftWorkDir(work.string(), repliesDir().string(), dataDir().string(), packOne);
+  EXPECT_TRUE(rescue.complete);
+  EXPECT_NE(rescue.text.find("saved in /replies/OVRIK.rep\n" + dataDir().string()),
+            std::string::npos)
+      << rescue.text;
+  int setAside = 0;
+  for (const auto& entry : fs::directory_iterator(dataDir())) {
+    if (!entry.path().filename().string().starts_with("ovmail-saved-")) continue;
+    ++setAside;
+    EXPECT_EQ(readFileBytes(entry.path() / "OTHER.msg"), replies);
+  }
+  EXPECT_EQ(setAside, 1);
 }
 
 }  // namespace
