@@ -15,10 +15,10 @@
 #include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
-#include "platform/FaultPoints.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
-#include "platform/SafeReplace.h"
+#include "platform/safefiles/FaultPoints.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
 

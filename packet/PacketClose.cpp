@@ -16,10 +16,10 @@
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "platform/BusyCursor.h"
-#include "platform/FaultPoints.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
-#include "platform/SafeReplace.h"
+#include "platform/safefiles/FaultPoints.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
 

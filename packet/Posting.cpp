@@ -17,9 +17,9 @@
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "platform/Cp437.h"
-#include "platform/FaultPoints.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
+#include "platform/safefiles/FaultPoints.h"
 
 namespace fs = std::filesystem;
 

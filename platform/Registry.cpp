@@ -15,7 +15,7 @@
 #include <map>
 #include <string_view>
 
-#include "platform/SafeReplace.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace ov {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/MessageService.h"
-#include "platform/SafeReplace.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
 

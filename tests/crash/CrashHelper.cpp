@@ -19,7 +19,7 @@
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
 #include "packet/Posting.h"
-#include "platform/FaultPoints.h"
+#include "platform/safefiles/FaultPoints.h"
 
 namespace {
 

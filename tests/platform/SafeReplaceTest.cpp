@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/SafeReplace.h"
+#include "platform/safefiles/SafeReplace.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/FaultPoints.h"
+#include "platform/safefiles/FaultPoints.h"
 
 namespace ov {
 namespace {

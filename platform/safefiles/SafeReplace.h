@@ -4,10 +4,13 @@
 // files): the new content is written beside the target, flushed and synced,
 // renamed over the target, and the folder synced. At any moment, also after
 // a crash or a power loss, the target holds all of its old content or all
-// of its new one; a failure names the step's own error.
+// of its new one; a failure names the step's own error. Beside the
+// pending-file writer of the zip library and the coder; no Qt here.
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/safefiles/PendingFile.h"
 
 namespace ov {
 
@@ -37,8 +40,8 @@ class SafeReplacement {
   // through a link standing under its name).
   bool write(const void* data, std::size_t size);
   bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
-  // Syncs the pending file, renames it over the target and syncs the
-  // folder. On failure the target is as it was (unless only the folder
+  // Gives the pending file the rights of the target it replaces, syncs it,
+  // renames it over the target and syncs the folder. On failure the target is as it was (unless only the folder
   // sync failed) and the pending file is gone.
   ReplaceOutcome commit();
   void abandon();
@@ -47,7 +50,7 @@ class SafeReplacement {
   ReplaceOutcome fail(int error);
   std::string target_;
   std::string pending_;
-  int fd_ = -1;
+  FileDescriptor file_;
   int writeError_ = 0;
   bool done_ = false;
 };

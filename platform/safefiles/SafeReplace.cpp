@@ -1,4 +1,4 @@
-#include "platform/SafeReplace.h"
+#include "platform/safefiles/SafeReplace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/FaultPoints.h"
+#include "platform/safefiles/FaultPoints.h"
+#include "platform/safefiles/PendingFile.h"
 
 namespace fs = std::filesystem;
 
@@ -25,17 +26,17 @@ std::string FolderOf(const std::string& target) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
-int SyncAndClose(int fd) {
-  int error = ::fsync(fd) == 0 ? 0 : errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+int SyncAndClose(FileDescriptor& file) {
+  int error = ::fsync(file.get()) == 0 ? 0 : errno;
+  if (::close(file.release()) != 0 && error == 0) error = errno;
   return error;
 }
 
-// A folder that cannot be synced on this file system (EINVAL) is no failure.
+// A folder that this file system cannot sync (EINVAL) is no failure.
 int SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = SyncAndClose(fd);
+  FileDescriptor handle = OpenFolder(folder);
+  if (!handle.valid()) return errno;
+  const int error = SyncAndClose(handle);
   return error == EINVAL || error == ENOTSUP ? 0 : error;
 }
 
@@ -52,16 +53,17 @@ SafeReplacement::~SafeReplacement() { abandon(); }
 
 bool SafeReplacement::write(const void* data, std::size_t size) {
   if (done_ || writeError_ != 0) return false;
-  if (fd_ < 0) {
-    fd_ = ::open(pending_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
+  if (!file_.valid()) {
+    file_ = FileDescriptor(
+        ::open(pending_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file_.valid()) {
       writeError_ = errno;
       return false;
     }
   }
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t put = ::write(fd_, bytes, size);
+    const ssize_t put = ::write(file_.get(), bytes, size);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       writeError_ = put < 0 ? errno : ENOSPC;
@@ -81,17 +83,20 @@ ReplaceOutcome SafeReplacement::fail(int error) {
 ReplaceOutcome SafeReplacement::commit() {
   if (done_) return {false, EINVAL};
   if (writeError_ != 0) return fail(writeError_);
-  if (fd_ < 0) {
+  if (!file_.valid()) {
     // Filled by another writer.
-    fd_ = ::open(pending_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ < 0) return fail(errno);
+    file_ = FileDescriptor(::open(pending_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file_.valid()) return fail(errno);
   }
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) return fail(errno);
+  if (::fstat(file_.get(), &info) != 0) return fail(errno);
   if (!S_ISREG(info.st_mode)) return fail(EINVAL);
-  const int syncError = SyncAndClose(fd_);
-  fd_ = -1;
-  if (syncError != 0) return fail(syncError);
+  // The new content keeps the rights of the file it replaces.
+  struct stat old {};
+  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(file_.get(), old.st_mode & 07777) != 0)
+    return fail(errno);
+  if (const int error = SyncAndClose(file_); error != 0) return fail(error);
   FaultPoint("replace:synced");
   if (::rename(pending_.c_str(), target_.c_str()) != 0) return fail(errno);
   done_ = true;
@@ -101,8 +106,7 @@ ReplaceOutcome SafeReplacement::commit() {
 }
 
 void SafeReplacement::abandon() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_ = FileDescriptor();
   if (!done_) ::unlink(pending_.c_str());
   done_ = true;
 }
