@@ -460,8 +460,10 @@ std::string PackLeftoverReplies(const std::string& workDir, const std::string& r
     if (!toDoor.empty()) files.push_back(toDoor);
     const std::string existing = FindFileNoCase(repliesDir, bbsId + ".rep");
     std::string target = existing;
-    if (existing.empty() || !ReplyPacketHoldsSame(existing, files, work / kStagingFolder / "held")) {
-      const fs::path folder = existing.empty() ? fs::path(repliesDir) : FreeRescueFolder(repliesDir);
+    const fs::path scratch = work / kStagingFolder / "held";
+    if (existing.empty() || !ReplyPacketHoldsSame(existing, files, scratch)) {
+      const fs::path folder =
+          existing.empty() ? fs::path(repliesDir) : FreeRescueFolder(repliesDir);
       fs::create_directories(folder, error);
       target = (folder / (bbsId + ".rep")).string();
       if (!PackInto(target, files).empty()) {

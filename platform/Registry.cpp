@@ -146,9 +146,8 @@ class StoreSession {
   bool save() {
     if (!locked_) return false;
     const QByteArray data = serialise(store);
-    return SafeReplaceFile(path_.toStdString(),
-                           std::string_view(data.constData(), static_cast<std::size_t>(data.size())))
-        .ok;
+    const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
+    return SafeReplaceFile(path_.toStdString(), bytes).ok;
   }
   Store store;
 

@@ -41,8 +41,9 @@ class SafeReplacement {
   bool write(const void* data, std::size_t size);
   bool write(std::string_view bytes) { return write(bytes.data(), bytes.size()); }
   // Gives the pending file the rights of the target it replaces, syncs it,
-  // renames it over the target and syncs the folder. On failure the target is as it was (unless only the folder
-  // sync failed) and the pending file is gone.
+  // renames it over the target and syncs the folder. On failure the target
+  // is as it was (unless only the folder sync failed) and the pending file
+  // is gone.
   ReplaceOutcome commit();
   void abandon();
 
