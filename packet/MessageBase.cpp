@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "packet/FileNames.h"
+#include "packet/IndexFile.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "platform/MessageService.h"
@@ -125,6 +126,10 @@ bool OpenMessages() {
 }
 
 void CloseMessages() { packetState().Packet.MessagesFile.close(); }
+
+bool NextBlockIndexable(uint64_t fileSize) {
+  return (fileSize + kBlockSize - 1) / kBlockSize + 1 <= static_cast<uint64_t>(kMaxIndexedBlock);
+}
 
 int32_t BlockCount(const BlockFile& file) {
   const uint64_t blocks = file.size() / kBlockSize;

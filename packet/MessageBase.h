@@ -79,6 +79,10 @@ bool OpenMessages();
 // Closes the working messages.dat; PacketOpen is left to the closing code.
 void CloseMessages();
 
+// True while a message appended to a file of this size starts at a block
+// that an index record can name: messages.dat stays below 2 GiB.
+bool NextBlockIndexable(uint64_t fileSize);
+
 // Whole blocks in the file (a cut last block does not count).
 int32_t BlockCount(const BlockFile& file);
 

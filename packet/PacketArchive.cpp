@@ -4,15 +4,21 @@
 #include <QDateTime>
 #include <QProcess>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
+#include "packet/MessageBase.h"
 #include "packet/PacketState.h"
+#include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
+#include "packet/ReplyFile.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
+#include "platform/safefiles/FaultPoints.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +26,28 @@ namespace ov {
 namespace {
 
 bool unsafeSkipped = false;
+
+// Files of the work folder that only the reader writes.
+constexpr const char* kReaderWorkFiles[] = {"replies.ndx", "search.ndx"};
+constexpr const char* kReaderWorkExtensions[] = {".lst", ".ctx"};
+
+// Room kept free beside a packet's files: the list caches and the replies
+// grow in the same folder.
+constexpr uint64_t kSpareBytes = uint64_t{16} << 20;
+// The archive library names an entry of 2 GiB or more by this size.
+constexpr uint64_t kLargestListedSize = 0x7FFFFFFF;
+
+// Why one file of a packet cannot be used (empty when it can).
+std::string FileSizeProblem(const std::string& packetFile, const std::string& name, uint64_t size) {
+  const std::string refused = "Packet " + packetFile + " was not opened: ";
+  if (size >= kLargestListedSize) return refused + "its file " + name + " is 2 GB or larger.";
+  if (name == kMessagesFileName && !NextBlockIndexable(size))
+    return refused + "its messages.dat is too large for the message indexes.";
+  if (IsBoardFile(name) && size > kMaxBoardFileSize)
+    return refused + "its file " + name + " is " + std::to_string(size) +
+           " bytes, more than a board ever sends.";
+  return {};
+}
 
 void ShowProgressText(const std::string& text) {
   if (packetState().Operation.ProgressWindowShown) {
@@ -86,11 +114,12 @@ int ListArchiveEntries(const std::string& archive, const std::vector<std::string
 }
 
 int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
-                        const std::string& destFolder) {
+                        const std::string& destFolder, const std::vector<std::string>& excluded) {
   TXceedZip& zip = packetZip();
   zip.ZipFileName = archive;
   zip.ExtractDirectory = destFolder;
   zip.FilesToProcess = {mask};
+  for (const auto& exclusion : excluded) zip.FilesToProcess.push_back("<" + exclusion);
   // Packet files enter the work folder under lower-case names; attached
   // files keep the names the board gave them.
   zip.LowerCaseNames = destFolder == packetState().Settings.WorkDir;
@@ -99,10 +128,19 @@ int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
 }
 
 int DeleteArchiveFiles(const std::string& archive, const std::string& mask) {
+  // The packet is rewritten beside itself and put in place whole: a failure
+  // or a crash on the way leaves it as it was.
+  SafeReplacement replacement(archive);
+  std::error_code error;
+  fs::copy_file(archive, replacement.pendingPath(), error);
+  if (error) return XCD_FILE_ACCESS;
   TXceedZip& zip = packetZip();
-  zip.ZipFileName = archive;
+  zip.ZipFileName = replacement.pendingPath();
   zip.FilesToProcess = {mask};
-  return zip.Delete();
+  const int result = zip.Delete();
+  zip.ZipFileName = archive;
+  if (result != XCD_OK) return result;
+  return replacement.commit().ok ? XCD_OK : XCD_FILE_ACCESS;
 }
 
 int AddArchiveFiles(const std::string& archive, const std::vector<std::string>& files) {
@@ -117,14 +155,15 @@ bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries)
   TXceedZip& zip = packetZip();
   zip.ZipFileName = archive;
   zip.FilesToProcess.clear();
-  const int32_t count = zip.GetEntryCount();
-  if (count < 0) return false;
-  for (int32_t i = 0; i < count; ++i) {
-    TXcdFileStats stats;
-    zip.GetEntryInfo(i, stats);
+  // One pass over the archive's directory: a packet may hold thousands of
+  // entries.
+  const TXcdFileStatsEvent counting = zip.OnListing;
+  zip.OnListing = [&entries](TXceedZip&, const TXcdFileStats& stats) {
     entries.push_back({LowerCase(BaseName(stats.FileName)), stats.Size});
-  }
-  return true;
+  };
+  const int result = zip.List();
+  zip.OnListing = counting;
+  return result == XCD_OK || result == XCD_NO_MATCH;
 }
 
 bool GetArchiveEntryInfo(const std::string& archive, const std::string& name,
@@ -147,6 +186,85 @@ bool GetArchiveEntryInfo(const std::string& archive, const std::string& name,
 }
 
 bool LastExtractionSkippedUnsafeNames() { return unsafeSkipped; }
+
+bool IsReaderWorkFile(const std::string& name, bool replyPacket) {
+  const std::string lower = LowerCase(name);
+  for (const char* own : kReaderWorkFiles)
+    if (lower == own) return true;
+  for (const char* extension : kReaderWorkExtensions)
+    if (lower.ends_with(extension)) return true;
+  return !replyPacket && (lower == kToDoorFileName || lower.ends_with(".msg"));
+}
+
+std::vector<std::string> ReaderWorkFileExclusions(bool replyPacket) {
+  std::vector<std::string> names(std::begin(kReaderWorkFiles), std::end(kReaderWorkFiles));
+  for (const char* extension : kReaderWorkExtensions) names.push_back(std::string("*") + extension);
+  if (!replyPacket) names.insert(names.end(), {kToDoorFileName, "*.msg"});
+  std::vector<std::string> masks;
+  // The extraction drops folders: "sub/replies.ndx" lands as replies.ndx.
+  for (const auto& name : names) masks.insert(masks.end(), {name, "*/" + name, "*\\" + name});
+  return masks;
+}
+
+void RemoveReaderWorkFiles(const std::string& folder, bool replyPacket) {
+  std::error_code error;
+  std::vector<fs::path> unwanted;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError) || it->is_symlink(entryError) ||
+        IsReaderWorkFile(it->path().filename().string(), replyPacket))
+      unwanted.push_back(it->path());
+  }
+  for (const auto& path : unwanted) fs::remove_all(path, error);
+}
+
+bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
+  const std::string lower = LowerCase(BaseName(name));
+  for (const char* extension : {".ndx", ".id", ".ext", replyPacket ? ".msg" : ".dat"})
+    if (lower.ends_with(extension)) return !IsReaderWorkFile(lower, replyPacket);
+  return false;
+}
+
+std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
+                                    bool replyPacket, bool wholePacket) {
+  std::vector<ArchiveEntry> entries;
+  if (!ListArchive(packetFile, entries)) return {};
+  std::error_code error;
+  // The external unpacker works on a copy of the packet and unpacks it all.
+  const uint64_t packetSize = fs::file_size(packetFile, error);
+  uint64_t total = wholePacket && !error ? packetSize : 0;
+  for (const auto& entry : entries) {
+    const auto size = static_cast<uint64_t>(std::max<int64_t>(entry.size, 0));
+    if (!IsPacketFileToExtract(entry.name, replyPacket)) {
+      if (wholePacket) total += size;
+      continue;
+    }
+    if (const std::string problem = FileSizeProblem(packetFile, entry.name, size); !problem.empty())
+      return problem;
+    total += size;
+  }
+  const fs::space_info space = fs::space(workDir, error);
+  const uint64_t needed = total + total / 4 + kSpareBytes;
+  if (error || needed <= space.available) return {};
+  return "Not enough disk space to open packet " + packetFile + ": its files need " +
+         std::to_string(needed) + " bytes and " + std::to_string(space.available) +
+         " bytes are free in " + workDir + ".";
+}
+
+std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir,
+                                    bool replyPacket) {
+  std::error_code error;
+  for (fs::directory_iterator it(workDir, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = LowerCase(it->path().filename().string());
+    if (!IsPacketFileToExtract(name, replyPacket)) continue;  // attached files may be large
+    std::error_code sizeError;
+    const uint64_t size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
+    if (sizeError) continue;
+    if (const std::string problem = FileSizeProblem(packetFile, name, size); !problem.empty())
+      return problem;
+  }
+  return {};
+}
 
 std::optional<int> RunArchiver(const std::string& program, const std::vector<std::string>& args,
                                const std::string& workingDir) {
@@ -174,6 +292,7 @@ void UnQWKExtracting(TXceedZip&, const TXcdFileStats& stats) {
 }
 
 void UnQWKAdding(TXceedZip&, const TXcdFileStats& stats) {
+  FaultPoint("archive:adding");
   ShowProgressText("Adding - " + BaseName(stats.FileName));
 }
 

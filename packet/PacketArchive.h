@@ -2,6 +2,7 @@
 // The packet engine's archive component: extraction, deletion, look-up and
 // packing of the open packet's archives, with the component's progress shown
 // in the progress window (or the main status line when it is hidden).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@ void SetPacketZipLibraries(const std::string& zipLibrary, const std::string& unz
 // Counts the entries that match the masks into ArchiveEntryCount, so that
 // the overall gauge has its total.
 int ListArchiveEntries(const std::string& archive, const std::vector<std::string>& masks);
+// Extracts the entries that match the mask and none of the excluded masks.
 int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
-                        const std::string& destFolder);
+                        const std::string& destFolder,
+                        const std::vector<std::string>& excluded = {});
 int DeleteArchiveFiles(const std::string& archive, const std::string& mask);
 // Packs the files (each stored under its own name) into the archive.
 int AddArchiveFiles(const std::string& archive, const std::vector<std::string>& files);
@@ -34,6 +37,34 @@ struct ArchiveEntry {
   int64_t size = 0;
 };
 bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries);
+
+// The files the reader itself writes into the work folder: the replies and
+// search indexes, the list caches, the posting scratch files and, beside a
+// mail packet, the reply file and todoor.ext. A packet never brings them:
+// the board's would become the user's replies or door commands.
+bool IsReaderWorkFile(const std::string& name, bool replyPacket);
+// Masks that keep them out of an extraction (entry names with folders too).
+std::vector<std::string> ReaderWorkFileExclusions(bool replyPacket);
+// Removes them, and anything that is not a plain file, from a folder an
+// external unpacker filled.
+void RemoveReaderWorkFiles(const std::string& folder, bool replyPacket);
+
+// What the open of a packet may extract: the files with these extensions
+// (a reply packet brings .msg in place of .dat).
+bool IsPacketFileToExtract(const std::string& name, bool replyPacket);
+
+// Why the packet's files cannot be extracted, judged from the sizes its
+// archive declares before anything is written; empty when they can. An
+// entry of 2 GiB or more, a messages.dat too large for the indexes, a board
+// text file above its bound, and files that would not fit in the work
+// folder's free space with room to spare are refused (wholePacket: every
+// entry and a copy of the packet, as the external unpacker needs). A packet
+// that cannot be listed is left to the extraction itself.
+std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
+                                    bool replyPacket, bool wholePacket);
+// The same limits on the packet's files already in the work folder.
+std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir,
+                                    bool replyPacket);
 
 // Starts an external archiver in the folder and waits for it to end, letting
 // events run meanwhile: the runs add to one archive or fill one folder, so

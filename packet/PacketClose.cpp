@@ -1,5 +1,6 @@
 #include "packet/PacketClose.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,8 @@
 #include "platform/BusyCursor.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
+#include "platform/safefiles/FaultPoints.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -55,30 +58,53 @@ class CheckedWriter {
 
 enum class Rebuild { Done, NoIndex, MessagesUnreadable, TargetUnwritable };
 
+struct RebuildCounts {
+  int32_t written = 0;
+  int32_t unreadable = 0;  // listed, not killed, but not found in messages.dat
+};
+
 // The reply file rebuilt from an index and messages.dat: the first block,
-// then every reply that is not killed, header and text blocks.
+// then every reply that is not killed, its header with the block count of
+// what is written. A reply ends where the next one listed starts, at the
+// latest; one that cannot be read is counted and the rest still written.
 Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages,
-                         const std::string& bbsId, const std::string& target) {
+                         const std::string& bbsId, const std::string& target,
+                         RebuildCounts& counts) {
+  counts = RebuildCounts{};
   std::error_code error;
   if (!fs::exists(indexPath, error)) return Rebuild::NoIndex;
   if (!messages.isOpen()) return Rebuild::MessagesUnreadable;
   IndexFile index;
   if (!index.load(indexPath)) return Rebuild::MessagesUnreadable;
+  std::vector<int32_t> starts;
+  for (int32_t i = 1; i <= index.count(); ++i) starts.push_back(index.block(i));
+  std::sort(starts.begin(), starts.end());
+  const int32_t endOfFile = BlockCount(messages) + 1;
   CheckedWriter out(target);
   if (!out.opened()) return Rebuild::TargetUnwritable;
   const std::string first = FirstReplyBlock(bbsId);
   out.write(first.data(), first.size());
   for (int32_t i = 1; i <= index.count(); ++i) {
     QwkHeader header{};
-    int32_t blocks = 0;
+    int32_t counted = 0;
     const int32_t block = index.block(i);
-    if (ReadHeaderAt(messages, block, header, blocks) != HeaderRead::Ok)
-      return Rebuild::MessagesUnreadable;
+    if (ReadHeaderAt(messages, block, header, counted) != HeaderRead::Ok) {
+      ++counts.unreadable;
+      continue;
+    }
     if (IsKilled(header)) continue;
+    const auto next = std::upper_bound(starts.begin(), starts.end(), block);
+    const int32_t end = next == starts.end() ? endOfFile : std::min(*next, endOfFile);
+    const int32_t blocks = ReplyExtent(messages, block, end, header);
     std::string body;
-    if (!ReadMessageBody(messages, block, blocks, body)) return Rebuild::MessagesUnreadable;
+    if (!ReadMessageBody(messages, block, blocks, body)) {
+      ++counts.unreadable;
+      continue;
+    }
+    SetHeaderBlockCount(header, blocks);
     out.write(header.data(), header.size());
     out.write(body.data(), body.size());
+    ++counts.written;
   }
   return out.finish() ? Rebuild::Done : Rebuild::TargetUnwritable;
 }
@@ -122,26 +148,23 @@ bool ArchiveHolds(const std::string& archive, const std::vector<std::string>& fi
   return true;
 }
 
-std::string TemporaryBeside(const std::string& target) { return target + ".new"; }
-
-// Puts a complete, checked archive in place of the target.
-bool Commit(const std::string& temporary, const std::string& target) {
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
+// Puts the checked archive in place of the reply packet; empty when it is
+// there, else the failure naming the step's own error.
+std::string CommitReplyPacket(SafeReplacement& replacement) {
+  FaultPoint("close:packed");
+  const ReplaceOutcome outcome = replacement.commit();
+  if (outcome.ok) return {};
+  return std::string(kFinalReplyError) + "\r\n\r\n" + replacement.target() + ": " +
+         outcome.errorText();
 }
 
-bool PackInto(const std::string& target, const std::vector<std::string>& files) {
-  const std::string temporary = TemporaryBeside(target);
-  std::error_code error;
-  fs::remove(temporary, error);
-  const int result = AddArchiveFiles(temporary, files);
-  if (result != XCD_OK || !ArchiveHolds(temporary, files)) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  return Commit(temporary, target);
+// Empty when the reply packet holding the files is in place, else why not.
+std::string PackInto(const std::string& target, const std::vector<std::string>& files) {
+  SafeReplacement replacement(target);
+  const int result = AddArchiveFiles(replacement.pendingPath(), files);
+  if (result != XCD_OK || !ArchiveHolds(replacement.pendingPath(), files))
+    return kFinalReplyError;
+  return CommitReplyPacket(replacement);
 }
 
 bool RunPkzip(const std::string& program, const std::string& archive, const std::string& file) {
@@ -192,7 +215,8 @@ bool BuildReplyMessages(const std::string& target, bool& written) {
   written = false;
   const std::string index = FindFileNoCase(state.Settings.WorkDir, kRepliesIndexName);
   if (index.empty()) return true;
-  switch (RebuildReplyFile(index, state.Packet.MessagesFile, state.Packet.BbsId, target)) {
+  RebuildCounts counts;
+  switch (RebuildReplyFile(index, state.Packet.MessagesFile, state.Packet.BbsId, target, counts)) {
     case Rebuild::NoIndex:
       return true;
     case Rebuild::MessagesUnreadable:
@@ -204,6 +228,15 @@ bool BuildReplyMessages(const std::string& target, bool& written) {
     case Rebuild::Done:
       break;
   }
+  FaultPoint("close:rebuilt");
+  // A reply packet never holds fewer replies than the user left without
+  // the user knowing.
+  const int32_t missing = counts.unreadable + state.Packet.RepliesNotTakenUp;
+  if (missing > 0 &&
+      !askYesNo(std::to_string(missing) + " of your replies could not be read and would be left "
+                "out of the reply packet " + ReplyPacketTarget() +
+                ".\r\n\r\nWrite the reply packet without them?"))
+    return false;
   written = true;
   return true;
 }
@@ -236,14 +269,14 @@ bool CompressReplies() {
   Repaint();
   state.Operation.ArchiveEntryCount = static_cast<int32_t>(files.size());
   state.Operation.ArchiveStatusCount = 0;
-  const bool packed = PackInto(ReplyPacketTarget(), files);
+  const std::string failure = PackInto(ReplyPacketTarget(), files);
   Repaint();
   letPendingEventsRunNow();
   progress.hideProgress();
   state.Operation.ProgressWindowShown = false;
   callHook(engineHooks().statusText, std::string());
-  if (!packed) showError(kFinalReplyError);
-  return packed;
+  if (!failure.empty()) showError(failure);
+  return failure.empty();
 }
 
 bool CompressWithPkzip() {
@@ -251,21 +284,33 @@ bool CompressWithPkzip() {
   std::vector<std::string> files;
   if (!ReplyPacketFiles(files)) return false;
   const std::string program = (fs::path(state.Settings.ZipDir) / "pkzip").string();
-  const std::string target = ReplyPacketTarget();
-  const std::string temporary = TemporaryBeside(target);
-  std::error_code error;
-  fs::remove(temporary, error);
+  SafeReplacement replacement(ReplyPacketTarget());
   bool packed = true;
-  for (const auto& file : files) packed = packed && RunPkzip(program, temporary, file);
+  for (const auto& file : files)
+    packed = packed && RunPkzip(program, replacement.pendingPath(), file);
   std::vector<ArchiveEntry> entries;
   // When the archive can be listed here, it must hold every file.
-  if (packed && ListArchive(temporary, entries)) packed = ArchiveHolds(temporary, files);
-  packed = packed && FileSize(temporary) > 0 && Commit(temporary, target);
-  if (!packed) {
-    fs::remove(temporary, error);
-    showError(kFinalReplyError);
-  }
-  return packed;
+  if (packed && ListArchive(replacement.pendingPath(), entries))
+    packed = ArchiveHolds(replacement.pendingPath(), files);
+  const std::string failure = !packed || FileSize(replacement.pendingPath()) <= 0
+                                  ? std::string(kFinalReplyError)
+                                  : CommitReplyPacket(replacement);
+  if (!failure.empty()) showError(failure);
+  return failure.empty();
+}
+
+// After the reply packet is in place: the reply file and the replies index
+// go first, so that a crash while the rest is emptied leaves nothing that
+// the next start would pack a second time.
+void EmptyWorkFolder() {
+  const std::string workDir = packetState().Settings.WorkDir;
+  std::error_code error;
+  for (const std::string& name : {ReplyFilePath(), FindFileNoCase(workDir, kRepliesIndexName)})
+    if (!name.empty()) fs::remove(name, error);
+  FaultPoint("close:reply-file-removed");
+  fs::remove_all(StagingFolder(), error);
+  ClearWorkDir(workDir);
+  FaultPoint("close:work-folder-emptied");
 }
 
 bool ClosePacket() {
@@ -287,9 +332,7 @@ bool ClosePacket() {
   CloseMessages();
   state.Packet.ReplyFile.close();
   const std::string packet = state.Packet.PacketFileName;
-  ClearWorkDir(state.Settings.WorkDir);
-  std::error_code error;
-  fs::remove_all(StagingFolder(), error);
+  EmptyWorkFolder();
   ResetPacketState();
   if (!HasExtension(packet, ".REP")) ApplyPacketManager(packet, state.Settings.ManagerAction);
   return true;
@@ -336,12 +379,43 @@ std::string MovePacketToManagerDir(const std::string& packetFile) {
 
 namespace {
 
-std::string FreeReplyPacketName(const fs::path& folder, const std::string& bbsId) {
+// A folder of its own in the replies folder, so that the reply packet in it
+// keeps the name <BBSID>.rep that the open takes the BBS ID from.
+fs::path FreeRescueFolder(const fs::path& repliesDir) {
   std::error_code error;
-  fs::path candidate = folder / (bbsId + ".rep");
-  for (int number = 1; fs::exists(candidate, error); ++number)
-    candidate = folder / (bbsId + "_" + std::to_string(number) + ".rep");
-  return candidate.string();
+  for (int number = 1;; ++number) {
+    const fs::path candidate = repliesDir / ("rescued-" + std::to_string(number));
+    if (!fs::exists(candidate, error)) return candidate;
+  }
+}
+
+// The BBS ID of a reply file: its first block names it; the file name only
+// when the block says nothing else of the same letters.
+std::string LeftoverBbsId(const fs::path& replyFile) {
+  const std::string stem = replyFile.stem().string();
+  BlockFile file;
+  std::string first(kBlockSize, ' ');
+  if (!file.openExisting(replyFile.string()) || !file.readAt(0, first.data(), first.size()))
+    return stem;
+  const std::string named = TrimRightCh(first.substr(0, 8), ' ');
+  return LowerCase(named) == LowerCase(stem) ? named : stem;
+}
+
+// True when the reply packet holds exactly these files, byte for byte: a
+// close that ended after writing it had nothing left to save.
+bool ReplyPacketHoldsSame(const std::string& packet, const std::vector<std::string>& files,
+                          const fs::path& scratch) {
+  std::vector<ArchiveEntry> entries;
+  if (!ListArchive(packet, entries) || entries.size() != files.size()) return false;
+  std::error_code error;
+  fs::remove_all(scratch, error);
+  fs::create_directories(scratch, error);
+  if (ExtractArchiveFiles(packet, "*", scratch.string()) != XCD_OK) return false;
+  for (const auto& file : files) {
+    const std::string packed = FindFileNoCase(scratch.string(), FileNameOf(file));
+    if (packed.empty() || !SameFileContents(packed, file)) return false;
+  }
+  return true;
 }
 
 // The reply file to pack for a leftover: rebuilt from the index when the
@@ -356,8 +430,11 @@ std::string LeftoverReplyFile(const fs::path& work, const fs::path& replyFile,
   std::error_code error;
   const fs::path staging = work / kStagingFolder;
   fs::create_directories(staging, error);
-  const std::string rebuilt = (staging / replyFile.filename()).string();
-  if (RebuildReplyFile(index, messages, bbsId, rebuilt) == Rebuild::Done) return rebuilt;
+  const std::string rebuilt = (staging / (bbsId + ".msg")).string();
+  RebuildCounts counts;
+  if (RebuildReplyFile(index, messages, bbsId, rebuilt, counts) == Rebuild::Done &&
+      counts.unreadable == 0)
+    return rebuilt;
   return replyFile.string();
 }
 
@@ -366,26 +443,41 @@ std::string LeftoverReplyFile(const fs::path& work, const fs::path& replyFile,
 std::string PackLeftoverReplies(const std::string& workDir, const std::string& repliesDir,
                                 bool* failed) {
   if (failed) *failed = false;
-  std::string written;
+  std::string savedIn;
   std::error_code error;
   const fs::path work(workDir);
   const std::string toDoor = FindFileNoCase(workDir, "todoor.ext");
+  std::vector<fs::path> replyFiles;
   for (fs::directory_iterator it(work, error), end; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file() || LowerCase(it->path().extension().string()) != ".msg") continue;
     if (FileSize(it->path().string()) <= static_cast<int64_t>(kBlockSize) && toDoor.empty())
       continue;  // a reply file without replies
-    const std::string bbsId = it->path().stem().string();
-    std::vector<std::string> files = {LeftoverReplyFile(work, it->path(), bbsId)};
+    replyFiles.push_back(it->path());
+  }
+  for (const fs::path& replyFile : replyFiles) {
+    const std::string bbsId = LeftoverBbsId(replyFile);
+    std::vector<std::string> files = {LeftoverReplyFile(work, replyFile, bbsId)};
     if (!toDoor.empty()) files.push_back(toDoor);
-    const std::string target = FreeReplyPacketName(repliesDir, bbsId);
-    if (PackInto(target, files)) {
-      written += (written.empty() ? "" : "\n") + target;
-    } else if (failed) {
-      *failed = true;
+    const std::string existing = FindFileNoCase(repliesDir, bbsId + ".rep");
+    std::string target = existing;
+    const fs::path scratch = work / kStagingFolder / "held";
+    if (existing.empty() || !ReplyPacketHoldsSame(existing, files, scratch)) {
+      const fs::path folder =
+          existing.empty() ? fs::path(repliesDir) : FreeRescueFolder(repliesDir);
+      fs::create_directories(folder, error);
+      target = (folder / (bbsId + ".rep")).string();
+      if (!PackInto(target, files).empty()) {
+        if (failed) *failed = true;
+        if (!existing.empty()) fs::remove(folder, error);  // the rescue folder, still empty
+        continue;
+      }
     }
+    savedIn += (savedIn.empty() ? "" : "\n") + target;
+    // Saved: what is left in the work folder need not be set aside.
+    fs::remove(replyFile, error);
   }
   fs::remove_all(work / kStagingFolder, error);
-  return written;
+  return savedIn;
 }
 
 }  // namespace ov

@@ -101,16 +101,28 @@ bool UnsafePacketMessage(const std::string& path) {
                   "opened.");
 }
 
+// The packet's files in the work folder, within the bounds a packet is
+// held to, and none of the reader's own work files among them.
 bool ExtractPacketFiles(const std::string& path) {
   PacketState& state = packetState();
+  const std::string& workDir = state.Settings.WorkDir;
+  const bool replyPacket = HasExtension(path, ".REP");
+  if (const std::string problem =
+          ExtractionBoundsProblem(path, workDir, replyPacket, !state.Settings.InternalZip);
+      !problem.empty())
+    return FailOpen(problem);
   if (state.Settings.InternalZip) {
     if (!ExtractPacket(path))
       return FailOpen("File " + path + " does not contain any messages.");
     if (packetHadUnsafeNames) return UnsafePacketMessage(path);
-    return true;
+  } else {
+    if (!ExtractWithPkunzip(path)) return FailOpen("Could not open packet " + path);
+    LowerCaseWorkFiles();
+    RemoveReaderWorkFiles(workDir, replyPacket);
   }
-  if (!ExtractWithPkunzip(path)) return FailOpen("Could not open packet " + path);
-  LowerCaseWorkFiles();
+  if (const std::string problem = WorkFolderBoundsProblem(path, workDir, replyPacket);
+      !problem.empty())
+    return FailOpen(problem);
   return true;
 }
 
@@ -255,8 +267,10 @@ bool ExtractPacket(const std::string& packetFile) {
   Repaint();
   bool unsafe = false;
   int succeeded = 0;
+  const auto ownFiles = ReaderWorkFileExclusions(HasExtension(state.Packet.ZipFileName, ".REP"));
   auto extract = [&](const char* mask) {
-    if (ExtractArchiveFiles(packetFile, mask, state.Settings.WorkDir) == XCD_OK) ++succeeded;
+    if (ExtractArchiveFiles(packetFile, mask, state.Settings.WorkDir, ownFiles) == XCD_OK)
+      ++succeeded;
     unsafe = unsafe || LastExtractionSkippedUnsafeNames();
   };
   for (const char* mask : {"*.ndx", "*.id", "*.ext"}) extract(mask);
@@ -343,10 +357,10 @@ bool OpenReplyPacket(const std::string& replyFile) {
   ShowProgressWindow("Opening packet");
   if (!SafeBoardId(state.Packet.BbsId))
     return FailOpen("No ID contained in " + FileNameOf(replyFile));
+  // A reply packet of door commands only has no reply file: the open
+  // starts a new one.
   if (!ExtractPacketFiles(replyFile)) return false;
   Repaint();
-  if (!WorkFileExists(state.Packet.BbsId + ".msg"))
-    return FailOpen("File " + replyFile + " does not contain any messages.");
   if (!RestoreBoardFiles()) return FailOpen("Could not open packet " + replyFile);
   if (!WorkFileExists(kControlFileName)) {
     state.Packet.QwkeMode = false;
@@ -355,8 +369,9 @@ bool OpenReplyPacket(const std::string& replyFile) {
   state.Packet.QwkeMode = WorkFileExists("toreader.ext");
   const std::string bbsId = state.Packet.BbsId;
   if (!ReadBoardFiles(replyFile)) return false;
-  // The reply file carries the name the packet was given.
-  state.Packet.BbsId = bbsId;
+  // The reply file carries the name the packet was given, in the board's
+  // own spelling when the two differ only in case.
+  if (UpperCase(state.Packet.BbsId) != UpperCase(bbsId)) state.Packet.BbsId = bbsId;
   if (!CacheLists(replyFile)) return false;
   state.Packet.PacketFileName = replyFile;
   state.Position.CurrentConference = 1;

@@ -19,6 +19,7 @@
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
+#include "platform/safefiles/FaultPoints.h"
 
 namespace fs = std::filesystem;
 
@@ -169,7 +170,11 @@ bool AppendToBothFiles(OpenPacketRecord& packet, const QwkHeader& header, std::s
   const uint64_t replyFileSize = packet.ReplyFile.size();
   int32_t replyBlock = 0;
   if (!AppendMessage(packet.ReplyFile, header, blocks, replyBlock)) return false;
-  if (AppendMessage(packet.MessagesFile, header, blocks, headerBlock)) return true;
+  FaultPoint("post:reply-file");
+  if (AppendMessage(packet.MessagesFile, header, blocks, headerBlock)) {
+    FaultPoint("post:messages");
+    return true;
+  }
   packet.ReplyFile.truncate(replyFileSize);
   return false;
 }
@@ -372,8 +377,11 @@ bool PostReply(const std::vector<std::string>& textLines,
   const uint64_t blockCount = blocks.size() / kBlockSize + 1;
   const bool countFits = blockCount <= static_cast<uint64_t>(kMaxMessageBlocks);
   if (countFits) SetHeaderBlockCount(replyHeader, static_cast<int32_t>(blockCount));
+  // A reply whose header no index record could name would be lost at close.
+  const bool indexable = NextBlockIndexable(state.Packet.MessagesFile.size());
   int32_t headerBlock = 0;
-  if (!countFits || !AppendToBothFiles(state.Packet, replyHeader, blocks, headerBlock)) {
+  if (!countFits || !indexable ||
+      !AppendToBothFiles(state.Packet, replyHeader, blocks, headerBlock)) {
     showError("Could not create " + Cp437ToUtf8(GetField(replyHeader, QwkField::To)) + " reply");
     return false;
   }
@@ -385,6 +393,7 @@ bool PostReply(const std::vector<std::string>& textLines,
     ++state.Packet.ReplyCount;
     AddToReplies(replyHeader, offset);
   }
+  FaultPoint("post:indexed");
   return true;
 }
 

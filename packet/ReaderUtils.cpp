@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "components/ProductKey.h"
@@ -201,6 +202,22 @@ bool AskOverwrite(const std::string& fileName) {
                            "Would you like to replace existing file\r\n" + "   " + dateText +
                            "     " + sizeText + "\r\n";
   return messageDlg(text, MsgKind::Confirmation, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+bool SameFileContents(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(a, error);
+  if (error || std::filesystem::file_size(b, error) != size || error) return false;
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  std::array<char, 1 << 14> ba{}, bb{};
+  while (fa && fb) {
+    fa.read(ba.data(), ba.size());
+    fb.read(bb.data(), bb.size());
+    if (fa.gcount() != fb.gcount() ||
+        !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
+      return false;
+  }
+  return fa.eof() && fb.eof();
 }
 
 bool FileInfo(const std::string& fileName, std::string& sizeText, std::string& dateText) {

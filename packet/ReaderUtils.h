@@ -47,6 +47,8 @@ TColor NameToColor(std::string_view name);
 // Asks before an existing file is replaced; true at once when it is absent.
 bool AskOverwrite(const std::string& fileName);
 bool FileInfo(const std::string& fileName, std::string& sizeText, std::string& dateText);
+// True when both files exist and hold the same bytes.
+bool SameFileContents(const std::string& a, const std::string& b);
 // "Size 1,234 bytes" and "Date <short date> Time <long time>", as FileInfo
 // and the archive entry look-up show them.
 std::string SizeText(int64_t size);

@@ -1,5 +1,7 @@
 #include "packet/ReplyFile.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -20,9 +22,12 @@ namespace fs = std::filesystem;
 namespace ov {
 namespace {
 
-// The board's own files, kept per BBS so that a reply packet can be opened
-// or started without its mail packet.
-constexpr const char* kBoardFiles[] = {"toreader.ext", "control.dat", "door.id"};
+// A board file within the bound; a larger one is never copied.
+bool SaneBoardFile(const std::string& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  return !error && size <= kMaxBoardFileSize;
+}
 
 bool HasRepliesLine(const std::vector<std::string>& lines) {
   for (const auto& line : lines)
@@ -30,25 +35,75 @@ bool HasRepliesLine(const std::vector<std::string>& lines) {
   return false;
 }
 
-// One reply of the reply file starting at block b: its header and the text
-// blocks that follow, kept within the file. False at the end of the file or
-// at a header whose block count names no block.
-bool ReadReplyAt(const BlockFile& reply, int32_t block, QwkHeader& header, std::string& text,
-                 int32_t& blocks) {
-  const int64_t blocksInFile = static_cast<int64_t>(reply.size() / kBlockSize);
-  if (block > blocksInFile) return false;
-  if (!reply.readAt(static_cast<uint64_t>(block - 1) * kBlockSize, header.data(), kBlockSize))
+uint64_t BlockOffset(int32_t block) { return static_cast<uint64_t>(block - 1) * kBlockSize; }
+
+// Blocks from block on, the last one filled with blanks where the file
+// ends inside it.
+bool ReadBlocks(const BlockFile& file, int32_t block, int32_t count, std::string& bytes) {
+  bytes.assign(static_cast<std::size_t>(count) * kBlockSize, ' ');
+  const uint64_t offset = BlockOffset(block);
+  if (offset >= file.size()) return count == 0;
+  const std::size_t available = static_cast<std::size_t>(
+      std::min<uint64_t>(bytes.size(), file.size() - offset));
+  return file.readAt(offset, bytes.data(), available);
+}
+
+bool HeaderBlockAt(const BlockFile& file, int32_t block) {
+  QwkHeader header{};
+  std::string bytes;
+  if (!ReadBlocks(file, block, 1, bytes)) return false;
+  std::copy(bytes.begin(), bytes.end(), header.begin());
+  return LooksLikeReplyHeader(header);
+}
+
+// Every block of the file, a cut last one included.
+int32_t BlocksIn(const BlockFile& file) {
+  const uint64_t blocks = (file.size() + kBlockSize - 1) / kBlockSize;
+  return static_cast<int32_t>(std::min<uint64_t>(blocks, INT32_MAX - 1));
+}
+
+// Adds one reply to the end of messages.dat and its record to the index
+// bytes; false when messages.dat has no block left that an index can name
+// or the write failed.
+bool TakeUpReply(BlockFile& messages, QwkHeader header, int32_t blocks, const std::string& text,
+                 std::string& records) {
+  if (!NextBlockIndexable(messages.size())) return false;
+  SetHeaderBlockCount(header, blocks);
+  int32_t headerBlock = 0;
+  if (!AppendMessage(messages, header, text, headerBlock)) return false;
+  const auto record = EncodeIndexRecord(headerBlock, header[kConferenceLowOffset]);
+  if (!record) {
+    messages.truncate(BlockOffset(headerBlock));
     return false;
-  blocks = FieldToInt(GetField(header, QwkField::Blocks), 6);
-  if (blocks < 1) return false;
-  const int64_t textBlocks = std::min<int64_t>(blocks - 1, blocksInFile - block);
-  blocks = static_cast<int32_t>(textBlocks + 1);
-  text.assign(static_cast<std::size_t>(textBlocks) * kBlockSize, ' ');
-  return textBlocks == 0 ||
-         reply.readAt(static_cast<uint64_t>(block) * kBlockSize, text.data(), text.size());
+  }
+  records.append(record->begin(), record->end());
+  return true;
 }
 
 }  // namespace
+
+bool LooksLikeReplyHeader(const QwkHeader& block) {
+  const uint8_t active = block[kActiveOffset];
+  if (active != kActiveMessage && active != kKilledMessage) return false;
+  const std::size_t date = QwkField::Date.offset;
+  auto digit = [&](std::size_t i) { return block[date + i] >= '0' && block[date + i] <= '9'; };
+  auto separator = [&](std::size_t i) { return block[date + i] == '-' || block[date + i] == '/'; };
+  const bool dated = digit(0) && digit(1) && separator(2) && digit(3) && digit(4) &&
+                     separator(5) && digit(6) && digit(7);
+  return dated || HeaderBlockCount(block) >= 1;
+}
+
+int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
+                    const QwkHeader& header) {
+  const int32_t room = endBlock - block;
+  if (room <= 1) return 1;
+  const int32_t counted = HeaderBlockCount(header);
+  if (counted >= 1 && counted <= room && (counted == room || HeaderBlockAt(file, block + counted)))
+    return counted;
+  for (int32_t next = block + 1; next < endBlock; ++next)
+    if (HeaderBlockAt(file, next)) return next - block;
+  return room;
+}
 
 std::string FirstReplyBlock(const std::string& bbsId) {
   std::string block(kBlockSize, ' ');
@@ -85,37 +140,57 @@ void OpenReplyFile() {
 
 bool LoadRepliesIntoMessages() {
   PacketState& state = packetState();
-  BlockFile& reply = state.Packet.ReplyFile;
+  const BlockFile& reply = state.Packet.ReplyFile;
   std::string records;
   int32_t count = 0;
-  QwkHeader header{};
-  std::string text;
-  int32_t blocks = 0;
-  for (int32_t block = 2; ReadReplyAt(reply, block, header, text, blocks); block += blocks) {
-    int32_t headerBlock = 0;
-    if (!AppendMessage(state.Packet.MessagesFile, header, text, headerBlock)) {
-      showError(std::string(kMessagesReadError));
-      break;
-    }
-    const auto record = EncodeIndexRecord(headerBlock, header[kConferenceLowOffset]);
-    if (!record) break;
-    records.append(record->begin(), record->end());
-    ++count;
+  int32_t notTakenUp = 0;
+  const int32_t endBlock = BlocksIn(reply) + 1;
+  for (int32_t block = 2; block < endBlock;) {
+    std::string bytes;
+    QwkHeader header{};
+    if (!ReadBlocks(reply, block, 1, bytes)) break;
+    std::copy(bytes.begin(), bytes.end(), header.begin());
+    const int32_t blocks = ReplyExtent(reply, block, endBlock, header);
+    // After the first failure the rest are only counted: messages.dat is
+    // full or cannot be written.
+    const bool taken = notTakenUp == 0 && ReadBlocks(reply, block + 1, blocks - 1, bytes) &&
+                       TakeUpReply(state.Packet.MessagesFile, header, blocks, bytes, records);
+    if (taken)
+      ++count;
+    else
+      ++notTakenUp;
+    block += blocks;
     letPendingEventsRun();
   }
+  if (notTakenUp > 0)
+    showError(std::to_string(notTakenUp) + " of the replies in " + reply.path() +
+              " could not be added to messages.dat.");
   const std::string indexPath = (fs::path(state.Settings.WorkDir) / kRepliesIndexName).string();
   BlockFile index;
   const bool written = index.create(indexPath) && index.append(records.data(), records.size());
   index.close();
   if (!written) showError("Could not read file " + indexPath);
   state.Packet.ReplyCount = count;
+  state.Packet.RepliesNotTakenUp = notTakenUp + (written ? 0 : count);
   CacheRepliesList();
   if (!HasRepliesLine(state.Packet.MailConferences)) AddRepliesLine(state.Packet.MailConferences);
   return written;
 }
 
+bool IsBoardFile(const std::string& name) {
+  const std::string lower = LowerCase(name);
+  return std::any_of(std::begin(kBoardFiles), std::end(kBoardFiles),
+                     [&](const char* board) { return lower == board; });
+}
+
 std::string BoardFolderPath() {
-  return (fs::path(AppPaths::dataDir()) / packetState().Packet.BbsId).string();
+  // A board has one board folder, whatever case its BBS ID is written in.
+  const std::string dataDir = AppPaths::dataDir();
+  const std::string& bbsId = packetState().Packet.BbsId;
+  std::error_code error;
+  const std::string found = bbsId.empty() ? std::string() : FindFileNoCase(dataDir, bbsId);
+  if (!found.empty() && fs::is_directory(found, error)) return found;
+  return (fs::path(dataDir) / bbsId).string();
 }
 
 void SaveBoardFiles() {
@@ -125,7 +200,11 @@ void SaveBoardFiles() {
   fs::create_directories(state.Packet.BoardFolder, error);
   for (const char* name : kBoardFiles) {
     const std::string found = FindFileNoCase(state.Settings.WorkDir, name);
-    if (!found.empty()) CopyFileTo(found, state.Packet.BoardFolder);
+    if (found.empty() || !SaneBoardFile(found)) continue;
+    // A copy that holds these bytes already is not written again.
+    const std::string kept = FindFileNoCase(state.Packet.BoardFolder, name);
+    if (kept.empty() || !SameFileContents(found, kept))
+      CopyFileTo(found, state.Packet.BoardFolder);
   }
 }
 
@@ -139,7 +218,7 @@ bool RestoreBoardFiles() {
   }
   for (const char* name : kBoardFiles) {
     const std::string found = FindFileNoCase(state.Packet.BoardFolder, name);
-    if (found.empty()) continue;
+    if (found.empty() || !SaneBoardFile(found)) continue;
     if (!CopyFileTo(found, state.Settings.WorkDir)) return false;
     // The work folder holds its files under lower-case names.
     const fs::path copied = fs::path(state.Settings.WorkDir) / fs::path(found).filename();

@@ -1,7 +1,10 @@
 #pragma once
 // The reply file <BBSID>.msg of the work folder, the replies index
 // replies.NDX, and the per-board copies of the board's own files.
+#include <cstdint>
 #include <string>
+
+#include "packet/MessageBase.h"
 
 namespace ov {
 
@@ -10,18 +13,38 @@ inline constexpr const char* kRepliesIndexName = "replies.NDX";
 // Block 1 of a reply file: the BBS ID, then blanks to 128 bytes.
 std::string FirstReplyBlock(const std::string& bbsId);
 
+// A block that is a reply's header: the active or killed mark, and a date
+// or a block count where a header holds them. Text blocks hold neither.
+bool LooksLikeReplyHeader(const QwkHeader& block);
+// The blocks of the reply whose header is at block, header included, found
+// without trusting its Blocks field: the count when the next header (or
+// endBlock) follows it, else up to the next block that looks like a header,
+// else up to endBlock (the first block that is not the reply's).
+int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
+                    const QwkHeader& header);
+
 // Path of the reply file of the open packet: <work>/<BBSID>.msg.
 std::string ReplyFilePath();
 
 // Opens the reply file of the open packet, taking up the replies it holds,
 // or creates it with its first block.
 void OpenReplyFile();
-// Copies the replies of the open reply file to the end of messages.dat and
-// writes replies.NDX anew; adds "Replies" to the conferences with mail.
+// Copies the replies of the open reply file to the end of messages.dat,
+// each header with the block count of what was copied, and writes
+// replies.NDX anew; adds "Replies" to the conferences with mail. Replies
+// that could not be added are counted in RepliesNotTakenUp and reported.
 // False when replies.NDX could not be written.
 bool LoadRepliesIntoMessages();
 
-// The board folder of the open packet's BBS, beside the program data.
+// The board's own text files, kept per board so that a reply packet can be
+// opened or started without its mail packet. No board sends one larger
+// than the bound; a larger one is refused and never kept.
+inline constexpr const char* kBoardFiles[] = {"toreader.ext", "control.dat", "door.id"};
+inline constexpr uint64_t kMaxBoardFileSize = uint64_t{8} << 20;
+bool IsBoardFile(const std::string& name);  // without regard to case
+
+// The board folder of the open packet's BBS, beside the program data; an
+// existing folder whose name differs only in case is the board's.
 std::string BoardFolderPath();
 void SaveBoardFiles();
 bool RestoreBoardFiles();

@@ -1,6 +1,5 @@
 #include "platform/IniFile.h"
 
-#include <QSaveFile>
 #include <QString>
 
 #include <charconv>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "platform/safefiles/SafeReplace.h"
 
 namespace ov {
 namespace {
@@ -242,16 +243,9 @@ std::string IniFile::Text() const {
 
 bool IniFile::UpdateFile() {
   error_.clear();
-  QSaveFile file(QString::fromStdString(fileName_));
-  const std::string text = Text();
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size()) ||
-      !file.commit()) {
-    error_ = "Could not write " + fileName_ + ": " + file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  const ReplaceOutcome outcome = SafeReplaceFile(fileName_, Text());
+  if (!outcome.ok) error_ = "Could not write " + fileName_ + ": " + outcome.errorText();
+  return outcome.ok;
 }
 
 }  // namespace ov

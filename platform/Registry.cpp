@@ -8,12 +8,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string_view>
+
+#include "platform/safefiles/SafeReplace.h"
 
 namespace ov {
 namespace {
@@ -143,14 +145,9 @@ class StoreSession {
   }
   bool save() {
     if (!locked_) return false;
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     const QByteArray data = serialise(store);
-    if (file.write(data) != data.size()) {
-      file.cancelWriting();
-      return false;
-    }
-    return file.commit();
+    const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
+    return SafeReplaceFile(path_.toStdString(), bytes).ok;
   }
   Store store;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/MessageService.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -106,22 +107,18 @@ std::string copyBytes(const fs::path& source, const fs::path& target,
 ShellResult copyChecked(const fs::path& source, const fs::path& target,
                         const ShellOptions& options, const CopyProgress& progress,
                         const std::string& verb) {
-  fs::path temp = target;
-  temp += ".part";
+  // Written beside the target and put in place whole, as every file the
+  // reader replaces.
+  SafeReplacement replacement(target.string());
+  const fs::path temp = replacement.pendingPath();
   bool cancelled = false;
   const std::string reason = copyBytes(source, temp, progress, cancelled);
   if (cancelled) return ShellResult::Cancelled;
   if (!reason.empty()) return fail(options, verb, source.string(), reason);
-  std::error_code error;
-  if (!filesEqual(source, temp)) {
-    fs::remove(temp, error);
+  if (!filesEqual(source, temp))
     return fail(options, verb, source.string(), "the copy differs from the original");
-  }
-  fs::rename(temp, target, error);
-  if (error) {
-    fs::remove(temp, error);
-    return fail(options, verb, source.string(), reasonOf(error));
-  }
+  const ReplaceOutcome outcome = replacement.commit();
+  if (!outcome.ok) return fail(options, verb, source.string(), outcome.errorText());
   return ShellResult::Done;
 }
 

@@ -86,17 +86,10 @@ bool TMainForm::PrepareWorkDir() {
 // in it are saved before it is emptied.
 void TMainForm::RecoverWorkDir() {
   PacketState& s = packetState();
-  std::string savedTo;
-  if (hooks_.PackLeftoverReplies)
-    savedTo = hooks_.PackLeftoverReplies(s.Settings.WorkDir, s.Settings.RepliesDir);
-  bool complete = true;
-  if (savedTo.empty()) {
-    const SetAsideResult aside = SetAsideReplyFiles(s.Settings.WorkDir, AppPaths::dataDir());
-    savedTo = aside.folder;
-    complete = aside.complete;
-  }
-  ShowOverLogo(WorkDirRecoveryText(savedTo, complete));
-  if (complete) ClearWorkDir(s.Settings.WorkDir);
+  const WorkDirRescue rescue = RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir,
+                                                 AppPaths::dataDir(), hooks_.PackLeftoverReplies);
+  ShowOverLogo(rescue.text);
+  if (rescue.complete) ClearWorkDir(s.Settings.WorkDir);
 }
 
 void TMainForm::LoadExplorer() {

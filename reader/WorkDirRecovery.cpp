@@ -65,4 +65,23 @@ std::string WorkDirRecoveryText(const std::string& savedTo, bool complete) {
   return text;
 }
 
+WorkDirRescue RescueLeftWorkDir(const std::string& workDir, const std::string& repliesDir,
+                                const std::string& dataDir, const LeftoverPacker& pack) {
+  std::string savedTo = pack ? pack(workDir, repliesDir) : std::string();
+  // What could not go to the replies folder is packed in a folder of its
+  // own, where the open command finds it as any reply packet ...
+  if (pack && !ReplyFilesWithReplies(workDir).empty()) {
+    const fs::path folder = NewFolderUnder(dataDir);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const std::string packed = error ? std::string() : pack(workDir, folder.string());
+    if (!packed.empty()) savedTo += (savedTo.empty() ? "" : "\n") + packed;
+    fs::remove(folder, error);  // only when it stayed empty
+  }
+  // ... and reply files that could not be packed at all are set aside.
+  const SetAsideResult aside = SetAsideReplyFiles(workDir, dataDir);
+  if (!aside.folder.empty()) savedTo += (savedTo.empty() ? "" : "\n") + aside.folder;
+  return {WorkDirRecoveryText(savedTo, aside.complete), aside.complete};
+}
+
 }  // namespace ov

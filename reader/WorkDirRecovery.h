@@ -4,6 +4,7 @@
 // they are packed into a reply packet (by the engine); reply files that
 // could not be packed are set aside in a folder of their own.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,21 @@ SetAsideResult SetAsideReplyFiles(const std::string& workDir, const std::string&
 // The message of a start over a left work folder: the recovery text, and
 // where the replies found in it went.
 std::string WorkDirRecoveryText(const std::string& savedTo, bool complete);
+
+// What a start over a left work folder does before emptying it: pack (the
+// engine's packing of left reply files; may be empty) saves the replies
+// into reply packets in the replies folder and answers where, one path a
+// line; what it could not save there it packs into a new folder under
+// dataDir, and reply files it could not pack at all are set aside there.
+// The text is the message to show; the folder may be emptied only when
+// complete.
+struct WorkDirRescue {
+  std::string text;
+  bool complete = true;
+};
+using LeftoverPacker =
+    std::function<std::string(const std::string& workDir, const std::string& repliesDir)>;
+WorkDirRescue RescueLeftWorkDir(const std::string& workDir, const std::string& repliesDir,
+                                const std::string& dataDir, const LeftoverPacker& pack);
 
 }  // namespace ov

@@ -272,6 +272,13 @@ class Unzipper {
         return skip(entry, XCD_SKIP_CORRUPT);
       }
       if (got == 0) break;
+      // An entry never brings more bytes than its directory declares: a
+      // damaged or hostile one would fill the disk before its check fails.
+      if (static_cast<uint64_t>(got) > entry.stat().size - done) {
+        if (target) target->abandon();
+        session_.noteCorrupt();
+        return skip(entry, XCD_SKIP_CORRUPT);
+      }
       if (target) {
         WriteStatus status = target->write(buffer.data(), static_cast<std::size_t>(got));
         if (status == WriteStatus::DiskFull) return XCD_DISK_FULL;

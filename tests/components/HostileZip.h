@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct RawEntry {
   bool symlink = false;  // stored as a Unix symbolic link whose target is data
   bool badCrc = false;   // stored, with its CRC-32 changed after writing
   std::string password{};  // traditional encryption when not empty
+  // The uncompressed size its headers declare, in place of the real one.
+  std::optional<uint32_t> declaredSize{};
 };
 
 inline uint32_t Crc32(const std::string& bytes) {
@@ -32,7 +35,8 @@ inline uint32_t Crc32(const std::string& bytes) {
 }
 
 // Writes the entries with libzip, then changes one byte of every copy of
-// the CRC of each badCrc entry (local header and central directory).
+// the CRC of each badCrc entry and puts the declared size of the others
+// into both of their headers (local header and central directory).
 inline bool WriteRawZip(const std::filesystem::path& path, const std::vector<RawEntry>& entries) {
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -64,6 +68,22 @@ inline bool WriteRawZip(const std::filesystem::path& path, const std::vector<Raw
     std::string pattern(reinterpret_cast<const char*>(&crc), 4);  // little-endian
     for (std::size_t at = bytes.find(pattern); at != std::string::npos; at = bytes.find(pattern, at + 4))
       bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+  }
+  for (const auto& entry : entries) {
+    if (!entry.declaredSize) continue;
+    auto named = [&](std::size_t nameAt, std::size_t lengthAt) {
+      const std::size_t length = static_cast<uint8_t>(bytes[lengthAt]) |
+                                 static_cast<uint8_t>(bytes[lengthAt + 1]) << 8;
+      return length == entry.name.size() && bytes.compare(nameAt, length, entry.name) == 0;
+    };
+    auto put = [&](std::size_t at) {
+      for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((*entry.declaredSize >> (8 * i)) & 0xFF);
+    };
+    for (std::size_t at = 0; at + 46 + entry.name.size() <= bytes.size(); ++at) {
+      if (bytes.compare(at, 4, "PK\x03\x04") == 0 && named(at + 30, at + 26)) put(at + 22);
+      if (bytes.compare(at, 4, "PK\x01\x02") == 0 && named(at + 46, at + 28)) put(at + 24);
+    }
   }
   writeFileBytes(path, bytes);
   return true;

@@ -3,6 +3,9 @@
 // are reported and not kept.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -101,6 +104,29 @@ TEST(XcdZipSafety, DamagedEntryIsReportedAndNotKept) {
   EXPECT_EQ(ExtractAll(archive, out, true, xowAlways).result, XCD_ENTRY_CORRUPT);
   EXPECT_EQ(test::readFileBytes(out / "crc.txt"), "older copy");
   EXPECT_EQ(test::TreeOf(out), (std::set<std::string>{"good.txt", "after.txt", "crc.txt"}));
+}
+
+TEST(XcdZipSafety, AnEntryNeverWritesMoreThanItDeclares) {
+  // Four megabytes that say they are one kilobyte, extracted under a file
+  // size limit of one megabyte: the entry is refused as damaged when it
+  // passes its declared size, long before the limit would stop it.
+  fs::path archive = test::tempDir() / "liar.zip";
+  ASSERT_TRUE(test::WriteRawZip(archive, {{"liar.dat", std::string(4 << 20, 'x'), false, false,
+                                           {}, 1024},
+                                          {"after.txt", "after"}}));
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = 1 << 20;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  fs::path out = test::tempDir() / "out";
+  const Outcome outcome = ExtractAll(archive, out);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(outcome.result, XCD_ENTRY_CORRUPT);
+  EXPECT_EQ(outcome.skipped, (std::map<std::string, int>{{"liar.dat", XCD_SKIP_CORRUPT}}));
+  EXPECT_EQ(test::TreeOf(out), std::set<std::string>{"after.txt"});
 }
 
 TEST(XcdZipSafety, LinksAlreadyInTheExtractFolderAreNotFollowed) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "packet/ControlDat.h"
+#include "packet/FileNames.h"
 #include "packet/IndexFile.h"
 #include "packet/ListCaches.h"
 #include "packet/PacketArchive.h"
@@ -17,94 +18,12 @@
 #include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
-#include "tests/support/TestSupport.h"
-#include "tools/PacketBuilder.h"
+#include "tests/packet/PacketFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace ov {
 namespace {
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  char buffer[4096];
-  while (pipe) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get());
-    if (n == 0) break;
-    out.append(buffer, n);
-  }
-  return out;
-}
-
-builder::Packet SamplePacket() {
-  builder::Packet packet;
-  packet.board.bbsId = "OVRIK";
-  packet.conferences = {{0, "Main Board"}, {1, "General Chat"}, {2, "Internet Mail"}};
-  packet.messages = {
-      {.conference = 1, .number = 10, .to = "ALL", .from = "SAM", .subject = "Hello",
-       .lines = {"First message", "> quoted"}},
-      {.conference = 1, .number = 11, .to = "JOHN READER", .from = "ANN", .subject = "For you",
-       .lines = {"Personal text"}, .personal = true},
-      {.conference = 2, .number = 12, .to = "ALL", .from = "BOB", .subject = "Net",
-       .lines = {"Internet area"}},
-  };
-  packet.toReaderExt = {builder::areaLine(1, "aF"), builder::areaLine(2, "aI")};
-  packet.doorId = {{"DOOR", "TestDoor"}, {"CONTROLNAME", "QMAIL"}};
-  return packet;
-}
-
-class PacketLifeCycle : public ::testing::Test {
- protected:
-  void SetUp() override {
-    PacketState& state = packetState();
-    ResetPacketState();
-    state.Settings.WorkDir = (test::dataDir() / "ovmail").string();
-    state.Settings.RepliesDir = (test::tempDir() / "replies").string();
-    state.Settings.PacketsDir = (test::tempDir() / "packets").string();
-    state.Settings.AttachedDir = (test::tempDir() / "attached").string();
-    for (const auto& dir : {state.Settings.WorkDir, state.Settings.RepliesDir,
-                            state.Settings.PacketsDir, state.Settings.AttachedDir})
-      fs::create_directories(dir);
-    state.Settings.InternalZip = true;
-    state.Settings.HandleReplies = 1;
-    state.Settings.ManagerAction = 0;
-    state.Settings.AutoExtractAttached = false;
-    state.Packet.PacketFileName.clear();
-    SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
-  }
-  void TearDown() override {
-    packetState().Packet.PacketOpen = false;
-    ResetPacketState();
-  }
-
-  fs::path packetPath(const std::string& name = "OVRIK.QWK") {
-    return fs::path(packetState().Settings.PacketsDir) / name;
-  }
-  fs::path writeSample(const builder::Packet& packet = SamplePacket()) {
-    builder::writeQwk(packet, packetPath());
-    return packetPath();
-  }
-  fs::path repPath() { return fs::path(packetState().Settings.RepliesDir) / "OVRIK.rep"; }
-
-  // Posts one reply to the conference as the editor would.
-  void post(const std::string& conference, const std::string& to, bool isPrivate,
-            uint32_t areaFlags, const std::vector<std::string>& text) {
-    PacketState& state = packetState();
-    state.Compose.ReplyConf = conference;
-    state.Compose.ReplyTo = to;
-    state.Compose.ReplySubject = "Re: test";
-    state.Compose.ReplyPrivate = isPrivate;
-    state.Compose.ComposeAreaFlags = areaFlags;
-    state.Compose.OrigRecipient = "NEWMSG";
-    QwkHeader header{};
-    BuildReplyHeader(header);
-    SetReplyReference(header);
-    ASSERT_TRUE(PostReply(text, {}, false, header));
-  }
-
-  bool workFolderEmpty() { return fs::is_empty(packetState().Settings.WorkDir); }
-};
 
 TEST_F(PacketLifeCycle, OpenFillsTheStateAndWritesTheCaches) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
@@ -312,16 +231,20 @@ TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {
   }
 }
 
-TEST_F(PacketLifeCycle, AReplyPacketWithoutAReplyFileIsRefused) {
+TEST_F(PacketLifeCycle, AReplyPacketOfDoorCommandsOnlyOpensWithANewReplyFile) {
   builder::ReplyPacket reply;
   reply.toDoorExt = {"AREA 1 D"};
   reply.omittedFiles = {"OVRIK.MSG"};
   ASSERT_TRUE(OpenPacket(writeSample().string()));  // leaves the board folder
   ASSERT_TRUE(ClosePacket());
   builder::writeRep(reply, repPath());
-  test::messages().expect(MsgResult::Ok, "does not contain any messages.");
-  EXPECT_FALSE(OpenReplyPacket(repPath().string()));
-  EXPECT_TRUE(workFolderEmpty());
+  ASSERT_TRUE(OpenReplyPacket(repPath().string()));
+  EXPECT_EQ(packetState().Packet.ReplyCount, 0);
+  EXPECT_EQ(test::readFileBytes(ReplyFilePath()), FirstReplyBlock("OVRIK"));
+  post("1", "SAM", false, 0, {"Added to the door commands"});
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' todoor.ext"), "AREA 1 D\r\n");
+  EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 128u * 3);
 }
 
 TEST_F(PacketLifeCycle, PacketWithoutControlDatTakesItsIdFromTheFileName) {
@@ -362,21 +285,49 @@ TEST_F(PacketLifeCycle, PacketManagerActions) {
   EXPECT_EQ(RenamePacketNumbered(packetPath("ABC.QWK").string()), packetPath("ABC2.QWK").string());
 }
 
-TEST_F(PacketLifeCycle, LeftoverRepliesArePackedUnderAFreeName) {
-  ASSERT_TRUE(OpenPacket(writeSample().string()));
-  post("1", "SAM", false, 0, {"Written before a crash"});
-  const std::string posted = test::readFileBytes(ReplyFilePath());
-  test::writeFileBytes(repPath(), "an older reply packet");
-  // The reader ends abnormally: the work folder stays as it is.
-  CloseMessages();
-  packetState().Packet.ReplyFile.close();
-  bool failed = true;
-  const std::string written = PackLeftoverReplies(packetState().Settings.WorkDir,
-                                                  packetState().Settings.RepliesDir, &failed);
-  EXPECT_FALSE(failed);
-  EXPECT_EQ(written, (fs::path(packetState().Settings.RepliesDir) / "OVRIK_1.rep").string());
-  EXPECT_EQ(test::readFileBytes(repPath()), "an older reply packet");
-  EXPECT_EQ(Shell("unzip -p '" + written + "' OVRIK.msg"), posted);
+TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
+  const std::string repliesDir = packetState().Settings.RepliesDir;
+  const fs::path rescued = fs::path(repliesDir) / "rescued-1" / "OVRIK.rep";
+  struct Case {
+    const char* what;
+    std::string olderPacket;  // empty: none
+    fs::path savedIn;
+  } cases[] = {{"no reply packet yet", "", repPath()},
+               {"an older reply packet", "an older reply packet", rescued},
+               {"the same replies packed already", "same", repPath()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(repliesDir);
+    fs::create_directories(repliesDir);
+    ASSERT_TRUE(OpenPacket(writeSample().string()));
+    post("1", "SAM", false, 0, {"Written before a crash"});
+    const std::string posted = test::readFileBytes(ReplyFilePath());
+    if (c.olderPacket == "same")
+      builder::writeZip({{"OVRIK.msg", posted}}, repPath(), {.names = builder::NameCase::AsGiven});
+    else if (!c.olderPacket.empty())
+      test::writeFileBytes(repPath(), c.olderPacket);
+    const std::string before = fs::exists(repPath()) ? test::readFileBytes(repPath()) : "";
+    // The reader ends abnormally: the work folder stays as it is.
+    CloseMessages();
+    packetState().Packet.ReplyFile.close();
+    bool failed = true;
+    const std::string saved =
+        PackLeftoverReplies(packetState().Settings.WorkDir, repliesDir, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(saved, c.savedIn.string());
+    EXPECT_TRUE(FindFileNoCase(packetState().Settings.WorkDir, "OVRIK.msg").empty());
+    if (!c.olderPacket.empty()) {
+      EXPECT_EQ(test::readFileBytes(repPath()), before);
+    }
+    EXPECT_EQ(Shell("unzip -p '" + saved + "' OVRIK.msg"), posted);
+
+    // What was saved opens as any reply packet.
+    ClearWorkDir(packetState().Settings.WorkDir);
+    ResetPacketState();
+    ASSERT_TRUE(OpenPacket(saved));
+    EXPECT_EQ(packetState().Packet.ReplyCount, 1);
+    ASSERT_TRUE(ClosePacket());
+  }
 }
 
 TEST_F(PacketLifeCycle, ForeignPacketsOpenOrAreRefusedCleanly) {

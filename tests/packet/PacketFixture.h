@@ -1,0 +1,107 @@
+#pragma once
+// A packet engine set up as the reader runs it: work, replies, packets and
+// attached-files folders of the test's own, the zip libraries beside the
+// test, and a sample packet with three conferences, door.id and
+// toreader.ext.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "packet/PacketArchive.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketState.h"
+#include "packet/Posting.h"
+#include "packet/QwkeFiles.h"
+#include "tests/support/TestSupport.h"
+#include "tools/PacketBuilder.h"
+
+namespace ov {
+
+namespace fs = std::filesystem;
+
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  char buffer[4096];
+  while (pipe) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get());
+    if (n == 0) break;
+    out.append(buffer, n);
+  }
+  return out;
+}
+
+inline builder::Packet SamplePacket() {
+  builder::Packet packet;
+  packet.board.bbsId = "OVRIK";
+  packet.conferences = {{0, "Main Board"}, {1, "General Chat"}, {2, "Internet Mail"}};
+  packet.messages = {
+      {.conference = 1, .number = 10, .to = "ALL", .from = "SAM", .subject = "Hello",
+       .lines = {"First message", "> quoted"}},
+      {.conference = 1, .number = 11, .to = "JOHN READER", .from = "ANN", .subject = "For you",
+       .lines = {"Personal text"}, .personal = true},
+      {.conference = 2, .number = 12, .to = "ALL", .from = "BOB", .subject = "Net",
+       .lines = {"Internet area"}},
+  };
+  packet.toReaderExt = {builder::areaLine(1, "aF"), builder::areaLine(2, "aI")};
+  packet.doorId = {{"DOOR", "TestDoor"}, {"CONTROLNAME", "QMAIL"}};
+  return packet;
+}
+
+class PacketLifeCycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PacketState& state = packetState();
+    ResetPacketState();
+    state.Settings.WorkDir = (test::dataDir() / "ovmail").string();
+    state.Settings.RepliesDir = (test::tempDir() / "replies").string();
+    state.Settings.PacketsDir = (test::tempDir() / "packets").string();
+    state.Settings.AttachedDir = (test::tempDir() / "attached").string();
+    for (const auto& dir : {state.Settings.WorkDir, state.Settings.RepliesDir,
+                            state.Settings.PacketsDir, state.Settings.AttachedDir})
+      fs::create_directories(dir);
+    state.Settings.InternalZip = true;
+    state.Settings.HandleReplies = 1;
+    state.Settings.ManagerAction = 0;
+    state.Settings.AutoExtractAttached = false;
+    state.Packet.PacketFileName.clear();
+    SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+  }
+  void TearDown() override {
+    packetState().Packet.PacketOpen = false;
+    ResetPacketState();
+  }
+
+  fs::path packetPath(const std::string& name = "OVRIK.QWK") {
+    return fs::path(packetState().Settings.PacketsDir) / name;
+  }
+  fs::path writeSample(const builder::Packet& packet = SamplePacket()) {
+    builder::writeQwk(packet, packetPath());
+    return packetPath();
+  }
+  fs::path repPath() { return fs::path(packetState().Settings.RepliesDir) / "OVRIK.rep"; }
+
+  // Posts one reply to the conference as the editor would.
+  void post(const std::string& conference, const std::string& to, bool isPrivate,
+            uint32_t areaFlags, const std::vector<std::string>& text) {
+    PacketState& state = packetState();
+    state.Compose.ReplyConf = conference;
+    state.Compose.ReplyTo = to;
+    state.Compose.ReplySubject = "Re: test";
+    state.Compose.ReplyPrivate = isPrivate;
+    state.Compose.ComposeAreaFlags = areaFlags;
+    state.Compose.OrigRecipient = "NEWMSG";
+    QwkHeader header{};
+    BuildReplyHeader(header);
+    SetReplyReference(header);
+    ASSERT_TRUE(PostReply(text, {}, false, header));
+  }
+
+  bool workFolderEmpty() { return fs::is_empty(packetState().Settings.WorkDir); }
+};
+
+}  // namespace ov

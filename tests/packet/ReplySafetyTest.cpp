@@ -1,0 +1,265 @@
+// Replies are never lost and a packet is never trusted: the reply packet is
+// replaced whole or not at all, replies with broken headers are kept, the
+// reader's own work files never come from a packet, and a packet is held
+// to the sizes it declares and to the free space of the work folder.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "packet/FileNames.h"
+#include "packet/IndexFile.h"
+#include "packet/MessageBase.h"
+#include "packet/PacketOpen.h"
+#include "packet/ReaderUtils.h"
+#include "packet/ReplyFile.h"
+#include "tests/packet/PacketFixture.h"
+
+namespace ov {
+namespace {
+
+class ReplySafety : public PacketLifeCycle {
+ protected:
+  std::string packedReplies() { return Shell("unzip -p '" + repPath().string() + "' OVRIK.msg"); }
+};
+
+// The replies of a reply file, walked by their Blocks fields: the subjects,
+// or "<bad count>" where a count does not lead to the next reply.
+std::vector<std::string> RepliesByTheirCounts(const std::string& replyFile) {
+  std::vector<std::string> subjects;
+  for (std::size_t at = kBlockSize; at < replyFile.size();) {
+    QwkHeader header{};
+    std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
+    const int32_t blocks = HeaderBlockCount(header);
+    if (blocks < 1 || at + blocks * kBlockSize > replyFile.size()) {
+      subjects.push_back("<bad count>");
+      break;
+    }
+    subjects.push_back(TrimRightCh(GetField(header, QwkField::Subject), ' '));
+    at += blocks * kBlockSize;
+  }
+  return subjects;
+}
+
+// Makes the archive declare another size for the entry, in its local
+// header and in its central directory, as a hostile or damaged packet does.
+void DeclareSize(const fs::path& zip, const std::string& entry, uint32_t size) {
+  std::string bytes = test::readFileBytes(zip);
+  auto put32 = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  };
+  auto nameAt = [&](std::size_t at, std::size_t lengthAt) {
+    const std::size_t length = static_cast<uint8_t>(bytes[lengthAt]) |
+                               static_cast<uint8_t>(bytes[lengthAt + 1]) << 8;
+    return length == entry.size() && bytes.compare(at, entry.size(), entry) == 0;
+  };
+  for (std::size_t at = 0; at + 46 + entry.size() <= bytes.size(); ++at) {
+    if (bytes.compare(at, 4, "PK\x03\x04") == 0 && nameAt(at + 30, at + 26)) put32(at + 22);
+    if (bytes.compare(at, 4, "PK\x01\x02") == 0 && nameAt(at + 46, at + 28)) put32(at + 24);
+  }
+  test::writeFileBytes(zip, bytes);
+}
+
+TEST_F(ReplySafety, AReplyPacketThatCannotBeReplacedKeepsTheRepliesAndSaysWhy) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  post("1", "SAM", false, 0, {"Keep me"});
+  const std::string posted = test::readFileBytes(ReplyFilePath());
+  fs::create_directories(repPath() / "in the way");  // the rename over it fails
+  test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
+  EXPECT_FALSE(ClosePacket());
+  ASSERT_EQ(test::messages().shown().size(), 1u);
+  EXPECT_NE(test::messages().shown()[0].text.find(repPath().string() + ": Is a directory"),
+            std::string::npos);
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_EQ(test::readFileBytes(ReplyFilePath()), posted);
+
+  fs::remove_all(repPath());
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(packedReplies(), posted);
+}
+
+TEST_F(ReplySafety, RepliesWithBrokenBlockCountsAreKeptAndWrittenWithTheirOwnCounts) {
+  const std::string longLine(200, 'x');  // two text blocks with its line end
+  for (const char* field : {"0", "", "x1", "1", "99"}) {
+    SCOPED_TRACE(std::string("Blocks field \"") + field + "\"");
+    builder::ReplyPacket old;
+    old.replies = {{.conference = 1, .subject = "First", .lines = {longLine}},
+                   {.conference = 1, .subject = "Broken", .lines = {longLine}, .blocksField = field},
+                   {.conference = 1, .subject = "Last", .lines = {"short"}}};
+    builder::writeRep(old, repPath());
+    ASSERT_TRUE(OpenPacket(writeSample().string()));
+    EXPECT_EQ(packetState().Packet.ReplyCount, 3);
+    post("1", "SAM", false, 0, {"New"});
+    ASSERT_TRUE(ClosePacket());
+    EXPECT_EQ(RepliesByTheirCounts(packedReplies()),
+              (std::vector<std::string>{"First", "Broken", "Last", "Re: test"}));
+  }
+}
+
+TEST_F(ReplySafety, ACloseThatCannotReadEveryReplyAsksBeforeLeavingItOut) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  post("1", "SAM", false, 0, {"First"});
+  post("1", "ANN", false, 0, {"Second"});
+  const std::string index = FindFileNoCase(packetState().Settings.WorkDir, kRepliesIndexName);
+  // The first reply's Blocks field is damaged, and a third record names a
+  // block past the end of messages.dat.
+  const int32_t first = ReadIndexEntry(index, 1);
+  QwkHeader header{};
+  int32_t blocks = 0;
+  ASSERT_EQ(ReadHeaderAt(packetState().Packet.MessagesFile, first, header, blocks), HeaderRead::Ok);
+  PutField(header, QwkField::Blocks, "0");
+  ASSERT_TRUE(WriteHeaderAt(packetState().Packet.MessagesFile, first, header));
+  ASSERT_TRUE(AppendIndexEntry(index, 999999, 1));
+
+  test::messages().expect(MsgResult::No, "1 of your replies could not be read");
+  EXPECT_FALSE(ClosePacket());
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_FALSE(fs::exists(repPath()));
+
+  test::messages().expect(MsgResult::Yes, "Write the reply packet without them?");
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(RepliesByTheirCounts(packedReplies()),
+            (std::vector<std::string>{"Re: test", "Re: test"}));
+}
+
+TEST_F(ReplySafety, AMessagesDatTooLargeForTheIndexesIsRefusedAndNeverPostedInto) {
+  // Declared by the archive: refused before anything is extracted.
+  writeSample();
+  DeclareSize(packetPath(), "MESSAGES.DAT", (kMaxIndexedBlock - 1) * kBlockSize + 1);
+  test::messages().expect(MsgResult::Ok, "too large for the message indexes");
+  EXPECT_FALSE(OpenPacket(packetPath().string()));
+  EXPECT_TRUE(workFolderEmpty());
+
+  // Made by an external unpacker: refused after it.
+  const fs::path unpacker = test::tempDir() / "unpacker";
+  test::writeFileBytes(unpacker / "pkunzip",
+                       "#!/bin/sh\nunzip -qo \"$1\" && truncate -s 2G MESSAGES.DAT\n");
+  fs::permissions(unpacker / "pkunzip", fs::perms::owner_all);
+  packetState().Settings.InternalZip = false;
+  packetState().Settings.ZipDir = unpacker.string();
+  test::messages().expect(MsgResult::Ok, "2 GB or larger");
+  EXPECT_FALSE(OpenPacket(writeSample().string()));
+  EXPECT_TRUE(workFolderEmpty());
+  packetState().Settings.InternalZip = true;
+
+  // Grown while open: a reply that no index could name is not written.
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  BlockFile& messages = packetState().Packet.MessagesFile;
+  const std::string path = messages.path();
+  fs::resize_file(path, static_cast<uintmax_t>(kMaxIndexedBlock) * kBlockSize);
+  ASSERT_TRUE(messages.openExisting(path));
+  const std::string replies = test::readFileBytes(ReplyFilePath());
+  packetState().Compose.ReplyConf = "1";
+  packetState().Compose.ReplyTo = "SAM";
+  QwkHeader header{};
+  BuildReplyHeader(header);
+  test::messages().expect(MsgResult::Ok, "Could not create SAM");
+  EXPECT_FALSE(PostReply({"Nowhere to go"}, {}, false, header));
+  EXPECT_EQ(test::readFileBytes(ReplyFilePath()), replies);
+  EXPECT_EQ(packetState().Packet.ReplyCount, 0);
+  EXPECT_TRUE(FindFileNoCase(packetState().Settings.WorkDir, kRepliesIndexName).empty());
+}
+
+TEST_F(ReplySafety, TheReadersOwnWorkFilesAreNeverTakenFromAPacket) {
+  auto packet = SamplePacket();
+  const std::string boardMail = builder::indexRecord(2, 1);
+  packet.extraFiles = {{"REPLIES.NDX", boardMail},
+                       {"sub/replies.ndx", boardMail},
+                       {"SEARCH.NDX", boardMail},
+                       {"TODOOR.EXT", "AREA 1 D\r\n"},
+                       {"OVRIK.MSG", FirstReplyBlock("OVRIK") + std::string(kBlockSize, 'B')},
+                       {"001.LST", "not a list"}};
+  for (bool internal : {true, false}) {
+    SCOPED_TRACE(internal ? "archive library" : "external unpacker");
+    packetState().Settings.InternalZip = internal;
+    packetState().Settings.ZipDir = QCoreApplication::applicationDirPath().toStdString();
+    ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
+    const std::string work = packetState().Settings.WorkDir;
+    EXPECT_EQ(packetState().Packet.ReplyCount, 0);
+    for (const char* name : {kRepliesIndexName, "search.ndx", "todoor.ext"})
+      EXPECT_TRUE(FindFileNoCase(work, name).empty()) << name;
+    EXPECT_EQ(test::readFileBytes(ReplyFilePath()), FirstReplyBlock("OVRIK"));
+    ASSERT_TRUE(ClosePacket());
+    EXPECT_FALSE(fs::exists(repPath())) << "no reply and no door command to send";
+  }
+}
+
+TEST_F(ReplySafety, APacketIsHeldToTheSizesItDeclaresAndToTheFreeSpace) {
+  const fs::path boardFolder = test::dataDir() / "OVRIK";
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> write;
+    const char* message;
+  } cases[] = {
+      {"door.id above the bound",
+       [](const fs::path& p) {
+         auto packet = SamplePacket();
+         packet.extraFiles = {{"DOOR.ID", std::string(kMaxBoardFileSize + 1, ' ')}};
+         builder::writeQwk(packet, p);
+       },
+       "its file door.id is 8388609 bytes"},
+      {"an index declared at 4 GB",
+       [](const fs::path& p) {
+         builder::writeQwk(SamplePacket(), p);
+         DeclareSize(p, "001.NDX", 0xFFFFFFF0u);
+       },
+       "its file 001.ndx is 2 GB or larger"},
+      {"more than the free space",
+       [](const fs::path& p) {
+         auto packet = SamplePacket();
+         const uint32_t declared = 2000000000u;
+         const auto free = fs::space(packetState().Settings.WorkDir).available;
+         const uint64_t count = free / declared + 2;
+         for (uint64_t n = 1; n <= count; ++n)
+           packet.extraFiles.push_back({std::to_string(n) + ".NDX", "x"});
+         builder::writeQwk(packet, p);
+         for (uint64_t n = 1; n <= count; ++n) DeclareSize(p, std::to_string(n) + ".NDX", declared);
+       },
+       "Not enough disk space to open packet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.write(packetPath());
+    test::messages().expect(MsgResult::Ok, c.message);
+    EXPECT_FALSE(OpenPacket(packetPath().string()));
+    ASSERT_EQ(test::messages().shown().size(), 1u);
+    EXPECT_NE(test::messages().shown()[0].text.find(packetPath().string()), std::string::npos);
+    EXPECT_TRUE(workFolderEmpty());
+    EXPECT_FALSE(fs::exists(boardFolder / "door.id"));
+    test::messages().clear();
+  }
+}
+
+TEST_F(ReplySafety, BbsIdsCompareWithoutRegardToCase) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  ASSERT_TRUE(ClosePacket());
+  // Another reader wrote the reply packet in lower case, names inside too.
+  builder::ReplyPacket reply;
+  reply.bbsId = "ovrik";
+  reply.replies = {{.conference = 1, .subject = "Lower case"}};
+  const fs::path lower = fs::path(packetState().Settings.RepliesDir) / "ovrik.rep";
+  builder::writeRep(reply, lower, {.names = builder::NameCase::Lower});
+  ASSERT_TRUE(OpenPacket(lower.string()));
+  EXPECT_EQ(packetState().Packet.BbsId, "OVRIK");
+  EXPECT_EQ(packetState().Packet.ReplyCount, 1);
+  post("1", "SAM", false, 0, {"Added"});
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(RepliesByTheirCounts(Shell("unzip -p '" + lower.string() + "' OVRIK.msg")),
+            (std::vector<std::string>{"Lower case", "Re: test"}));
+
+  // A mail packet naming the board in lower case keeps to its one folder.
+  auto packet = SamplePacket();
+  packet.board.bbsId = "ovrik";
+  ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
+  ASSERT_TRUE(ClosePacket());
+  int boardFolders = 0;
+  for (const auto& entry : fs::directory_iterator(test::dataDir()))
+    boardFolders += LowerCase(entry.path().filename().string()) == "ovrik";
+  EXPECT_EQ(boardFolders, 1);
+}
+
+}  // namespace
+}  // namespace ov

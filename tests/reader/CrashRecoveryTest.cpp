@@ -1,0 +1,217 @@
+// A crash at any moment of posting or closing loses no reply: a helper
+// program that posts and closes is killed at each step in turn, and what
+// the next start of the reader does with the work folder left behind finds
+// every reply in a reply packet that the reader's open command opens.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "components/AppPaths.h"
+#include "packet/FileNames.h"
+#include "packet/IndexFile.h"
+#include "packet/MessageBase.h"
+#include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
+#include "packet/ReplyFile.h"
+#include "reader/ReaderHooks.h"
+#include "reader/WorkDirRecovery.h"
+#include "tests/support/TestSupport.h"
+#include "tools/PacketBuilder.h"
+
+extern char** environ;
+
+namespace ov::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HelperRun {
+  bool killed = false;  // by SIGKILL
+  int exitCode = -1;
+  std::string output;
+};
+
+class CrashRecoveryTest : public ::testing::Test {
+ protected:
+  void TearDown() override { packetState() = PacketState{}; }
+
+  static fs::path repliesDir() { return tempDir() / "replies"; }
+  static fs::path packetsDir() { return tempDir() / "packets"; }
+
+  // The packet and an older reply packet of its board, nothing else.
+  static void FreshStart() {
+    packetState() = PacketState{};
+    for (const fs::path& folder : {dataDir(), repliesDir(), packetsDir()}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
+    builder::Packet packet;
+    packet.board.bbsId = "OVRIK";
+    packet.board.userName = "JOHN READER";
+    packet.conferences = {{1, "General"}};
+    packet.messages = {{.conference = 1, .number = 11, .to = "ALL", .from = "SAM SENDER",
+                        .subject = "Hello", .lines = {"Board mail"}}};
+    builder::writeQwk(packet, packetsDir() / "OVRIK.QWK");
+    builder::ReplyPacket old;
+    old.bbsId = "OVRIK";
+    for (const char* subject : {"Old reply 1", "Old reply 2"})
+      old.replies.push_back({.conference = 1, .number = 1, .to = "SAM SENDER",
+                             .from = "JOHN READER", .subject = subject, .lines = {"Older"}});
+    builder::writeRep(old, repliesDir() / "OVRIK.rep");
+  }
+
+  static HelperRun RunHelper(const std::string& stopAt) {
+    const std::string program =
+        QCoreApplication::applicationDirPath().toStdString() + "/crash_helper";
+    const std::string out = (tempDir() / "helper-output.txt").string();
+    const std::string packets = packetsDir().string();
+    const std::string replies = repliesDir().string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()),
+                               const_cast<char*>(packets.c_str()),
+                               const_cast<char*>(replies.c_str()),
+                               const_cast<char*>(stopAt.c_str()), nullptr};
+    pid_t pid = 0;
+    HelperRun run;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.output = readFileBytes(out);
+    return run;
+  }
+
+  static std::vector<fs::path> ReplyPacketsIn(const fs::path& folder) {
+    std::vector<fs::path> packets;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name[0] != '.' && HasExtension(name, ".REP"))
+        packets.push_back(entry.path());
+    }
+    std::sort(packets.begin(), packets.end());
+    return packets;
+  }
+
+  // The subjects of the replies of the open packet, as its replies index
+  // lists them.
+  static std::vector<std::string> ShownReplies() {
+    PacketState& s = packetState();
+    IndexFile index;
+    std::vector<std::string> subjects;
+    if (!index.load(FindFileNoCase(s.Settings.WorkDir, kRepliesIndexName))) return subjects;
+    for (int32_t i = 1; i <= index.count(); ++i) {
+      QwkHeader header{};
+      int32_t blocks = 0;
+      if (ReadHeaderAt(s.Packet.MessagesFile, index.block(i), header, blocks) == HeaderRead::Ok)
+        subjects.push_back(TrimRightCh(GetField(header, QwkField::Subject), ' '));
+    }
+    return subjects;
+  }
+
+  // The start over the work folder the helper left, then the open command
+  // (the reader's hook for it) on every reply packet under the folder.
+  static std::multiset<std::string> RepliesFoundByTheNextStart(const fs::path& savedUnder) {
+    PacketState& s = packetState();
+    s = PacketState{};
+    s.Settings.WorkDir = AppPaths::workDir();
+    s.Settings.RepliesDir = repliesDir().string();
+    s.Settings.InternalZip = true;
+    const ReaderHooks hooks = DefaultReaderHooks();
+    const WorkDirRescue rescue = RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir,
+                                                   dataDir().string(), hooks.PackLeftoverReplies);
+    EXPECT_TRUE(rescue.complete) << rescue.text;
+    ClearWorkDir(s.Settings.WorkDir);
+    std::multiset<std::string> found;
+    for (const fs::path& packet : ReplyPacketsIn(savedUnder)) {
+      SCOPED_TRACE(packet.string());
+      EXPECT_TRUE(hooks.OpenPacket(packet.string()));
+      for (const std::string& subject : ShownReplies()) found.insert(subject);
+      EXPECT_TRUE(hooks.ClosePacket());
+    }
+    return found;
+  }
+};
+
+TEST_F(CrashRecoveryTest, NoReplyIsLostWhereverPostingOrTheCloseIsKilled) {
+  FreshStart();
+  const HelperRun listed = RunHelper("list");
+  ASSERT_EQ(listed.exitCode, 0) << listed.output;
+  std::vector<std::string> points;
+  std::istringstream lines(listed.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("post2/") || line.starts_with("close/")) points.push_back(line);
+  for (const char* step : {"post2/post:reply-file#1", "post2/post:messages#1",
+                           "close/close:rebuilt#1", "close/archive:adding#1",
+                           "close/close:packed#1", "close/replace:synced#1",
+                           "close/replace:renamed#1", "close/close:reply-file-removed#1"})
+    EXPECT_NE(std::find(points.begin(), points.end(), step), points.end()) << step;
+
+  for (const std::string& point : points) {
+    SCOPED_TRACE(point);
+    FreshStart();
+    const HelperRun run = RunHelper(point);
+    ASSERT_TRUE(run.killed) << "exit " << run.exitCode;
+    const std::multiset<std::string> found = RepliesFoundByTheNextStart(repliesDir());
+    // The reply being posted when the helper died may be missing; every
+    // other one is there.
+    std::set<std::string> expected = {"Old reply 1", "Old reply 2", "New reply 1"};
+    if (!point.starts_with("post2/")) expected.insert("New reply 2");
+    for (const std::string& subject : expected) EXPECT_TRUE(found.contains(subject)) << subject;
+    EXPECT_EQ(messages().pending(), 0u);
+  }
+}
+
+TEST_F(CrashRecoveryTest, RepliesTheRepliesFolderCannotTakeAreSavedBesideTheProgram) {
+  FreshStart();
+  ASSERT_TRUE(RunHelper("post2/post:indexed#1").killed);
+  fs::remove_all(repliesDir());
+  writeFileBytes(repliesDir(), "a file where the replies folder was");
+  const std::multiset<std::string> found = RepliesFoundByTheNextStart(dataDir());
+  EXPECT_EQ(found, (std::multiset<std::string>{"Old reply 1", "Old reply 2", "New reply 1",
+                                               "New reply 2"}));
+}
+
+TEST_F(CrashRecoveryTest, ReplyFilesThatPackingLeftAreSetAsideEvenWhenOthersWerePacked) {
+  const fs::path work = dataDir() / "ovmail";
+  const std::string replies = std::string(kBlockSize, ' ') + std::string(kBlockSize, 'R');
+  writeFileBytes(work / "OVRIK.msg", replies);
+  writeFileBytes(work / "OTHER.msg", replies);
+  // Packing saves one board's replies and leaves the other's.
+  const LeftoverPacker packOne = [](const std::string& workDir, const std::string&) {
+    return fs::remove(fs::path(workDir) / "OVRIK.msg") ? std::string("/replies/OVRIK.rep")
+                                                       : std::string();
+  };
+  const WorkDirRescue rescue =
+      RescueLeftWorkDir(work.string(), repliesDir().string(), dataDir().string(), packOne);
+  EXPECT_TRUE(rescue.complete);
+  EXPECT_NE(rescue.text.find("saved in /replies/OVRIK.rep\n" + dataDir().string()),
+            std::string::npos)
+      << rescue.text;
+  int setAside = 0;
+  for (const auto& entry : fs::directory_iterator(dataDir())) {
+    if (!entry.path().filename().string().starts_with("ovmail-saved-")) continue;
+    ++setAside;
+    EXPECT_EQ(readFileBytes(entry.path() / "OTHER.msg"), replies);
+  }
+  EXPECT_EQ(setAside, 1);
+}
+
+}  // namespace
+}  // namespace ov::test
