@@ -1,7 +1,6 @@
 #include "message/TaglineFile.h"
 
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QString>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "components/AppPaths.h"
 #include "packet/TextLines.h"
 #include "platform/MessageService.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
 
@@ -30,12 +30,9 @@ TaglineRead LoadTaglines(const std::string& path, std::vector<std::string>& tagl
 bool SaveTaglines(const std::string& path, const std::vector<std::string>& taglines) {
   std::string bytes;
   for (const std::string& line : taglines) AppendTextLine(bytes, line);
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-          static_cast<qint64>(bytes.size()) ||
-      !file.commit()) {
-    showError("Could not write file " + path + ": " + file.errorString().toStdString());
+  const ReplaceOutcome outcome = SafeReplaceFile(path, bytes);
+  if (!outcome.ok) {
+    showError("Could not write file " + path + ": " + outcome.errorText());
     return false;
   }
   return true;
