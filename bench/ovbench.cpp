@@ -4,7 +4,7 @@
 // the same messages from messages.dat directly; and opens that conference's
 // message list window against reading its list cache once.
 //
-//   ovbench [--runs N] [--strict]
+//   ovbench [--runs N] [--strict] [--only startup|viewer]
 //
 // Prints every figure and ratio, then PASS/FAIL per budget. The exit code is
 // 0 whatever the budgets say, unless --strict is given (then 1 on a FAIL);
@@ -26,6 +26,7 @@
 #include "bench/EngineRuns.h"
 #include "bench/MsgListRuns.h"
 #include "bench/SearchRuns.h"
+#include "bench/StartUpRuns.h"
 #include "bench/ViewerRuns.h"
 #include "platform/DesktopServices.h"
 #include "tools/PacketBuilder.h"
@@ -54,6 +55,7 @@ constexpr double kSearchPeakBudgetMiB = 16;
 struct Options {
   int runs = 3;
   bool strict = false;
+  std::string only;  // one group of runs: "startup" or "viewer"
 };
 
 struct PacketCase {
@@ -79,10 +81,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--strict") == 0) {
       options.strict = true;
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      options.only = argv[++i];
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       options.runs = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--strict]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--strict] [--only startup|viewer]\n", argv[0]);
       return false;
     }
   }
@@ -122,6 +126,14 @@ class BenchRun {
 
   bool run() {
     printMachine();
+    if (options_.only.empty() || options_.only == "startup")
+      ReportStartUp(report_, MeasureStartUp(world_, options_.runs), how());
+    if (options_.only == "viewer") {
+      const fs::path b = generate(kCaseB);
+      measureViewer(kCaseB, b);
+      fs::remove_all(b.parent_path());
+    }
+    if (!options_.only.empty()) return report_.printVerdicts();
     const fs::path a = generate(kCaseA);
     measureOpen(kCaseA, a);
     measureReplies(a);

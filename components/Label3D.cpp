@@ -3,11 +3,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/FontNames.h"
+
 namespace ov {
 
 tLabel3D::tLabel3D(QWidget* parent) : QLabel(parent) {
   setAutoFillBackground(false);
-  setFont(QFont("Arial", 12, QFont::Bold));
+  QFont font = SystemFont("Arial", 12);
+  font.setBold(true);
+  setFont(font);
   setFontColor(QColor(0, 0, 255));
 }
 

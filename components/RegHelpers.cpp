@@ -5,6 +5,7 @@ namespace {
 
 constexpr std::size_t kShortStringMax = 255;
 
+// Each helper reads or writes in one locked reading of the store.
 Registry openedAt(RegRoot root, const std::string& key, bool& opened) {
   Registry reg;
   reg.setRootKey(root);
@@ -14,14 +15,17 @@ Registry openedAt(RegRoot root, const std::string& key, bool& opened) {
 
 template <typename Write>
 bool writeWith(RegRoot root, const std::string& key, Write write) {
+  RegistryBatch batch;
   bool opened = false;
   Registry reg = openedAt(root, key, opened);
-  return opened && write(reg);
+  const bool written = opened && write(reg);
+  return batch.commit() && written;
 }
 
 template <typename Read, typename T>
 T readWith(RegRoot root, const std::string& key, const std::string& name, T defaultValue,
            Read read) {
+  RegistryBatch batch;
   bool opened = false;
   Registry reg = openedAt(root, key, opened);
   if (!opened || !reg.valueExists(name)) return defaultValue;

@@ -1,5 +1,7 @@
 #include "message/FontsAndColours.h"
 
+#include "platform/FontNames.h"
+
 namespace ov {
 
 QColor ToQColor(TColor color) {
@@ -24,7 +26,13 @@ FontChoice ToFontChoice(const QFont& font) {
 
 QFont ToQFont(const FontChoice& choice, const QFont& fallback) {
   QFont font = fallback;
-  if (!choice.name.empty()) font.setFamily(QString::fromStdString(choice.name));
+  // The Windows names of the settings ("System", "Terminal") become fonts of
+  // this system.
+  if (!choice.name.empty()) {
+    const QFont mapped = SystemFont(QString::fromStdString(choice.name), choice.size);
+    font.setFamily(mapped.family());
+    font.setFixedPitch(mapped.fixedPitch());
+  }
   if (choice.size > 0) font.setPointSize(choice.size);
   font.setBold(choice.bold);
   font.setItalic(choice.italic);

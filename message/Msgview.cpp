@@ -19,6 +19,7 @@
 #include "platform/UpdatesLocked.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
+#include "platform/FontNames.h"
 #include "platform/MessageService.h"
 
 namespace ov {
@@ -285,6 +286,8 @@ void TMsgDisplayForm::ReadNextMsg() {
 void TMsgDisplayForm::SetCurrentMsg() {
   PacketState& state = packetState();
   if (!state.Packet.MessagesFile.isOpen()) return;
+  // Shown again or not, the message gets its quote colours back.
+  Memo1->setQuoteColoring(true);
   const std::string& mailLine = CurrentMailLine(state);
   const MessagePosition where =
       loader_.locate(state.Settings.WorkDir, mailLine, state.Position.CurrentMessage);
@@ -299,7 +302,6 @@ void TMsgDisplayForm::SetCurrentMsg() {
     LoadingFlag loading(state);
     UpdatesLocked locked(this);
     Memo1->clear();
-    Memo1->setQuoteColoring(true);
     if (where.block != 0)
       message = MessageLoader::load(state.Packet.MessagesFile, where.block, state.Packet.QwkeMode);
     const bool shown = message.result == MessageLoad::Ok;

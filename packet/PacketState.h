@@ -192,6 +192,9 @@ struct StartupRecord {
   int32_t InstanceCount = 0;
   std::string HandOverLine;
   bool ActivatedOnce = false;
+  // A question for missing settings was cancelled: it is not asked again at
+  // activation; the user asks for the options.
+  bool SettingsDeclined = false;
   char SavedDateSeparator = '/';
 };
 

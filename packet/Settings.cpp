@@ -1,5 +1,7 @@
 #include "packet/Settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -23,8 +25,13 @@ constexpr RegRoot kRoot = RegRoot::LocalMachine;
 constexpr int kMaxSignatureNumber = 10;
 constexpr std::size_t kAddressMax = 40;
 
+// Packets, replies and attached files go to the user's desktop folder by
+// default, or to the home folder where there is no desktop folder: a
+// default always names a folder that exists.
 std::string DesktopFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) return desktop.toStdString();
+  return QDir::homePath().toStdString();
 }
 
 // A value of the wrong type is read as missing.
@@ -172,16 +179,23 @@ void SavePlacement(const WindowPlacement& placement) {
 
 }  // namespace
 
-void LoadSettings(SettingsRecord& settings, WindowPlacement& placement) {
-  const std::string version = ReadText(kProductKey, kCurrentVersionValue, "");
-  if (version.empty()) messageDlg(kFirstRunText, MsgKind::Information, MsgButtons::Ok);
-  LoadPlacement(placement);
-  SettingsReader reader;
-  VisitSettings(reader, settings);
+bool LoadSettings(SettingsRecord& settings, WindowPlacement& placement) {
+  std::string version;
+  {
+    RegistryBatch batch;  // one reading of the store for all values
+    version = ReadText(kProductKey, kCurrentVersionValue, "");
+    LoadPlacement(placement);
+    SettingsReader reader;
+    VisitSettings(reader, settings);
+  }
   settings.InternalZip = true;
+  // Shown once the store is free again: the box waits for the user.
+  if (version.empty()) messageDlg(kFirstRunText, MsgKind::Information, MsgButtons::Ok);
+  return version.empty();
 }
 
 void SaveSettings(const SettingsRecord& settings, const WindowPlacement& placement) {
+  RegistryBatch batch;  // one reading and one save for all values
   WriteRegString(kRoot, kProductKey, kCurrentVersionValue, kCurrentVersion);
   SavePlacement(placement);
   SettingsWriter writer;

@@ -58,9 +58,12 @@ struct WindowPlacement {
 };
 
 // Reads every setting into the record and the placement. A registry that has
-// never been written shows the first-run information box. The internal
-// archive is switched on afterwards, whatever the registry holds.
-void LoadSettings(SettingsRecord& settings, WindowPlacement& placement);
+// never been written shows the first-run information box; the answer is
+// true then (the first start). The internal archive is switched on
+// afterwards, whatever the registry holds. The packets, replies and
+// attached-files folders default to the user's desktop folder, else the
+// home folder.
+bool LoadSettings(SettingsRecord& settings, WindowPlacement& placement);
 // Writes every setting back, "Current Version" first.
 void SaveSettings(const SettingsRecord& settings, const WindowPlacement& placement);
 // The same without the window's place: the options dialog's settings are

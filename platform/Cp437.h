@@ -9,6 +9,8 @@
 
 namespace ov {
 
+// Bytes 0x01 to 0x1F show as the glyphs of code page 437 (a smiley, a
+// heart, arrows, ...), except TAB, LF, CR and ESC.
 QString FromCp437(std::string_view bytes);
 // A character without a code page 437 form becomes "?".
 std::string ToCp437(const QString& text);

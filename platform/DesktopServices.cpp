@@ -14,6 +14,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
+#include "platform/ModalWatch.h"
 #include "platform/ShellExec.h"
 
 namespace ov {
@@ -48,13 +49,22 @@ MsgResult resultFor(int button) {
   }
 }
 
+// The system's texts break their lines with CR, CR LF or LF; the box shows
+// each as a line break.
+QString ScreenLines(const std::string& text) {
+  QString lines = QString::fromStdString(text);
+  lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return lines;
+}
+
 class QtMessageService : public MessageService {
  public:
   MsgResult show(const MessageRequest& request) override {
     const QString caption = request.caption.empty()
                                 ? QApplication::applicationDisplayName()
                                 : QString::fromStdString(request.caption);
-    QMessageBox box(iconFor(request.kind), caption, QString::fromStdString(request.text),
+    QMessageBox box(iconFor(request.kind), caption, ScreenLines(request.text),
                     buttonsFor(request.buttons), QApplication::activeWindow());
     return resultFor(box.exec());
   }
@@ -134,13 +144,7 @@ class DesktopShellService : public ShellService {
   }
 };
 
-void showWaitCursor(bool busy) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-  if (busy)
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  else
-    QGuiApplication::restoreOverrideCursor();
-}
+void showWaitCursor(bool busy) { ModalWatch::instance().setBusy(busy); }
 
 }  // namespace
 
@@ -154,6 +158,7 @@ void installDesktopServices() {
   setDefaultDialogService(dialogs);
   setDefaultShellService(shell);
   setBusyIndicator(showWaitCursor);
+  ModalWatch::install();
 }
 
 }  // namespace ov

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "platform/safefiles/SafeReplace.h"
@@ -157,6 +158,41 @@ class StoreSession {
   bool locked_ = false;
 };
 
+// The session of the batch in force (RegistryBatch), if any.
+struct ActiveBatch {
+  std::string path;
+  StoreSession* session = nullptr;
+  bool dirty = false;
+};
+ActiveBatch* activeBatch = nullptr;
+
+// The session an operation works in: the batch's when one is in force on
+// the same file, else one of its own. A save in a batch is kept for the
+// batch's end.
+class SessionFor {
+ public:
+  explicit SessionFor(const std::string& path) {
+    if (activeBatch && activeBatch->path == path) {
+      session_ = activeBatch->session;
+      batch_ = activeBatch;
+    } else {
+      own_.emplace(path);
+      session_ = &*own_;
+    }
+  }
+  Store& store() { return session_->store; }
+  bool save() {
+    if (!batch_) return session_->save();
+    batch_->dirty = true;
+    return true;
+  }
+
+ private:
+  std::optional<StoreSession> own_;
+  StoreSession* session_ = nullptr;
+  ActiveBatch* batch_ = nullptr;
+};
+
 StoredKey* findKey(Store& store, const std::string& fullPath) {
   auto it = store.find(lower(fullPath));
   return it == store.end() ? nullptr : &it->second;
@@ -196,13 +232,13 @@ std::string Registry::fullKey(const std::string& key) const {
 
 bool Registry::openKey(const std::string& key, bool canCreate) {
   const std::string path = fullKey(key);
-  StoreSession session(filePath_);
-  if (StoredKey* existing = findKey(session.store, path)) {
+  SessionFor session(filePath_);
+  if (StoredKey* existing = findKey(session.store(), path)) {
     current_ = existing->path;
     return true;
   }
   if (!canCreate) return false;
-  createKeyWithParents(session.store, path);
+  createKeyWithParents(session.store(), path);
   if (!session.save()) return false;
   current_ = path;
   return true;
@@ -211,17 +247,17 @@ bool Registry::openKey(const std::string& key, bool canCreate) {
 void Registry::closeKey() { current_.clear(); }
 
 bool Registry::keyExists(const std::string& key) {
-  StoreSession session(filePath_);
-  return findKey(session.store, fullKey(key)) != nullptr;
+  SessionFor session(filePath_);
+  return findKey(session.store(), fullKey(key)) != nullptr;
 }
 
 bool Registry::deleteKey(const std::string& key) {
   const std::string path = lower(fullKey(key));
-  StoreSession session(filePath_);
+  SessionFor session(filePath_);
   bool found = false;
-  for (auto it = session.store.begin(); it != session.store.end();) {
+  for (auto it = session.store().begin(); it != session.store().end();) {
     if (it->first == path || it->first.rfind(path + "\\", 0) == 0) {
-      it = session.store.erase(it);
+      it = session.store().erase(it);
       found = true;
     } else {
       ++it;
@@ -233,9 +269,9 @@ bool Registry::deleteKey(const std::string& key) {
 std::vector<std::string> Registry::getKeyNames() {
   std::vector<std::string> names;
   if (current_.empty()) return names;
-  StoreSession session(filePath_);
+  SessionFor session(filePath_);
   const std::string prefix = lower(current_) + "\\";
-  for (const auto& [lowerPath, key] : session.store) {
+  for (const auto& [lowerPath, key] : session.store()) {
     if (lowerPath.rfind(prefix, 0) == 0 && lowerPath.find('\\', prefix.size()) == std::string::npos)
       names.push_back(key.path.substr(prefix.size()));
   }
@@ -245,8 +281,8 @@ std::vector<std::string> Registry::getKeyNames() {
 std::vector<std::string> Registry::getValueNames() {
   std::vector<std::string> names;
   if (current_.empty()) return names;
-  StoreSession session(filePath_);
-  if (StoredKey* key = findKey(session.store, current_))
+  SessionFor session(filePath_);
+  if (StoredKey* key = findKey(session.store(), current_))
     for (const auto& [lowerName, v] : key->values) names.push_back(v.name);
   return names;
 }
@@ -257,8 +293,8 @@ bool Registry::valueExists(const std::string& name) {
 
 RegDataType Registry::getDataType(const std::string& name) {
   if (current_.empty()) return RegDataType::None;
-  StoreSession session(filePath_);
-  StoredKey* key = findKey(session.store, current_);
+  SessionFor session(filePath_);
+  StoredKey* key = findKey(session.store(), current_);
   if (!key) return RegDataType::None;
   auto it = key->values.find(lower(name));
   return it == key->values.end() ? RegDataType::None : it->second.type;
@@ -266,8 +302,8 @@ RegDataType Registry::getDataType(const std::string& name) {
 
 bool Registry::deleteValue(const std::string& name) {
   if (current_.empty()) return false;
-  StoreSession session(filePath_);
-  StoredKey* key = findKey(session.store, current_);
+  SessionFor session(filePath_);
+  StoredKey* key = findKey(session.store(), current_);
   if (!key || key->values.erase(lower(name)) == 0) return false;
   return session.save();
 }
@@ -278,8 +314,8 @@ auto readTyped(const std::string& file, const std::string& keyPath, const std::s
                RegDataType wanted, Pick pick) -> decltype(pick(StoredValue{})) {
   using Result = decltype(pick(StoredValue{}));
   if (keyPath.empty()) return Result{};
-  StoreSession session(file);
-  StoredKey* key = findKey(session.store, keyPath);
+  SessionFor session(file);
+  StoredKey* key = findKey(session.store(), keyPath);
   if (!key) return Result{};
   auto it = key->values.find(lower(name));
   if (it == key->values.end()) return Result{};
@@ -308,9 +344,9 @@ std::vector<uint8_t> Registry::readBinaryData(const std::string& name) {
 namespace {
 bool writeValue(const std::string& file, const std::string& keyPath, StoredValue value) {
   if (keyPath.empty()) return false;
-  StoreSession session(file);
-  createKeyWithParents(session.store, keyPath);
-  StoredKey* key = findKey(session.store, keyPath);
+  SessionFor session(file);
+  createKeyWithParents(session.store(), keyPath);
+  StoredKey* key = findKey(session.store(), keyPath);
   auto& slot = key->values[lower(value.name)];
   if (!slot.name.empty()) value.name = slot.name;  // keep the first spelling
   slot = std::move(value);
@@ -335,6 +371,34 @@ bool Registry::writeBool(const std::string& name, bool value) {
 bool Registry::writeBinaryData(const std::string& name, const std::vector<uint8_t>& value) {
   StoredValue v{name, RegDataType::Binary, {}, 0, value};
   return writeValue(filePath_, current_, std::move(v));
+}
+
+struct RegistryBatch::State {
+  StoreSession session;
+  ActiveBatch batch;
+  ActiveBatch* previous;
+  explicit State(const std::string& path)
+      : session(path), batch{path, &session, false}, previous(activeBatch) {}
+};
+
+RegistryBatch::RegistryBatch(const std::string& filePath) {
+  if (activeBatch && activeBatch->path == filePath) return;  // joins the batch in force
+  state_ = std::make_unique<State>(filePath);
+  activeBatch = &state_->batch;
+}
+
+RegistryBatch::RegistryBatch() : RegistryBatch(Registry::defaultFilePath()) {}
+
+RegistryBatch::~RegistryBatch() {
+  if (!state_) return;
+  commit();
+  activeBatch = state_->previous;
+}
+
+bool RegistryBatch::commit() {
+  if (!state_ || !state_->batch.dirty) return true;
+  state_->batch.dirty = false;
+  return state_->session.save();
 }
 
 }  // namespace ov

@@ -5,6 +5,7 @@
 // has changed it, and a write saves the whole file atomically, so the reader,
 // the explorer library and the installer can use it at the same time.
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,6 +65,28 @@ class Registry {
   std::string filePath_;
   RegRoot root_ = RegRoot::LocalMachine;
   std::string current_;  // full path of the open key, empty when none
+};
+
+// Holds the store file locked and read once for a run of operations (all
+// the settings at start or at the end): every Registry on that file uses
+// this one reading until the batch ends, and what they write is saved once,
+// when the batch ends or commits. Other processes wait for the file
+// meanwhile, so a batch is kept short. A batch opened while one is in force
+// on the same file joins it.
+class RegistryBatch {
+ public:
+  RegistryBatch();  // the store of Registry::defaultFilePath()
+  explicit RegistryBatch(const std::string& filePath);
+  ~RegistryBatch();
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+
+  // Saves what was written so far; false when the save failed.
+  bool commit();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;  // empty when joining the batch in force
 };
 
 }  // namespace ov

@@ -68,6 +68,9 @@ TLmAboutDlg::TLmAboutDlg(QWidget* parent, QString historyFolder) : QDialog(paren
 
   FormCreate(historyFolder.isEmpty() ? QString::fromStdString(AppPaths::resourceDir())
                                      : historyFolder);
+  // The designed size, or more where the desktop's font needs it: no text
+  // of the box is cut.
+  setFixedSize(kClientSize.expandedTo(sizeHint()));
 }
 
 QWidget* TLmAboutDlg::programInfoPage() {

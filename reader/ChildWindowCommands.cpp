@@ -6,6 +6,9 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
 
 #include "packet/PacketState.h"
 
@@ -48,9 +51,14 @@ void setOpenFlag(ChildKind kind, bool open) {
 
 }  // namespace
 
-QMdiSubWindow* TMainForm::AddChildWindow(QWidget* form, ChildKind kind) {
+QMdiSubWindow* TMainForm::AddChildWindow(QWidget* form, ChildKind kind, QSize designSize) {
+  // A form that asked for the maximised state before it had a frame keeps it.
+  const bool maximized = form->windowState() & Qt::WindowMaximized;
   QMdiSubWindow* sub = MdiArea_->addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  ReleaseCloseShortcut(sub);
+  // Sized before it is shown, so that the area places it at its real size.
+  if (designSize.isValid()) sub->resize(designSize + (sub->sizeHint() - form->sizeHint()));
   // A form that closes itself leaves its frame empty: the frame follows.
   connect(form, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
   children_[sub] = kind;
@@ -63,9 +71,36 @@ QMdiSubWindow* TMainForm::AddChildWindow(QWidget* form, ChildKind kind) {
     if (!ChildForm(kind)) setOpenFlag(kind, false);
     UpdateMenuItems();
   });
-  sub->show();
+  if (maximized) {
+    sub->showMaximized();
+  } else {
+    sub->show();
+    KeepInsideArea(sub);
+  }
   UpdateMenuItems();
   return sub;
+}
+
+// The frame's own close shortcut (Ctrl+W on this desktop) would make every
+// key the reader gives to a command of its own ambiguous: the frame is
+// closed with Ctrl+F4, as on the desktop the reader was made for.
+void TMainForm::ReleaseCloseShortcut(QMdiSubWindow* sub) {
+  if (QMenu* menu = sub->systemMenu())
+    for (QAction* action : menu->actions())
+      if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+}
+
+void TMainForm::KeepInsideArea(QMdiSubWindow* sub) {
+  const QRect area = MdiArea_->viewport()->rect();
+  if (area.isEmpty() || sub->isMaximized() || sub->isMinimized()) return;
+  QRect frame = sub->geometry();
+  frame.setSize(frame.size().boundedTo(area.size()));
+  if (frame.right() > area.right()) frame.moveRight(area.right());
+  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+  if (frame.left() < area.left()) frame.moveLeft(area.left());
+  if (frame.top() < area.top()) frame.moveTop(area.top());
+  if (frame != sub->geometry()) sub->setGeometry(frame);
 }
 
 int TMainForm::ChildCount() const {
@@ -120,16 +155,24 @@ void TMainForm::ShowChild(ChildKind kind) {
 
 // The frame is sized so that the form keeps the size it was designed with.
 QMdiSubWindow* TMainForm::AddDesignSized(QWidget* form, ChildKind kind) {
-  const QSize design = form->size();
-  QMdiSubWindow* sub = AddChildWindow(form, kind);
-  if (!sub->isMaximized()) sub->resize(design + (sub->size() - form->size()));
-  return sub;
+  return AddChildWindow(form, kind, form->size());
 }
 
 void TMainForm::SubWindowActivated(QMdiSubWindow* sub) {
-  if (sub && !sub->isHidden())
-    if (auto* child = dynamic_cast<ChildWindow*>(sub->widget())) child->FormActivate();
+  auto* child = sub && !sub->isHidden() ? dynamic_cast<ChildWindow*>(sub->widget()) : nullptr;
+  ShowChildMenu(child ? child->ChildMenu() : nullptr);
+  if (child) child->FormActivate();
   UpdateMenuItems();
+}
+
+// The active child's own menu stands in the menu bar after the File menu.
+void TMainForm::ShowChildMenu(QMenu* menu) {
+  if (childMenu_ == menu) return;
+  if (childMenu_) menuBar()->removeAction(childMenu_->menuAction());
+  childMenu_ = menu;
+  if (!menu) return;
+  auto* conference = qobject_cast<QMenu*>(Control(MenuItem::Conference1));
+  menuBar()->insertMenu(conference ? conference->menuAction() : nullptr, menu);
 }
 
 // The window is known closed at once; its frame goes later.
@@ -146,10 +189,21 @@ void TMainForm::RequestViewerReload() { packetState().Windows.ViewerReload = tru
 
 void TMainForm::viewerReloaded() { packetState().Windows.ViewerReload = false; }
 
+// Each child keeps its size; each is placed one title bar lower and to the
+// right of the one before, and kept inside the area.
 void TMainForm::WindowCascadeItemClick() {
   if (ChildCount() == 0) return;
-  for (QMdiSubWindow* sub : MdiArea_->subWindowList()) sub->showNormal();
-  MdiArea_->cascadeSubWindows();
+  const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+  int offset = 0;
+  for (QMdiSubWindow* sub : MdiArea_->subWindowList(QMdiArea::StackingOrder)) {
+    if (sub->isHidden()) continue;
+    sub->showNormal();
+    sub->move(offset, offset);
+    KeepInsideArea(sub);
+    sub->raise();
+    offset += step;
+  }
+  if (QMdiSubWindow* active = MdiArea_->activeSubWindow()) MdiArea_->setActiveSubWindow(active);
 }
 
 void TMainForm::WindowTileItemClick() {

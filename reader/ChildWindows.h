@@ -5,6 +5,8 @@
 // window finds the interface on the registered widget.
 #include <QString>
 
+class QMenu;
+
 namespace ov {
 
 enum class ChildKind { ConfList, MsgList, Viewer, Editor, NewFiles, Other };
@@ -14,6 +16,9 @@ class ChildWindow {
   virtual ~ChildWindow() = default;
   // Runs when the window becomes the active child of the main window.
   virtual void FormActivate() {}
+  // A menu of the window's own that the main window's menu bar shows while
+  // the window is the active child (the viewer's Edit menu); none by default.
+  virtual QMenu* ChildMenu() const { return nullptr; }
 };
 
 class ConfListWindow : public ChildWindow {

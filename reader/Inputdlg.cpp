@@ -3,19 +3,30 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "components/SingleLineEdit.h"
 
 namespace ov {
+namespace {
+
+constexpr QSize kDesignSize(388, 113);
+constexpr QRect kPromptPlace(8, 12, 297, 18);
+constexpr int kEditHeight = 24;
+constexpr int kGap = 6;
+constexpr int kButtonWidth = 67;
+
+}  // namespace
 
 TInbox::TInbox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName("Inbox");
-  setFixedSize(388, 113);
+  setFixedSize(kDesignSize);
 
   InputPrompt = new QLabel(this);
   InputPrompt->setObjectName("InputPrompt");
-  InputPrompt->setGeometry(8, 12, 297, 18);
+  InputPrompt->setGeometry(kPromptPlace);
   inputEdit = new SingleLineEdit(this);
   inputEdit->setObjectName("inputEdit");
   inputEdit->setGeometry(8, 36, 297, 24);
@@ -34,6 +45,21 @@ TInbox::TInbox(QWidget* parent)
 }
 
 void TInbox::FormCreate() { Button2->setEnabled(false); }
+
+void TInbox::SetPrompt(const QString& text) {
+  InputPrompt->setText(text);
+  const QSize needed = InputPrompt->sizeHint();
+  const int width = std::max(kPromptPlace.width(), needed.width());
+  const int height = std::max(kPromptPlace.height(), needed.height());
+  InputPrompt->setGeometry(kPromptPlace.left(), kPromptPlace.top(), width, height);
+  const int editTop = kPromptPlace.top() + height + kGap;
+  inputEdit->setGeometry(kPromptPlace.left(), editTop, width, kEditHeight);
+  const int buttonLeft = kPromptPlace.left() + width + kPromptPlace.left();
+  Button2->move(buttonLeft, Button2->y());
+  Button1->move(buttonLeft, Button1->y());
+  setFixedSize(std::max(kDesignSize.width(), buttonLeft + kButtonWidth + kPromptPlace.left()),
+               std::max(kDesignSize.height(), editTop + kEditHeight + 2 * kGap));
+}
 
 void TInbox::inputEditChange(const QString& text) {
   if (!text.isEmpty()) Button2->setEnabled(true);

@@ -23,6 +23,8 @@ class TInbox : public QDialog {
   QPushButton* Button1 = nullptr;  // "&Cancel"
 
   void inputEditChange(const QString& text);
+  // Sets the prompt; the box grows so that every line of it shows whole.
+  void SetPrompt(const QString& text);
 
  private:
   void FormCreate();

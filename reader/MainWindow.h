@@ -7,6 +7,7 @@
 // their group, not into MainWindow.cpp.
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 
 #include <array>
@@ -78,7 +79,9 @@ class TMainForm : public QMainWindow, public ViewerHost {
   // Adds the form as a child window, sets its open flag, and clears it (and
   // updates the menus) when the window closes. The form implements the
   // interface of its kind (ChildWindows.h).
-  QMdiSubWindow* AddChildWindow(QWidget* form, ChildKind kind);
+  // A valid design size sizes the form's frame to hold it before the area
+  // places it; the frame is kept inside the area.
+  QMdiSubWindow* AddChildWindow(QWidget* form, ChildKind kind, QSize designSize = {});
   // A child window tells the main window it is closing: its open flag is
   // cleared at once. The main window alone writes the child-window flags.
   void ChildClosed(ChildKind kind);
@@ -256,7 +259,8 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void ApplyPlacement(const WindowPlacement& placement);
   WindowPlacement CurrentPlacement() const;
   void InstallEngineHooks();
-  void ShowOverLogo(const std::string& text);
+  QSize DefaultFrameSize() const;
+  void KeepOnScreen();
 
   // OpenQueue.cpp
   void QueueOpen(PendingOpen request);
@@ -287,7 +291,12 @@ class TMainForm : public QMainWindow, public ViewerHost {
   // Closes the child window of that kind (if open); its flag is cleared.
   void CloseChild(ChildKind kind);
   QMdiSubWindow* AddDesignSized(QWidget* form, ChildKind kind);
+  void ReleaseCloseShortcut(QMdiSubWindow* sub);
+  // Moves the child window (and shrinks it where it is larger) into the
+  // visible part of the area.
+  void KeepInsideArea(QMdiSubWindow* sub);
   void SubWindowActivated(QMdiSubWindow* sub);
+  void ShowChildMenu(QMenu* menu);
 
   // NavigationCommands.cpp
   bool CanNavigate() const;
@@ -297,6 +306,7 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void ShowConferenceChange();
   void MarkShownMessageRead();
 
+  QPointer<QMenu> childMenu_;  // the active child's menu in the menu bar
   ReaderHooks hooks_;
   ExplorerLibrary explorer_;
   MenuState menuState_;

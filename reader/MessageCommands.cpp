@@ -20,6 +20,8 @@
 #include "platform/UpdatesLocked.h"
 #include "reader/ConferenceListWindow.h"
 #include "reader/Msglist.h"
+#include "reader/StartupTrace.h"
+#include "reader/TabListView.h"
 
 namespace ov {
 
@@ -41,6 +43,7 @@ class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
   QString FontName() const override { return Memo1->font().family(); }
   void FormActivate() override { TMsgDisplayForm::FormActivate(); }
   void ApplySettings() override { TMsgDisplayForm::ApplySettings(); }
+  QMenu* ChildMenu() const override { return Edit1; }
 };
 
 }  // namespace
@@ -53,6 +56,7 @@ void TMainForm::OpenConfList1Click() {
     UpdatesLocked locked(MdiArea());
     auto* form = new TConfBox(*this);
     form->setWindowTitle(FromCp437(packetState().Packet.BbsName));
+    TraceFirstPaint(form->ListBox1->viewport(), "conference list painted");
     AddDesignSized(form, ChildKind::ConfList);
   }
   UpdateMenuItems();

@@ -18,6 +18,7 @@
 #include "platform/Progress.h"
 #include "platform/Registry.h"
 #include "reader/CommandSupport.h"
+#include "reader/StartupTrace.h"
 
 namespace ov {
 
@@ -74,6 +75,11 @@ void TMainForm::RunPendingOpens() {
     } else if (const std::string name = DroppedPacketName(next.files); !name.empty()) {
       RaiseMainWindow();
       OpenNamedPacket(name, OpenRoad::Drop);
+    } else if (!next.files.isEmpty()) {
+      // A packet named on the command line (or dropped) that is not there
+      // is said so, with the name as it was given.
+      messageDlg(HandOverMissingText(next.files.join(' ').toStdString()), MsgKind::Information,
+                 MsgButtons::Ok);
     }
     openRunning_ = false;
   }
@@ -113,6 +119,7 @@ void TMainForm::OpenNamedPacket(const std::string& name, OpenRoad road) {
   s.Operation.OperationBusy = true;
   UpdateMenuItems();
   const bool opened = OpenThrough(hooks_.OpenPacket, name);
+  TraceStartup("packet opened");
   if (opened) {
     UpdateMenuItems();
     if (!s.Packet.MailConferences.empty()) OpenMsg1Click();

@@ -7,10 +7,12 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
 #include "components/Label3D.h"
+#include "platform/ModalWatch.h"
 
 namespace ov {
 namespace {
@@ -95,6 +97,9 @@ TOvLogoForm::TOvLogoForm(const QString& version, QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &TOvLogoForm::Timer1Timer);
 
   FormCreate(version);
+  // A box or dialog shown while the logo is up comes above it.
+  connect(&ModalWatch::instance(), &ModalWatch::modalChanged, this,
+          [this](bool up) { SetTopmost(!up); });
 }
 
 void TOvLogoForm::FormCreate(const QString& version) { VersionLabel->setText("v" + version); }
@@ -112,11 +117,16 @@ void TOvLogoForm::StartTimer() {
   Timer1->start();
 }
 
+// The window system is told directly, so that the logo is neither hidden
+// nor shown again (which would put it back on top of everything).
 void TOvLogoForm::SetTopmost(bool topmost) {
-  if (testAttribute(Qt::WA_WState_Hidden) || topmost == bool(windowFlags() & Qt::WindowStaysOnTopHint))
-    return;
-  setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-  show();  // changing the flags hides the window
+  const Qt::WindowFlags flags = windowFlags();
+  if (topmost == bool(flags & Qt::WindowStaysOnTopHint)) return;
+  const Qt::WindowFlags changed = topmost ? flags | Qt::WindowStaysOnTopHint
+                                          : flags & ~Qt::WindowStaysOnTopHint;
+  overrideWindowFlags(changed);
+  if (QWindow* window = windowHandle()) window->setFlags(changed);
+  if (!topmost) lower();
 }
 
 bool TOvLogoForm::event(QEvent* event) {

@@ -15,6 +15,7 @@
 #include "reader/MainWindow.h"
 #include "reader/Ovlogo.h"
 #include "reader/ReaderDialogService.h"
+#include "reader/StartupTrace.h"
 
 namespace ov {
 
@@ -38,6 +39,7 @@ int ReaderMain(int argc, char** argv) {
   QApplication::setApplicationDisplayName(kApplicationTitle);
   const QStringList arguments = QApplication::arguments().mid(1);
   installDesktopServices();
+  TraceStartup("application");
 
   SingleInstance instance(SingleInstance::keyFor(QString::fromStdString(AppPaths::dataDir())));
   if (!instance.tryBecomeFirst()) {
@@ -47,6 +49,7 @@ int ReaderMain(int argc, char** argv) {
   }
 
   ShowLogo(kVersionText);
+  TraceStartup("logo shown");
   SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))
                   .filePath(kHelpFileName)
                   .toStdString());
@@ -59,7 +62,9 @@ int ReaderMain(int argc, char** argv) {
                      [form = form.get()](int message) {
                        if (message == SingleInstance::kOpenPacketMessage) form->HandOverArrived();
                      });
+    TraceStartup("main window created");
     form->show();
+    TraceStartup("main window shown");
     result = QApplication::exec();
   }
   setDialogService(nullptr);

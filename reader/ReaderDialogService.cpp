@@ -29,7 +29,7 @@ std::optional<FontChoice> ReaderDialogService::pickFont(const FontRequest& reque
 std::optional<std::string> ReaderDialogService::inputText(const InputRequest& request) {
   TInbox box(QApplication::activeWindow());
   box.setWindowTitle(QString::fromStdString(request.caption));
-  box.InputPrompt->setText(QString::fromStdString(request.prompt));
+  box.SetPrompt(QString::fromStdString(request.prompt));
   if (request.maxLength > 0) box.inputEdit->setMaxLength(request.maxLength);
   box.inputEdit->setText(QString::fromStdString(request.text));
   if (box.exec() != QDialog::Accepted) return std::nullopt;

@@ -9,9 +9,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -25,6 +30,7 @@
 #include "platform/Progress.h"
 #include "reader/Ovlogo.h"
 #include "reader/PacketProgressWindow.h"
+#include "reader/StartupTrace.h"
 #include "reader/WorkDirRecovery.h"
 
 namespace ov {
@@ -33,16 +39,20 @@ using enum MenuItem;
 
 namespace {
 
-constexpr int kInitialHeight = 400;
-constexpr int kExtraWidth = 60;
 constexpr int kIdleInterval = 200;
+// The design sizes of the widest child (the message list) and of the
+// conference list, the message list and the viewer stacked: the first
+// start's frame holds them all.
+constexpr int kChildrenWidth = 638;
+constexpr int kChildrenHeight = 205 + 155 + 323;
+constexpr int kStackedChildren = 3;
 constexpr int kPendingRetryInterval = 100;
 
 }  // namespace
 
 void TMainForm::FormCreate() {
   letPendingEventsRunNow();  // so that the logo paints
-  resize(SpeedPanel->sizeHint().width() + kExtraWidth, kInitialHeight);
+  resize(DefaultFrameSize());
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   setWindowTitle(kMainCaption);
   BusyCursor busy;
@@ -78,7 +88,7 @@ bool TMainForm::PrepareWorkDir() {
   workDirExisted_ = QFileInfo(dir).isDir();
   if (workDirExisted_) return true;
   if (QDir().mkpath(dir)) return true;
-  ShowOverLogo("Could not create the work directory " + s.Settings.WorkDir);
+  showError("Could not create the work directory " + s.Settings.WorkDir);
   return false;
 }
 
@@ -88,23 +98,14 @@ void TMainForm::RecoverWorkDir() {
   PacketState& s = packetState();
   const WorkDirRescue rescue = RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir,
                                                  AppPaths::dataDir(), hooks_.PackLeftoverReplies);
-  ShowOverLogo(rescue.text);
+  showError(rescue.text);
   if (rescue.complete) ClearWorkDir(s.Settings.WorkDir);
 }
 
 void TMainForm::LoadExplorer() {
   const bool loaded = hooks_.LoadExplorerLibrary ? hooks_.LoadExplorerLibrary()
                                                  : explorer_.load(ExplorerLibrary::defaultPath());
-  if (!loaded) ShowOverLogo(kExplorerMissingText);
-}
-
-// An error box with the normal cursor, shown above the logo.
-void TMainForm::ShowOverLogo(const std::string& text) {
-  QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-  if (TOvLogoForm* logo = OvLogoForm()) logo->SetTopmost(false);
-  messageDlg(text, MsgKind::Error, MsgButtons::Ok);
-  if (TOvLogoForm* logo = OvLogoForm()) logo->SetTopmost(true);
-  QGuiApplication::restoreOverrideCursor();
+  if (!loaded) showError(kExplorerMissingText);
 }
 
 void TMainForm::InitialiseState() {
@@ -145,11 +146,42 @@ WindowPlacement TMainForm::CurrentPlacement() const {
   return p;
 }
 
+// The frame that holds the viewer and both lists at their design sizes,
+// within the screen's free area.
+QSize TMainForm::DefaultFrameSize() const {
+  const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const int areaWidth = kChildrenWidth + 2 * frame + 4;
+  const int areaHeight = kChildrenHeight + kStackedChildren * (titleBar + frame) + 4;
+  const int bars = menuBar()->sizeHint().height() + SpeedPanel->height() + Panel1->height();
+  QSize size(std::max(areaWidth, SpeedPanel->sizeHint().width()), areaHeight + bars);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  return size;
+}
+
 void TMainForm::ApplyPlacement(const WindowPlacement& p) {
   if (p.Width > 0 && p.Height > 0) resize(p.Width, p.Height);
   move(p.Left, p.Top);
+  KeepOnScreen();
   if (p.State == WindowShowState::Maximized) setWindowState(Qt::WindowMaximized);
   if (p.State == WindowShowState::Minimized) setWindowState(Qt::WindowMinimized);
+}
+
+// A stored place outside every screen (a screen that is gone, a smaller
+// one) is moved onto the screen the frame is nearest, and cut to its size.
+void TMainForm::KeepOnScreen() {
+  const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  QRect place(pos(), size().boundedTo(free.size()));
+  if (place.right() > free.right()) place.moveRight(free.right());
+  if (place.bottom() > free.bottom()) place.moveBottom(free.bottom());
+  if (place.left() < free.left()) place.moveLeft(free.left());
+  if (place.top() < free.top()) place.moveTop(free.top());
+  resize(place.size());
+  move(place.topLeft());
 }
 
 void TMainForm::FormActivate() {
@@ -157,14 +189,19 @@ void TMainForm::FormActivate() {
   activating_ = true;
   PacketState& s = packetState();
   if (!s.Startup.ActivatedOnce) {
+    TraceStartup("first activation");
     if (TOvLogoForm* logo = OvLogoForm()) {
       logo->repaint();
       logo->StartTimer();
     }
   }
-  if (!s.Operation.OperationBusy) {
+  // A question the user cancelled is not asked again at each activation:
+  // the reader stays usable for reading, and the options are in the menu.
+  if (!s.Operation.OperationBusy && !s.Startup.SettingsDeclined) {
     if (ArchiverSettingMissing(s.Settings)) Options1Click();
     if (RequiredSettingMissing(s.Settings)) Options1Click();
+    s.Startup.SettingsDeclined =
+        ArchiverSettingMissing(s.Settings) || RequiredSettingMissing(s.Settings);
   }
   s.Startup.ActivatedOnce = true;
   activating_ = false;

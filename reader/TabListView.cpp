@@ -94,6 +94,13 @@ int TabListView::SelectedRow() const {
   return current.row();
 }
 
+// Home and End go to the first and last row, as in a list box; the columns
+// are parts of one row, not places of their own.
+QModelIndex TabListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+  return QTableView::moveCursor(action, modifiers);
+}
+
 void TabListView::keyPressEvent(QKeyEvent* event) {
   if (!OnKeyDown || !OnKeyDown(event)) QTableView::keyPressEvent(event);
   event->accept();

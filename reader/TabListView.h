@@ -56,6 +56,7 @@ class TabListView : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void selectionChanged(const QItemSelection& selected,
                         const QItemSelection& deselected) override;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 #include "packet/IndexFile.h"
 #include "platform/Cp437.h"
+#include "platform/FontNames.h"
 #include "tests/message/ViewerFixture.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -115,6 +117,19 @@ TEST_F(ViewerTest, HeaderBytesReachTheScreenAsCodePage437) {
   EXPECT_EQ(form->DateTime->text(), QString::fromUtf8("01\u00A2" "15-24 (12:00)"));
 }
 
+// Boards draw with the low bytes of code page 437: the viewer shows their
+// pictures, not empty boxes, in a fixed-pitch font so that box drawing
+// lines up.
+TEST_F(ViewerTest, LowBytesShowAsGlyphsInAFixedPitchFont) {
+  openPacket(onePacket({message(1, {"\x03 love \x01\x02", "\x10 next\tcolumn"})}));
+  state().Settings.ViewerFont.Name = "System";
+  makeForm();
+  show(1, 1);
+  EXPECT_EQ(text(), QString::fromUtf8("\u2665 love \u263A\u263B\n\u25BA next\tcolumn"));
+  EXPECT_EQ(form->Memo1->font().family(), kFixedPitchFamily);
+  EXPECT_TRUE(QFontInfo(form->Memo1->font()).fixedPitch());
+}
+
 TEST_F(ViewerTest, QwkePacketMovesHeaderLinesIntoThePanel) {
   builder::Packet packet =
       onePacket({message(5, {"To: John Reader <john@example.org>", "From: Jane Sender",
@@ -187,8 +202,10 @@ TEST_F(ViewerTest, UnchangedMessageIsNotReloadedExceptInTheRepliesConference) {
   makeForm();
   show(1, 1);
   form->Memo1->setPlainText("changed on screen");
+  form->Memo1->setQuoteColoring(false);  // a click in the text
   show(1, 1);
   EXPECT_EQ(text(), "changed on screen");
+  EXPECT_TRUE(form->Memo1->quoteColoring()) << "shown again, the quotes get their colour back";
 
   // A reply appended to messages.dat and listed in replies.NDX.
   builder::Message reply = message(2, {"My reply"});

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <filesystem>
 
 #include "components/AppPaths.h"
 #include "packet/PacketState.h"
@@ -13,9 +17,25 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The folder the packets, replies and attached-files folders default to:
+// the desktop folder where there is one, else the home folder.
 std::string Desktop() {
-  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  return QFileInfo(desktop).isDir() ? desktop.toStdString() : QDir::homePath().toStdString();
 }
+
+// HOME pointed at a folder of the test for its lifetime.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const std::filesystem::path& home) : old_(qgetenv("HOME")) {
+    std::filesystem::create_directories(home);
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
+  }
+  ~HomeFolder() { qputenv("HOME", old_); }
+
+ private:
+  QByteArray old_;
+};
 
 std::string FontText(const FontSetting& f) {
   return f.Name + "/" + std::to_string(f.Size) + "/" + std::to_string(f.Color) + "/" +
@@ -127,7 +147,7 @@ TEST(Settings, EmptyRegistryGivesDefaultsAndTheFirstRunBox) {
   SettingsRecord state;
   state.InternalZip = false;
   WindowPlacement place{WindowShowState::Normal, 10, 20, 300, 400};
-  LoadSettings(state, place);
+  EXPECT_TRUE(LoadSettings(state, place)) << "the first start";
 
   const MessageRequest& box = test::messages().shown().at(0);
   EXPECT_EQ(box.text,
@@ -151,7 +171,7 @@ TEST(Settings, SaveThenLoadGivesEveryValueBack) {
 
   SettingsRecord loaded;
   WindowPlacement place;
-  LoadSettings(loaded, place);  // "Current Version" is there: no box
+  EXPECT_FALSE(LoadSettings(loaded, place));  // "Current Version" is there: no box
   EXPECT_EQ(SettingsOf(loaded), SettingsOf(saved));
   EXPECT_EQ(place.State, WindowShowState::Maximized);
   EXPECT_EQ(place.Top, 11);
@@ -245,6 +265,24 @@ TEST(Settings, OddValues) {
   EXPECT_EQ(reg.readString("SigLine0"), "first");
   EXPECT_EQ(reg.readString("SigLine1"), "third");
   EXPECT_EQ(reg.readString("SigLine2"), "third");  // an old value above the list stays
+}
+
+// Folders that exist, on a machine without a desktop folder as on one with.
+TEST(Settings, FolderDefaultsNameFoldersThatExist) {
+  const std::filesystem::path home = test::tempDir() / "home";
+  HomeFolder homeFolder(home);
+  for (const bool withDesktop : {false, true}) {
+    if (withDesktop) std::filesystem::create_directories(home / "Desktop");
+    const std::string expected = (withDesktop ? home / "Desktop" : home).string();
+    WriteString(kProductKey, kCurrentVersionValue, kCurrentVersion);
+    SettingsRecord state;
+    WindowPlacement place;
+    LoadSettings(state, place);
+    for (const std::string* folder : {&state.PacketsDir, &state.RepliesDir, &state.AttachedDir}) {
+      EXPECT_EQ(*folder, expected) << "with a desktop folder: " << withDesktop;
+      EXPECT_TRUE(std::filesystem::is_directory(*folder));
+    }
+  }
 }
 
 }  // namespace

@@ -16,5 +16,20 @@ TEST(Cp437, KnownGlyphsAndUnknownCharacters) {
   EXPECT_EQ(ToCp437(QString::fromUtf8("caf\u00E9 \u20AC")), "caf\x82 ?");
 }
 
+// Boards draw with the low bytes: they show as the code page's pictures,
+// and the pictures give the bytes back (copy, quote). TAB, LF, CR and ESC
+// keep their meaning.
+TEST(Cp437, LowBytesShowAsTheirGlyphs) {
+  EXPECT_EQ(FromCp437("\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E\x0F"),
+            QString::fromUtf8("\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u2642\u2640\u266B"
+                              "\u263C"));
+  EXPECT_EQ(FromCp437("\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1C\x1D\x1E\x1F"),
+            QString::fromUtf8("\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193"
+                              "\u2192\u221F\u2194\u25B2\u25BC"));
+  EXPECT_EQ(FromCp437("a\tb\r\nc\x1B[0m"), QString::fromLatin1("a\tb\r\nc\x1B[0m"));
+  EXPECT_EQ(ToCp437(QString::fromUtf8("\u2665 \u263A")), "\x03 \x01");
+  EXPECT_EQ(ToCp437(QString(QChar(0x03))), "\x03") << "a typed control character keeps its byte";
+}
+
 }  // namespace
 }  // namespace ov

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
 
@@ -97,6 +99,36 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
   ASSERT_TRUE(reg.openKey(kKey, false));
   EXPECT_EQ(reg.getValueNames().size(), 2u * kValues);
   EXPECT_EQ(reg.readInteger("P1V39"), 39);
+}
+
+// Loading or saving all settings is one reading and one save of the store:
+// inside a batch every read sees the batch's writes, the file changes only
+// when the batch ends, and a save that fails is reported by commit.
+TEST(Registry, ABatchReadsOnceAndSavesAtItsEnd) {
+  const std::filesystem::path file = Registry::defaultFilePath();
+  {
+    RegistryBatch batch;
+    Registry writer;
+    ASSERT_TRUE(writer.openKey(kKey, true));
+    ASSERT_TRUE(writer.writeInteger("Width", 640));
+    Registry reader;
+    ASSERT_TRUE(reader.openKey(kKey, false));
+    EXPECT_EQ(reader.readInteger("Width"), 640);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing saved before the batch ends";
+    RegistryBatch joined;  // a batch inside joins the one in force
+    ASSERT_TRUE(writer.writeString("Name", "JANE"));
+  }
+  Registry after;
+  ASSERT_TRUE(after.openKey(kKey, false));
+  EXPECT_EQ(after.readInteger("Width"), 640);
+  EXPECT_EQ(after.readString("Name"), "JANE");
+
+  test::writeFileBytes(test::tempDir() / "blocked", "");
+  const std::string blocked = (test::tempDir() / "blocked" / "registry.json").string();
+  RegistryBatch failing(blocked);
+  Registry reg(blocked);
+  EXPECT_TRUE(reg.openKey(kKey, true)) << "kept for the batch's save";
+  EXPECT_FALSE(failing.commit());
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <cstdlib>
+#include <map>
 
 #include "packet/EngineHooks.h"
 #include "packet/ListCaches.h"
@@ -94,6 +96,12 @@ TEST_F(ListWindowsTest, ConferenceListKeysOpenTheMessageListAndEscapeClosesFromT
   EXPECT_EQ(MessageRow(*MsgForm(), 0), QStringList({"71", "TED TECH", "ALL", "Soldering tips"}));
 
   Activate(ConfBox());
+  const int conferences = ConfBox()->Model()->rowCount();
+  PressIn(ConfBox()->ListBox1, Qt::Key_End);
+  EXPECT_EQ(s().Position.CurrentConference, conferences) << "End: the last row";
+  PressIn(ConfBox()->ListBox1, Qt::Key_Home);
+  EXPECT_EQ(s().Position.CurrentConference, 1) << "Home: the first row";
+
   QTest::keyClick(ConfBox(), Qt::Key_Escape);
   runQueuedEvents();
   EXPECT_NE(ConfBox(), nullptr) << "Escape outside the list does nothing";
@@ -124,6 +132,16 @@ TEST_F(ListWindowsTest, MessageListKeysMoveThroughMessagesAndConferences) {
   PressIn(list, Qt::Key_Right);
   EXPECT_EQ(s().Position.CurrentConference, 2);
   EXPECT_EQ(list->SelectedRow(), 0);
+
+  // Home and End go to the first and last row, as in a list box.
+  const int rows = list->model()->rowCount();
+  ASSERT_GT(rows, 2);
+  PressIn(list, Qt::Key_End);
+  EXPECT_EQ(list->SelectedRow(), rows - 1);
+  EXPECT_EQ(s().Position.CurrentMessage, rows);
+  PressIn(list, Qt::Key_Home);
+  EXPECT_EQ(list->SelectedRow(), 0);
+  EXPECT_EQ(s().Position.CurrentMessage, 1);
 
   PressIn(list, Qt::Key_Down);
   PressIn(list, Qt::Key_Down);
@@ -331,6 +349,89 @@ TEST_F(ListWindowsTest, TheViewerMovesThroughTheMainWindowAndClosesWithTheMessag
   EXPECT_TRUE(QTest::qWaitFor([&] { return form->MdiArea()->subWindowList().size() == 1; }, 5000))
       << "only the conference list is left";
   EXPECT_EQ(SubWindowsOf(ChildKind::Viewer), 0);
+}
+
+// The reader's keys are its own: no key of a menu is claimed twice (the
+// frame of a child window gives up Ctrl+W), so Ctrl+W in the viewer
+// switches its word wrap without a warning; the viewer's Edit menu stands in
+// the menu bar while it is the active child.
+TEST_F(ListWindowsTest, TheViewersKeysAndEditMenuAreTheReadersOwn) {
+  OpenSample();
+  // The windows of the open are gone, not only closed.
+  ASSERT_TRUE(eventually([this] { return form->findChildren<TMsgDisplayForm*>().isEmpty(); }));
+  form->OpenMsg1Click();
+  TMsgDisplayForm* viewer = ViewerForm();
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(form->ActiveChildKind(), ActiveChild::Viewer);
+
+  QStringList bar;
+  for (QAction* menu : form->menuBar()->actions())
+    if (menu->isVisible()) bar << menu->text();
+  EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&Conference", "&Message", "&Search", "&View",
+                              "&Help"}));
+
+  // Every key of every command in reach of the viewer, claimed once.
+  std::map<QString, QStringList> claims;
+  // The child windows' frames and their system menus are inside the frame.
+  for (QAction* action : form->findChildren<QAction*>())
+    for (const QKeySequence& key : action->shortcuts())
+      claims[key.toString()] << action->objectName() + "/" + action->text();
+  for (const auto& [key, owners] : claims)
+    EXPECT_EQ(owners.size(), 1) << key.toStdString() << ": " << owners.join(", ").toStdString();
+
+  QStringList warnings;
+  static QStringList* captured = nullptr;
+  captured = &warnings;
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { *captured << text; });
+  const bool wrapped = viewer->Wordwrap1->isChecked();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  viewer->Memo1->setFocus();
+  QTest::keyClick(form->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+  runQueuedEvents();
+  qInstallMessageHandler(previous);
+  EXPECT_NE(viewer->Wordwrap1->isChecked(), wrapped) << "Ctrl+W is the viewer's word wrap";
+  EXPECT_TRUE(warnings.filter("mbiguous").isEmpty()) << warnings.join("\n").toStdString();
+  EXPECT_NE(ViewerForm(), nullptr) << "and does not close the viewer";
+}
+
+// Child windows open inside the area at their design sizes; Cascade keeps
+// each one's size; "OpenMax" opens the viewer maximised.
+TEST_F(ListWindowsTest, ChildWindowsOpenInsideTheAreaAndCascadeKeepsTheirSizes) {
+  OpenSample();
+  form->resize(760, 560);
+  runQueuedEvents();
+  form->OpenConfList1Click();
+  form->Openconf1Click();
+  form->OpenMsg1Click();
+  const QRect area = form->MdiArea()->viewport()->rect();
+  std::map<QMdiSubWindow*, QSize> sizes;
+  for (QMdiSubWindow* sub : form->MdiArea()->subWindowList()) {
+    EXPECT_TRUE(area.contains(sub->geometry())) << sub->widget()->objectName().toStdString();
+    sizes[sub] = sub->size();
+  }
+  EXPECT_EQ(ViewerForm()->size(), QSize(601, 323).boundedTo(ViewerForm()->size()))
+      << "the viewer at its design size where the area has room";
+  EXPECT_EQ(ConfBox()->size(), QSize(538, 205));
+
+  form->WindowCascadeItemClick();
+  for (QMdiSubWindow* sub : form->MdiArea()->subWindowList()) {
+    EXPECT_EQ(sub->size(), sizes[sub]) << sub->widget()->objectName().toStdString();
+    EXPECT_TRUE(area.contains(sub->geometry()));
+  }
+
+  // A form larger than the area is cut to it.
+  auto* wide = new QWidget;
+  QMdiSubWindow* big = form->AddChildWindow(wide, ChildKind::Other, QSize(3000, 2000));
+  EXPECT_TRUE(area.contains(big->geometry()));
+
+  form->CloseMsg1Click();
+  ASSERT_TRUE(eventually([this] { return ViewerForm() == nullptr; }));
+  SetPacketFlag(ConfigFlag::kOpenMax, true);
+  form->OpenMsg1Click();
+  ASSERT_NE(ViewerForm(), nullptr);
+  EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(ViewerForm()->parentWidget())->isMaximized());
 }
 
 // With OVQWK_SCREENSHOT_DIR set, the lists and the viewer of the

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,6 +19,7 @@
 
 #include "packet/MessageBase.h"
 #include "reader/ExplorerLibrary.h"
+#include "reader/OptionsDialog.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tools/PacketBuilder.h"
 
@@ -211,10 +213,13 @@ TEST_F(MainFormTest, ADroppedPacketOpens) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 2000));
   EXPECT_EQ(closes, 1);
 
-  // A file that does not exist: nothing, and no message.
-  DropFiles({tempDir() / "NONE.QWK"});
+  // A file that does not exist is named in a message; nothing is opened.
+  const std::string missing = (tempDir() / "NONE.QWK").string();
+  messages().expect(MsgResult::Ok, "File  " + missing + " does not exist.");
+  DropFiles({missing});
   ASSERT_TRUE(eventually([this] { return !form->OpenPending(); }));
   EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(messages().shown().back().kind, MsgKind::Information);
 }
 
 TEST_F(MainFormTest, ProgramArgumentsWithANameSplitInTwoOpenTheWholeName) {
@@ -340,6 +345,77 @@ TEST_F(MainFormTest, MissingExplorerLibraryIsReportedAndStartUpGoesOn) {
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
   EXPECT_TRUE(fs::is_directory(workDir()));
   EXPECT_TRUE(form->CurrentMenuState()[FileOpenItem].enabled);
+}
+
+// The first start: the first-run box, then the options dialog offering
+// packets, replies and attached-files folders that exist. Cancelled with the
+// name still empty, it is not opened again at the next activations: the
+// reader stays usable, and the user opens the options from the menu.
+TEST_F(MainFormTest, TheFirstStartOffersFoldersThatExistAndRespectsACancel) {
+  fs::remove(registryFile());
+  messages().expect(MsgResult::Ok, "prepare your system for first time run");
+  int shown = 0;
+  QStringList offered;
+  answerModal<TOptionsForm>([&](TOptionsForm* options) {
+    ++shown;
+    offered = {options->MailEdit->text(), options->RepEdit->text(), options->AttachDirEdit->text()};
+    options->Button2->click();
+  });
+  MakeForm();
+  ASSERT_EQ(shown, 1);
+  for (const QString& folder : offered)
+    EXPECT_TRUE(fs::is_directory(folder.toStdString())) << "offered: " << folder.toStdString();
+  EXPECT_TRUE(packetState().Settings.UserName.empty());
+
+  ShowActive();
+  form->FormActivate();
+  runQueuedEvents();
+  EXPECT_EQ(shown, 1) << "cancelled: not opened at each activation";
+  EXPECT_TRUE(form->CurrentMenuState()[FileOpenItem].enabled) << "usable for reading";
+
+  answerModal<TOptionsForm>([&](TOptionsForm* options) {
+    ++shown;
+    options->UserNameEdit->setText("ALEX MORGAN");
+    options->Button1->click();
+  });
+  PressKey(QKeySequence(Qt::CTRL | Qt::Key_O));  // the user asks for the options
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(packetState().Settings.UserName, "ALEX MORGAN");
+}
+
+// The first start's frame holds the widest child within the screen; a place
+// stored off the screen comes back onto it.
+TEST_F(MainFormTest, TheFrameFitsTheScreenAndHoldsTheWidestChild) {
+  fs::remove(registryFile());
+  messages().expect(MsgResult::Ok, "prepare your system");
+  answerModal<TOptionsForm>([](TOptionsForm* options) {
+    options->UserNameEdit->setText("ALEX MORGAN");
+    options->Button1->click();
+  });
+  MakeForm();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(form->geometry()));
+  EXPECT_GE(form->width(), std::min(screen.width(), 638));
+  form.reset();
+  fs::remove_all(workDir());  // as a reader that ended normally leaves it
+
+  WriteRegInteger(RegRoot::LocalMachine, kLocationKey, "Left", 5000);
+  WriteRegInteger(RegRoot::LocalMachine, kLocationKey, "Top", -3000);
+  WriteRegInteger(RegRoot::LocalMachine, kLocationKey, "Width", 9000);
+  MakeForm();
+  EXPECT_TRUE(screen.contains(form->geometry()))
+      << form->geometry().x() << "," << form->geometry().y() << " " << form->width() << "x"
+      << form->height();
+}
+
+// A packet named on the command line that is not there is named in a box.
+TEST_F(MainFormTest, AMissingPacketOnTheCommandLineIsNamed) {
+  const std::string missing = (tempDir() / "GONE.QWK").string();
+  MakeForm({QString::fromStdString(missing)});
+  messages().expect(MsgResult::Ok, "File  " + missing + " does not exist.");
+  ShowActive();
+  ASSERT_TRUE(eventually([this] { return !form->OpenPending(); }));
+  EXPECT_TRUE(opened.empty());
 }
 
 // Opens the demonstration packet through the engine; with

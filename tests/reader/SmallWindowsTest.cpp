@@ -2,6 +2,7 @@
 // windows and logo.
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +29,23 @@
 
 namespace ov {
 namespace {
+
+// Every label of the window shows its whole text: as wide as its text asks
+// (or wrapping it within its width) and as high.
+void ExpectNoLabelCut(QWidget* window) {
+  window->show();
+  QApplication::processEvents();
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
+    const QSize needed = label->sizeHint();
+    const int height = label->wordWrap() ? label->heightForWidth(label->width()) : needed.height();
+    if (!label->wordWrap()) EXPECT_GE(label->width(), needed.width()) << label->text().toStdString();
+    EXPECT_GE(label->height(), height) << label->text().toStdString();
+    EXPECT_TRUE(window->rect().contains(QRect(label->mapTo(window, QPoint()), label->size())))
+        << label->text().toStdString();
+  }
+  window->hide();
+}
 
 class SmallWindowsTest : public ::testing::Test {
  protected:
@@ -66,6 +84,22 @@ TEST_F(SmallWindowsTest, ReaderDialogServiceAsksThroughTheInputBox) {
   EXPECT_EQ(service.inputText({"Post in conference", "Conference number ", "", 255}), std::nullopt);
 }
 
+// A prompt of several lines (the boards of the New Reply Packet question)
+// shows whole, the edit below it.
+TEST_F(SmallWindowsTest, TheInputBoxGrowsWithItsPrompt) {
+  TInbox box;
+  QString prompt = "BBS ID of the board to reply to:";
+  for (const char* board : {"The Lighthouse Point BBS  (LPOINT)", "Harbour Lights  (HARBOUR)",
+                            "Night Owl Online Systems  (NIGHTOWL)", "Sample Board  (OVRIK)",
+                            "A Board With A Rather Long Name Indeed  (LONGNAME)"})
+    prompt += QString("\n    ") + board;
+  box.SetPrompt(prompt);
+  ExpectNoLabelCut(&box);
+  EXPECT_GE(box.inputEdit->y(), box.InputPrompt->geometry().bottom());
+  EXPECT_TRUE(box.rect().contains(box.inputEdit->geometry()));
+  EXPECT_TRUE(box.rect().contains(box.Button1->geometry()));
+}
+
 TEST_F(SmallWindowsTest, SearchInputKeepsTheTextWhateverClosesIt) {
   test::answerModal<TSearchForm>([](TSearchForm* form) {
     form->SearchEdit->setText("cancelled text");
@@ -97,6 +131,7 @@ TEST_F(SmallWindowsTest, AboutBoxShowsTheHistoryOrSaysItIsMissing) {
   test::writeFileBytes(test::tempDir() / "history.txt", "v1.0 first release\n");
   TLmAboutDlg present(nullptr, QString::fromStdString(test::tempDir().string()));
   EXPECT_EQ(present.Memo1->toPlainText(), "v1.0 first release\n");
+  ExpectNoLabelCut(&present);
 }
 
 TEST_F(SmallWindowsTest, ProgressWindowsAreTheEngineViewWhileTheyExist) {
@@ -149,6 +184,19 @@ TEST_F(SmallWindowsTest, LogoClosesByItsTimerOnceStarted) {
   logo->SetTopmost(false);
   EXPECT_FALSE(logo->windowFlags() & Qt::WindowStaysOnTopHint);
   logo->SetTopmost(true);
+  EXPECT_TRUE(logo->isVisible()) << "the flags change without hiding the logo";
+
+  // Any modal box or dialog shown meanwhile comes above it: the logo leaves
+  // the top band while the dialog is up, and comes back after.
+  bool topmostUnderDialog = true;
+  QDialog dialog;
+  QTimer::singleShot(0, [&] {
+    topmostUnderDialog = logo->windowFlags() & Qt::WindowStaysOnTopHint;
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_FALSE(topmostUnderDialog);
+  EXPECT_TRUE(logo->windowFlags() & Qt::WindowStaysOnTopHint);
 
   logo->Timer1->setInterval(20);
   logo->StartTimer();

@@ -1,0 +1,56 @@
+// The Qt side of the services as a program with windows has them: the real
+// message box, the cursor over it, and what windows that stay on top learn.
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "platform/BusyCursor.h"
+#include "platform/MessageService.h"
+#include "platform/ModalWatch.h"
+#include "tests/support/TestSupport.h"
+
+namespace ov {
+namespace {
+
+Qt::CursorShape ShownCursor() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+// The box of the default service, while an operation holds the hourglass:
+// the system's CR line breaks are line breaks, the normal cursor shows over
+// the box, windows on top are told it is up, and the hourglass comes back.
+TEST(DesktopServices, AMessageBoxBreaksLinesAndShowsTheNormalCursor) {
+  setMessageService(nullptr);  // the Qt message box
+  QSignalSpy modal(&ModalWatch::instance(), &ModalWatch::modalChanged);
+  QString text;
+  Qt::CursorShape overBox = Qt::BlankCursor;
+  {
+    BusyCursor busy;
+    EXPECT_EQ(ShownCursor(), Qt::WaitCursor);
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      overBox = ShownCursor();
+      box->accept();
+    });
+    messageDlg("Temp mail work directory already exists\rAttempting to recover\r\nerror.",
+               MsgKind::Error, MsgButtons::Ok);
+    EXPECT_EQ(ShownCursor(), Qt::WaitCursor) << "the operation goes on";
+  }
+  setMessageService(&test::messages());
+  EXPECT_EQ(text, "Temp mail work directory already exists\nAttempting to recover\nerror.");
+  EXPECT_EQ(overBox, Qt::ArrowCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "nothing left after the operation";
+  ASSERT_EQ(modal.count(), 2);
+  EXPECT_TRUE(modal[0][0].toBool());
+  EXPECT_FALSE(modal[1][0].toBool());
+}
+
+}  // namespace
+}  // namespace ov
