@@ -13,6 +13,8 @@
 #include "bench/BenchReport.h"
 #include "bench/BenchSupport.h"
 #include "components/ProductKey.h"
+#include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
 #include "packet/Settings.h"
 #include "platform/Registry.h"
 #include "tools/DemoPacket.h"
@@ -34,26 +36,27 @@ long long MonotonicNs() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Settings of a reader that has run before, so that nothing is asked, and
-// that opens the conference list together with the viewer.
+// The registry of a reader that has run before and ended normally (every
+// value written), so that nothing is asked, and that opens the conference
+// list together with the viewer.
 void SeedReaderRegistry(const fs::path& file, const fs::path& packets, const fs::path& replies) {
-  Registry reg(file.string());
-  reg.setRootKey(RegRoot::LocalMachine);
-  const auto put = [&reg](const std::string& key, const char* name, const std::string& value) {
-    reg.openKey(key, true);
-    reg.writeString(name, value);
-  };
-  put(kProductKey, kCurrentVersionValue, kCurrentVersion);
-  put(kDirectoriesKey, "Packets", packets.string());
-  put(kDirectoriesKey, "Replies", replies.string());
-  put(kUserKey, "Name", "JOHN READER");
-  reg.openKey(kLocationKey, true);
-  reg.writeInteger("Left", 0);
-  reg.writeInteger("Top", 0);
-  reg.writeInteger("Width", 800);
-  reg.writeInteger("Height", 600);
-  reg.openKey(std::string(kConfigKey) + "\\" + ConfigFlag::kPacketSection, true);
-  reg.writeBool(ConfigFlag::kShowConfList, true);
+  const QByteArray own = qgetenv("OVQWK_REGISTRY");
+  qputenv("OVQWK_REGISTRY", QByteArray::fromStdString(file.string()));
+  SettingsRecord settings;
+  WindowPlacement placement;
+  Registry version(file.string());
+  version.openKey(kProductKey, true);
+  version.writeString(kCurrentVersionValue, kCurrentVersion);  // no first-run box
+  LoadSettings(settings, placement);
+  settings.PacketsDir = packets.string();
+  settings.RepliesDir = replies.string();
+  settings.UserName = "JOHN READER";
+  SaveSettings(settings, {WindowShowState::Normal, 0, 0, 600, 800});
+  WriteConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowConfList, true);
+  for (const char* flag : {ConfigFlag::kShowMsgList, ConfigFlag::kShowNewFiles,
+                           ConfigFlag::kShowInfo, ConfigFlag::kOpenMax})
+    WriteConfigFlag(ConfigFlag::kPacketSection, flag, false);
+  qputenv("OVQWK_REGISTRY", own);
 }
 
 struct OneStart {

@@ -1,16 +1,22 @@
 #include "platform/Registry.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -130,22 +136,47 @@ QByteArray serialise(const Store& store) {
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+// The lock of the store: an advisory lock on a file beside it, taken with
+// flock(). The kernel drops it when its holder ends, however it ends, so a
+// lock is never stale; nothing is written or synced to take it.
+class StoreLock {
+ public:
+  explicit StoreLock(const QString& storePath) {
+    const QByteArray lockPath = QFile::encodeName(storePath + ".lock");
+    fd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    QDeadlineTimer deadline(kWaitMs);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (deadline.hasExpired()) return;
+      QThread::usleep(kPollMicroseconds);  // another process holds it for a moment
+    }
+    locked_ = true;
+  }
+  ~StoreLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+  bool locked() const { return locked_; }
+
+ private:
+  static constexpr int kWaitMs = 10000;
+  static constexpr unsigned long kPollMicroseconds = 2000;
+  int fd_ = -1;
+  bool locked_ = false;
+};
+
 // One locked session on the store file: read on entry, saved on request.
 class StoreSession {
  public:
   explicit StoreSession(const std::string& path)
-      : path_(QString::fromStdString(path)), lock_(path_ + ".lock") {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    lock_.setStaleLockTime(10000);
-    locked_ = lock_.tryLock(10000);
+      : path_(QString::fromStdString(path)), lock_(makeFolder(path_)) {
     QFile file(path_);
     if (file.open(QIODevice::ReadOnly)) store = parse(file.readAll());
   }
-  ~StoreSession() {
-    if (locked_) lock_.unlock();
-  }
   bool save() {
-    if (!locked_) return false;
+    if (!lock_.locked()) return false;
     const QByteArray data = serialise(store);
     const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
     return SafeReplaceFile(path_.toStdString(), bytes).ok;
@@ -153,9 +184,12 @@ class StoreSession {
   Store store;
 
  private:
+  static const QString& makeFolder(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+  }
   QString path_;
-  QLockFile lock_;
-  bool locked_ = false;
+  StoreLock lock_;
 };
 
 // The session of the batch in force (RegistryBatch), if any.

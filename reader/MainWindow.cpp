@@ -249,7 +249,9 @@ QToolButton* TMainForm::AddButton(MenuItem item, const QString& hint, int icon, 
   RegisterControl(item, button);
   button->setToolTip(hint.section('|', 0, 0));
   button->setStatusTip(hint.section('|', 1));
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  // One picture of the style's, not its icon of every size: each of those
+  // is a picture to decode, and the start-up waits for them.
+  button->setIcon(QIcon(style()->standardPixmap(static_cast<QStyle::StandardPixmap>(icon))));
   button->setCheckable(grouped);
   button->setAutoRaise(true);
   connect(button, &QToolButton::clicked, this, [this, run] {
@@ -349,7 +351,7 @@ void TMainForm::BuildStatusBar() {
   paperclip = new QToolButton(Panel3);
   RegisterControl(MenuItem::paperclip, paperclip);
   paperclip->setToolTip("Extract Attached File");
-  paperclip->setIcon(style()->standardIcon(QStyle::SP_FileLinkIcon));
+  paperclip->setIcon(QIcon(style()->standardPixmap(QStyle::SP_FileLinkIcon)));
   paperclip->setAutoRaise(true);
   (new QHBoxLayout(Panel3))->addWidget(paperclip);
   Panel3->layout()->setContentsMargins(0, 0, 0, 0);
