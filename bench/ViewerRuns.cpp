@@ -7,12 +7,16 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPlainTextEdit>
+#include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchReport.h"
 #include "bench/BenchSupport.h"
 #include "message/MessageLoader.h"
 #include "message/Msgview.h"
@@ -24,6 +28,7 @@
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "platform/Cp437.h"
 
 namespace fs = std::filesystem;
 
@@ -164,6 +169,33 @@ double TimeLoading(const IndexFile& index, int32_t conference, const std::vector
   return seconds;
 }
 
+// The texts of the messages as the viewer shows them, made ready before the
+// floor's clock starts.
+std::vector<QString> MessageTexts(const IndexFile& index, const std::vector<int32_t>& records) {
+  const PacketState& state = packetState();
+  std::vector<QString> texts;
+  for (int32_t record : records) {
+    const LoadedMessage message =
+        MessageLoader::load(state.Packet.MessagesFile, index.block(record), state.Packet.QwkeMode);
+    QStringList lines;
+    for (const std::string& line : message.text.lines) lines << FromCp437(line);
+    texts.push_back(lines.join(QLatin1Char('\n')));
+  }
+  return texts;
+}
+
+// The floor: the same texts into a plain text widget of the viewer's size,
+// drawn at once, the events it queued handled.
+double TimePlainText(QPlainTextEdit& edit, const std::vector<QString>& texts) {
+  return SecondsOf([&] {
+    for (const QString& text : texts) {
+      edit.setPlainText(text);
+      edit.repaint();
+      QCoreApplication::processEvents();
+    }
+  });
+}
+
 // Shows each message as the main window does when it pages, then has the
 // window drawn at once and the events that showing it queued handled.
 double TimeViewer(TMsgDisplayForm& form, const IndexFile& index,
@@ -223,18 +255,35 @@ ViewerFigures MeasureViewer(const BenchWorld& world, const fs::path& packet, int
     form->repaint();
     QCoreApplication::processEvents();
 
-    BestTime viewer, read, load;
+    // The floor: a plain text widget, as large as the viewer's text area,
+    // in the viewer's font.
+    const std::vector<QString> texts = MessageTexts(conference.index, records);
+    QPlainTextEdit plain;
+    plain.setReadOnly(true);
+    plain.setFont(form->Memo1->font());
+    plain.resize(form->Memo1->size());
+    plain.show();
+    PaintCounter plainPainted;
+    plain.viewport()->installEventFilter(&plainPainted);
+    QCoreApplication::processEvents();
+
+    BestTime viewer, floor, read, load;
     for (int run = 0; run < runs; ++run) {
       read.add(
           TimeDirectReads(messagesDat, conference.index, records, figures.bytesPerRun, figures.ok));
       load.add(TimeLoading(conference.index, conference.position, records, figures.ok));
+      plainPainted.paints = 0;
+      floor.add(TimePlainText(plain, texts));
+      figures.plainPaintsPerRun = plainPainted.paints;
       painted.paints = 0;
       viewer.add(TimeViewer(*form, conference.index, records, figures.ok));
       figures.paintsPerRun = painted.paints;
     }
     figures.viewerSeconds = viewer.seconds();
+    figures.plainSeconds = floor.seconds();
     figures.readSeconds = read.seconds();
     figures.loadSeconds = load.seconds();
+    plain.viewport()->removeEventFilter(&plainPainted);
     form->Memo1->viewport()->removeEventFilter(&painted);
     state.Windows.ViewerOpen = false;
   }
@@ -243,6 +292,44 @@ ViewerFigures MeasureViewer(const BenchWorld& world, const fs::path& packet, int
       figures.ok && figures.paintsPerRun >= figures.messages && world.messageBoxes() == boxesBefore;
   ClosePacket();
   return figures;
+}
+
+namespace {
+
+constexpr double kViewerBudget = 1.5;
+
+// The time of one message, in microseconds.
+std::string PerMessage(double seconds, int messages) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f us per message", 1e6 * seconds / std::max(messages, 1));
+  return text;
+}
+
+}  // namespace
+
+void ReportViewer(BenchReport& report, const std::string& label, const ViewerFigures& figures,
+                  const std::string& how) {
+  const std::string count = std::to_string(figures.messages);
+  report.note("viewer on " + label + ": " + count + " of the " +
+              std::to_string(figures.conferenceMessages) +
+              " messages of its conference, evenly spread, window " +
+              std::to_string(kViewerWidth) + "x" + std::to_string(kViewerHeight) +
+              " offscreen, " + SizeText(figures.bytesPerRun) +
+              " of headers and bodies, text area painted " + std::to_string(figures.paintsPerRun) +
+              " times, the plain text widget " + std::to_string(figures.plainPaintsPerRun));
+  report.seconds("stepping through " + count + " messages of " + label +
+                     " in the viewer (ReadNextMsg + repaint + events)",
+                 figures.viewerSeconds, how + ", " + PerMessage(figures.viewerSeconds, figures.messages));
+  report.seconds("the same texts into a plain QPlainTextEdit (setPlainText + repaint + events)",
+                 figures.plainSeconds, how + ", " + PerMessage(figures.plainSeconds, figures.messages));
+  report.seconds("  of the viewer: loading them without widgets (MessageLoader)", figures.loadSeconds,
+                 how + ", " + PerMessage(figures.loadSeconds, figures.messages));
+  report.seconds("  reading their bytes directly (index in memory, pread)", figures.readSeconds,
+                 how + ", " + PerMessage(figures.readSeconds, figures.messages));
+  const double ratio = figures.viewerSeconds / figures.plainSeconds;
+  report.ratio("viewer/plain text widget " + label, ratio, "budget <= 1.5x");
+  report.budget("message step " + label + " vs a plain text widget", ratio, kViewerBudget, "x",
+                true);
 }
 
 }  // namespace ov::bench

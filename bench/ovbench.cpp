@@ -47,7 +47,6 @@ constexpr double kCloseBudget = 1.5;
 constexpr double kGrowthBudget = 2.2;
 constexpr double kPeakBudgetMiB = 64;
 constexpr int kViewedMessages = 1000;
-constexpr double kViewerAim = 5.0;
 constexpr double kMsgListBudget = 3.0;
 constexpr double kSearchBudget = 1.5;
 constexpr double kSearchPeakBudgetMiB = 16;
@@ -101,14 +100,6 @@ std::string Grouped(uint32_t number) {
     grouped += digits[i];
   }
   return grouped;
-}
-
-// The time of one message, in microseconds: the totals of the fast runs are
-// too short for the three decimals of a seconds figure.
-std::string PerMessage(double seconds, int messages) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f us per message", 1e6 * seconds / std::max(messages, 1));
-  return text;
 }
 
 // Milliseconds with one decimal: the list figures are a few milliseconds.
@@ -231,32 +222,7 @@ class BenchRun {
     const ViewerFigures figures = MeasureViewer(world_, qwk, kViewedMessages, options_.runs);
     if (!figures.ok)
       throw RunFailed("showing or reading the messages of packet " + label + " failed");
-    const std::string count = Grouped(static_cast<uint32_t>(figures.messages));
-    report_.note("viewer on " + label + ": " + count + " of the " +
-                 Grouped(static_cast<uint32_t>(figures.conferenceMessages)) +
-                 " messages of its conference, evenly spread, window " +
-                 std::to_string(kViewerWidth) + "x" + std::to_string(kViewerHeight) +
-                 " offscreen, " + SizeText(figures.bytesPerRun) +
-                 " of headers and bodies, text area painted " +
-                 std::to_string(figures.paintsPerRun) + " times");
-    report_.seconds(
-        "showing " + count + " messages of " + label + " (ReadNextMsg + repaint + events)",
-        figures.viewerSeconds, how() + ", " + PerMessage(figures.viewerSeconds, figures.messages));
-    report_.seconds("reading the same " + count + " messages (index in memory, pread)",
-                    figures.readSeconds,
-                    how() + ", " + PerMessage(figures.readSeconds, figures.messages));
-    report_.seconds("  of the viewer: loading them without widgets (MessageLoader)",
-                    figures.loadSeconds,
-                    how() + ", " + PerMessage(figures.loadSeconds, figures.messages));
-    const double ratio = figures.viewerSeconds / figures.readSeconds;
-    report_.ratio("viewer/direct read " + label, ratio, "aim < 5.0x, painting included");
-    report_.ratio("  loading alone/direct read " + label, figures.loadSeconds / figures.readSeconds,
-                  "no aim of its own: the rest of the viewer's time is the widgets");
-    // An aim, not a budget: one repaint of the window costs far more than
-    // reading a message, so this ratio is shown but does not fail a run.
-    report_.note(std::string(ratio < kViewerAim ? "  aim met" : "  aim missed") +
-                 ": viewer/direct read under " + std::to_string(static_cast<int>(kViewerAim)) +
-                 "x");
+    ReportViewer(report_, label, figures, how());
   }
 
   void measureMsgList(const PacketCase& packetCase, const fs::path& qwk) {

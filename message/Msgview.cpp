@@ -7,6 +7,11 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStaticText>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -47,6 +52,80 @@ const std::string& CurrentMailLine(const PacketState& state) {
   return state.Packet.MailConferences[static_cast<std::size_t>(conference - 1)];
 }
 
+// The header panel and its labels. Every message repaints the panel, so it
+// draws the labels' texts itself, in one pass, each text laid out once per
+// change; a label paints nothing of its own (it is transparent, so its
+// panel is painted beneath it whenever it changes).
+class HeaderLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  // The text laid out in the label's font, worked out again only when it
+  // changed.
+  const QStaticText& LaidOut() const {
+    if (laidOut_.text() != text() || laidOutFont_ != font()) {
+      laidOut_.setText(text());
+      laidOut_.setTextFormat(Qt::PlainText);
+      laidOut_.prepare(QTransform(), font());
+      laidOutFont_ = font();
+    }
+    return laidOut_;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+
+ private:
+  mutable QStaticText laidOut_;
+  mutable QFont laidOutFont_;
+};
+
+class HeaderPanel : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ private:
+  // A raised edge of one pixel, light above and left, dark below and right,
+  // in the panel's own colours (the style's frame costs far more to draw).
+  void DrawRaisedEdge(QPainter& painter) const {
+    const int w = width();
+    const int h = height();
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Dark);
+    painter.fillRect(0, 0, w, 1, light);
+    painter.fillRect(0, 0, 1, h, light);
+    painter.fillRect(0, h - 1, w, 1, dark);
+    painter.fillRect(w - 1, 0, 1, h, dark);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    DrawRaisedEdge(painter);
+    const QFont* font = nullptr;
+    QColor pen;
+    for (const QObject* child : children()) {
+      const auto* label = dynamic_cast<const HeaderLabel*>(child);
+      if (!label || label->isHidden() || !event->region().intersects(label->geometry())) continue;
+      const QRect area = label->contentsRect().translated(label->pos());
+      const QStaticText& text = label->LaidOut();
+      const QSizeF size = text.size();
+      const qreal x = label->alignment() & Qt::AlignRight ? area.right() + 1 - size.width()
+                                                          : area.left();
+      const qreal y = area.top() + (area.height() - size.height()) / 2;
+      const QColor colour = label->palette().color(
+          label->isEnabled() ? QPalette::Active : QPalette::Disabled, label->foregroundRole());
+      if (!font || *font != label->font()) painter.setFont(*(font = &label->font()));
+      if (colour != pen) painter.setPen(pen = colour);
+      // Only a text wider than its label needs cutting at the label's edge.
+      const bool cut = size.width() > area.width() || size.height() > area.height();
+      if (cut) painter.setClipRect(area);
+      painter.drawStaticText(QPointF(x, y), text);
+      if (cut) painter.setClipping(false);
+    }
+  }
+};
+
 // Navigation commands of the main window do nothing while this is set.
 class LoadingFlag {
  public:
@@ -84,7 +163,7 @@ TMsgDisplayForm::TMsgDisplayForm(ViewerHost& host, QWidget* parent)
 TMsgDisplayForm::~TMsgDisplayForm() = default;
 
 void TMsgDisplayForm::createHeaderPanel() {
-  Panel1 = new QFrame(this);
+  Panel1 = new HeaderPanel(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameShape(QFrame::Panel);
   Panel1->setFrameShadow(QFrame::Raised);
@@ -128,7 +207,7 @@ void TMsgDisplayForm::createHeaderPanel() {
   };
   const int rowHeight = kLabelHeight + 2;
   for (const Place& place : places) {
-    auto* label = new QLabel(QString::fromLatin1(place.caption), Panel1);
+    auto* label = new HeaderLabel(QString::fromLatin1(place.caption), Panel1);
     label->setObjectName(QString::fromLatin1(place.name));
     label->setAlignment(place.align);
     label->setGeometry(place.left, 4 + place.row * rowHeight, place.width, kLabelHeight);
@@ -249,25 +328,37 @@ void TMsgDisplayForm::applyWordWrap(bool wrap) {
   Wordwrap1->setChecked(wrap);
 }
 
+namespace {
+
+// A palette is set only when a colour changes: every setting of one has the
+// widget and all inside it polished and laid out again.
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+  if (widget->palette().color(role) == colour) return;
+  QPalette palette = widget->palette();
+  palette.setColor(role, colour);
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
 void TMsgDisplayForm::applyTextColours(bool killed) {
   const PacketState& state = packetState();
+  const QColor base = killed ? kKilledBackground : ToQColor(state.Settings.ViewerTextColor);
+  const QColor text = killed ? kKilledText : ToQColor(state.Settings.ViewerFont.Color);
+  if (Memo1->palette().color(QPalette::Base) == base &&
+      Memo1->palette().color(QPalette::Text) == text)
+    return;
   QPalette palette = Memo1->palette();
-  palette.setColor(QPalette::Base,
-                   killed ? kKilledBackground : ToQColor(state.Settings.ViewerTextColor));
-  palette.setColor(QPalette::Text,
-                   killed ? kKilledText : ToQColor(state.Settings.ViewerFont.Color));
+  palette.setColor(QPalette::Base, base);
+  palette.setColor(QPalette::Text, text);
   Memo1->setPalette(palette);
 }
 
 void TMsgDisplayForm::matchFormColour() {
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Memo1->palette().color(QPalette::Base));
-  setPalette(palette);
-  setAutoFillBackground(true);
+  // The panel and the text cover the form: its colour is kept, not painted.
+  SetColour(this, QPalette::Window, Memo1->palette().color(QPalette::Base));
   // The panel keeps its own colour.
-  QPalette panel = Panel1->palette();
-  panel.setColor(QPalette::Window, ToQColor(packetState().Settings.ViewerHeaderColor));
-  Panel1->setPalette(panel);
+  SetColour(Panel1, QPalette::Window, ToQColor(packetState().Settings.ViewerHeaderColor));
 }
 
 void TMsgDisplayForm::ReadNextMsg() {
@@ -301,7 +392,7 @@ void TMsgDisplayForm::SetCurrentMsg() {
     BusyCursor busy;
     LoadingFlag loading(state);
     UpdatesLocked locked(this);
-    Memo1->clear();
+    // The text is replaced whole below: no separate clearing of it first.
     if (where.block != 0)
       message = MessageLoader::load(state.Packet.MessagesFile, where.block, state.Packet.QwkeMode);
     const bool shown = message.result == MessageLoad::Ok;
@@ -329,8 +420,11 @@ void TMsgDisplayForm::showMessageText(const MessageText& text) {
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(text.lines.size()));
   for (const std::string& line : text.lines) lines << FromCp437(line);
-  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-  Memo1->moveCursor(QTextCursor::Start);
+  // Straight into the document: the text widget's own setPlainText gives
+  // the whole text its character format once more, which lays out every line
+  // of it at once; this way only the lines on show are laid out.
+  Memo1->document()->setPlainText(lines.join(QLatin1Char('\n')));
+  Memo1->setTextCursor(QTextCursor(Memo1->document()));  // caret and view at the top
 }
 
 void TMsgDisplayForm::ShowViewerHeader() {
