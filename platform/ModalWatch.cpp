@@ -37,7 +37,7 @@ void ModalWatch::modalShown(QWidget* window) {
   const bool first = shown_.isEmpty();
   shown_.insert(window);
   connect(window, &QObject::destroyed, this,
-          [this, window] { modalGone(window); }, Qt::UniqueConnection);
+          [this, window] { modalGone(window); });
   applyCursor();
   if (first) emit modalChanged(true);
 }

@@ -327,7 +327,8 @@ void TMainForm::BuildStatusBar() {
 
   Panel2 = new QWidget(Panel1);
   Panel2->setObjectName("Panel2");
-  Panel2->setFixedWidth(239);
+  // 239 pixels as designed, wider where a font name needs it.
+  Panel2->setMinimumWidth(239);
   auto* boxes = new QHBoxLayout(Panel2);
   boxes->setContentsMargins(0, 0, 0, 0);
   boxes->setSpacing(2);

@@ -1,6 +1,7 @@
 #include "reader/ProgramStart.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <memory>
@@ -48,6 +49,7 @@ int ReaderMain(int argc, char** argv) {
     return 1;
   }
 
+  QApplication::setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
   ShowLogo(kVersionText);
   TraceStartup("logo shown");
   SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))

@@ -10,6 +10,7 @@ PACKAGES=(
   libzip-dev zlib1g-dev libgtest-dev
   zip unzip sharutils
   fonts-dejavu-core
+  xvfb openbox xdotool x11-utils
 )
 
 missing=()

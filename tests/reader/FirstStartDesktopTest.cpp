@@ -1,0 +1,381 @@
+// The first start as a new user meets it, on a real desktop: an X server
+// (Xvfb) with a window manager (openbox), the reader started on the
+// demonstration packet with a fresh registry, data folder and home folder,
+// and every window of the first start answered with keys sent to the active
+// window, as a user at the keyboard would. Each such window must be the
+// active, visible window when it appears, above the start-up logo; the
+// conference list then shows, and closing the reader writes nothing but its
+// settings and the board's folder. Screenshots of each window and of the
+// default layout go to the build folder's "desktop-screenshots".
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "components/ProductKey.h"
+#include "packet/Settings.h"
+#include "platform/Registry.h"
+#include "tests/support/TestSupport.h"
+#include "tools/DemoPacket.h"
+#include "tools/PacketBuilder.h"
+
+#ifndef OVQWK_SCREENSHOT_DIR
+#define OVQWK_SCREENSHOT_DIR ""
+#endif
+
+namespace ov::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+constexpr int kStepTimeoutMs = 60000;  // a sanitized reader starts slowly
+constexpr const char* kMainCaption = "OvrikQWK v1.0 32bit";
+
+// How the first start's windows are answered, found by their title. Today
+// the reader asks with its first-run box, folder pickers and an input box;
+// the options dialog takes their place at the first start later.
+struct Answer {
+  const char* title;                   // the start of the window's title
+  std::vector<QStringList> keystrokes;  // xdotool commands, in order
+};
+const Answer kAnswers[] = {
+    {"Browes for folder", {{"key", "Return"}}},  // the folder offered is taken
+    {"Options", {{"type", "--delay", "20", "ALEX MORGAN"}, {"key", "Return"}}},
+    {"OvrikQWK Mail Reader", {{"key", "Return"}}},  // the first-run box
+};
+
+const Answer* AnswerFor(const QString& title) {
+  for (const Answer& answer : kAnswers)
+    if (title.startsWith(QLatin1String(answer.title))) return &answer;
+  return nullptr;
+}
+
+// What the window manager and the X server say of one window.
+struct XWindow {
+  QString id;
+  QString title;
+  QString types;
+  qint64 pid = 0;
+  bool viewable = false;
+  QRect geometry;
+};
+
+// An X server with a window manager on a display of its own, for the test's
+// lifetime.
+class Desktop {
+ public:
+  ~Desktop() {
+    for (QProcess* process : {&windowManager_, &server_}) {
+      process->terminate();
+      if (!process->waitForFinished(5000)) process->kill();
+      process->waitForFinished(5000);
+    }
+  }
+
+  // False, with the reason, when no X server could be started.
+  bool start(std::string& why) {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
+      why = "Xvfb is not installed";
+      return false;
+    }
+    for (int number = 90; number < 120; ++number) {
+      if (QFileInfo::exists(QString("/tmp/.X%1-lock").arg(number))) continue;
+      display_ = QString(":%1").arg(number);
+      server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      server_.start("Xvfb", {display_, "-screen", "0",
+                             QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                             "-nolisten", "tcp"});
+      bool ended = !server_.waitForStarted(5000);
+      if (!ended && waitFor([&] { return (ended = server_.waitForFinished(0)) || x({"xprop", "-root"}); }) &&
+          !ended)
+        break;
+      server_.terminate();  // it removes its lock file
+      server_.waitForFinished(5000);
+      display_.clear();
+    }
+    if (display_.isEmpty()) {
+      why = "Xvfb did not start on any display from :90 to :119";
+      return false;
+    }
+    windowManager_.setProcessEnvironment(environment());
+    windowManager_.start("openbox", {});
+    if (!waitFor([this] {
+          return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        })) {
+      ADD_FAILURE() << "openbox did not start (scripts/setup.sh installs it)";
+      return false;
+    }
+    return true;
+  }
+
+  QProcessEnvironment environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.remove("QT_QPA_PLATFORM");
+    return env;
+  }
+
+  // The output of an X tool; empty when it failed.
+  QString run(const QStringList& command) const {
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(command.first(), command.mid(1));
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return {};
+    return QString::fromUtf8(tool.readAllStandardOutput());
+  }
+  bool x(const QStringList& command) const {
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(command.first(), command.mid(1));
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+  }
+
+  QString activeWindow() const {
+    const QString out = run({"xprop", "-root", "_NET_ACTIVE_WINDOW"});
+    const QRegularExpressionMatch id = QRegularExpression("# (0x[0-9a-f]+)").match(out);
+    return id.hasMatch() && id.captured(1) != "0x0" ? id.captured(1) : QString();
+  }
+
+  // Client windows from the bottom of the stack to its top.
+  QStringList stacking() const {
+    const QString out = run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+    const qsizetype hash = out.indexOf('#');
+    if (hash < 0) return {};
+    QStringList ids = out.mid(hash + 1).split(',', Qt::SkipEmptyParts);
+    for (QString& id : ids) id = id.trimmed();
+    return ids;
+  }
+
+  XWindow window(const QString& id) const {
+    XWindow w;
+    w.id = id;
+    const QString props = run({"xprop", "-id", id, "_NET_WM_NAME", "_NET_WM_WINDOW_TYPE", "_NET_WM_PID"});
+    w.title = QRegularExpression("_NET_WM_NAME\\(UTF8_STRING\\) = \"(.*)\"").match(props).captured(1);
+    w.types = QRegularExpression("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (.*)").match(props).captured(1);
+    w.pid = QRegularExpression("_NET_WM_PID\\(CARDINAL\\) = (\\d+)").match(props).captured(1).toLongLong();
+    const QString info = run({"xwininfo", "-id", id});
+    w.viewable = info.contains("Map State: IsViewable");
+    const auto number = [&info](const char* label) {
+      return QRegularExpression(QString(label) + ":\\s+(-?\\d+)").match(info).captured(1).toInt();
+    };
+    w.geometry = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"),
+                       number("Width"), number("Height"));
+    return w;
+  }
+
+  void keys(const QStringList& command) const {
+    EXPECT_TRUE(x(QStringList{"xdotool"} + command)) << command.join(' ').toStdString();
+  }
+
+  void screenshot(const QString& name) const {
+    const QString folder = QString::fromUtf8(OVQWK_SCREENSHOT_DIR);
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath("ovscreenshot");
+    QProcess shot;
+    QProcessEnvironment env = environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    shot.setProcessEnvironment(env);
+    shot.start(tool, {QDir(folder).filePath(name)});
+    EXPECT_TRUE(shot.waitForFinished(10000) && shot.exitCode() == 0) << "screenshot " << name.toStdString();
+  }
+
+  // Polls the condition (each poll asks the X server) until it holds.
+  static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+      if (deadline.hasExpired()) return false;
+      QThread::msleep(50);
+    }
+    return true;
+  }
+
+ private:
+  QString display_;
+  QProcess server_;
+  QProcess windowManager_;
+};
+
+// The reader as a process, with the trace of its start-up steps.
+class Reader {
+ public:
+  Reader(const Desktop& desktop, const fs::path& root, const fs::path& packet) {
+    QProcessEnvironment env = desktop.environment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", QString::fromStdString((root / "home").string()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "runtime").string()));
+    env.insert("OVQWK_REGISTRY", QString::fromStdString((root / "registry.json").string()));
+    env.insert("OVQWK_DATA", QString::fromStdString((root / "data").string()));
+    env.insert("OVQWK_STARTUP_TRACE", "1");
+    process_.setProcessEnvironment(env);
+    process_.setReadChannel(QProcess::StandardError);
+    process_.start(QDir(QCoreApplication::applicationDirPath()).filePath("ovqwk32"),
+                   {QString::fromStdString(packet.string())});
+    process_.waitForStarted(10000);
+  }
+  ~Reader() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+  }
+
+  qint64 pid() const { return process_.processId(); }
+  // Without an event loop the process is asked directly each time.
+  bool running() { return !process_.waitForFinished(0) && process_.state() == QProcess::Running; }
+  // True once the reader traced that step.
+  bool traced(const char* step) {
+    process_.waitForReadyRead(0);
+    output_ += process_.readAllStandardError();
+    return output_.contains(QByteArray("ovqwk32-startup ") + step + ' ');
+  }
+  bool finished(int timeoutMs) { return process_.waitForFinished(timeoutMs); }
+  int exitCode() const { return process_.exitCode(); }
+  std::string output() {
+    process_.waitForReadyRead(0);
+    output_ += process_.readAllStandardError();
+    return output_.toStdString();
+  }
+
+ private:
+  QProcess process_;
+  QByteArray output_;
+};
+
+bool IsLogo(const XWindow& window) { return window.types.contains("_NET_WM_WINDOW_TYPE_UTILITY"); }
+
+// The window is on top of the reader's logo, or the logo is gone.
+bool AboveTheLogo(const Desktop& desktop, const XWindow& box, qint64 pid) {
+  const QStringList stack = desktop.stacking();
+  const qsizetype boxAt = stack.indexOf(box.id);
+  for (qsizetype i = 0; i < stack.size(); ++i) {
+    const XWindow other = desktop.window(stack[i]);
+    if (other.pid == pid && IsLogo(other) && other.viewable && i > boxAt) return false;
+  }
+  return true;
+}
+
+std::string Slug(const QString& title) {
+  QString slug = title.section(QChar(0x2014), 0, 0).trimmed().toLower();
+  slug.replace(QRegularExpression("[^a-z0-9]+"), "-");
+  return slug.toStdString();
+}
+
+TEST(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
+  Desktop desktop;
+  std::string why;
+  if (!desktop.start(why)) {
+    if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
+    return;
+  }
+  for (const char* tool : {"xdotool", "xprop", "xwininfo"})
+    ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+        << tool << " is missing: scripts/setup.sh installs it";
+
+  const fs::path root = tempDir();
+  for (const char* folder : {"home", "runtime", "data", "packets"}) fs::create_directories(root / folder);
+  fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  const fs::path packet = root / "packets" / "LPOINT.QWK";
+  builder::writeQwk(builder::demoPacket(), packet);
+  const std::string packetBytes = readFileBytes(packet);
+
+  Reader reader(desktop, root, packet);
+  ASSERT_TRUE(Desktop::waitFor([&] { return reader.running(); }));
+
+  // Every window the first start shows, until the packet is open.
+  QStringList answered;
+  QString handled;
+  int shot = 0;
+  const bool opened = Desktop::waitFor(
+      [&] {
+        const QString id = desktop.activeWindow();
+        if (id.isEmpty() || id == handled) return false;
+        const XWindow active = desktop.window(id);
+        if (active.title.startsWith(QString(kMainCaption) + " - LPOINT.QWK")) return true;
+        if (active.title.startsWith(kMainCaption) || active.pid != reader.pid()) return false;
+        handled = id;
+        EXPECT_TRUE(active.viewable) << active.title.toStdString();
+        EXPECT_TRUE(AboveTheLogo(desktop, active, reader.pid()))
+            << active.title.toStdString() << " opened beneath the logo";
+        desktop.screenshot(QString("first-start-%1-%2.png").arg(++shot).arg(QString::fromStdString(Slug(active.title))));
+        const Answer* answer = AnswerFor(active.title);
+        if (!answer) {
+          ADD_FAILURE() << "a window the first start does not expect: " << active.title.toStdString();
+          desktop.keys({"key", "Escape"});
+          return false;
+        }
+        answered << active.title.section(QChar(0x2014), 0, 0).trimmed();
+        for (const QStringList& keystroke : answer->keystrokes) desktop.keys(keystroke);
+        return false;
+      },
+      kStepTimeoutMs);
+  ASSERT_TRUE(opened) << "the packet never opened; answered: " << answered.join(", ").toStdString()
+                      << "\n" << reader.output();
+  EXPECT_GE(answered.size(), 2) << "the first-run box and the settings";
+  EXPECT_TRUE(answered.contains("OvrikQWK Mail Reader")) << "the first-run box";
+
+  // The frame fits the screen and holds the widest child window.
+  const XWindow main = desktop.window(desktop.activeWindow());
+  EXPECT_TRUE(QRect(0, 0, kScreenWidth, kScreenHeight).contains(main.geometry))
+      << main.geometry.x() << "," << main.geometry.y() << " " << main.geometry.width() << "x"
+      << main.geometry.height();
+  EXPECT_GE(main.geometry.width(), 638);
+
+  // The conference list, from the Conference menu.
+  desktop.keys({"key", "alt+c"});
+  desktop.keys({"key", "o"});
+  ASSERT_TRUE(Desktop::waitFor([&] { return reader.traced("conference list painted"); }, kStepTimeoutMs))
+      << reader.output();
+  // The logo closes by itself once the reader has started.
+  EXPECT_TRUE(Desktop::waitFor(
+      [&] {
+        for (const QString& id : desktop.stacking()) {
+          const XWindow window = desktop.window(id);
+          if (window.pid == reader.pid() && IsLogo(window) && window.viewable) return false;
+        }
+        return true;
+      },
+      kStepTimeoutMs));
+  desktop.screenshot("default-layout.png");
+
+  // Closed from the File menu, with nothing to ask.
+  desktop.keys({"key", "alt+f"});
+  desktop.keys({"key", "x"});
+  ASSERT_TRUE(reader.finished(kStepTimeoutMs)) << "the reader did not end";
+  EXPECT_EQ(reader.exitCode(), 0) << reader.output();
+
+  // Written: the settings (the name, folders that exist) and the board's
+  // folder; nothing in the home folder, the packet as it was, no reply packet.
+  Registry registry((root / "registry.json").string());
+  ASSERT_TRUE(registry.openKey(kUserKey, false));
+  EXPECT_EQ(registry.readString("Name"), "ALEX MORGAN");
+  ASSERT_TRUE(registry.openKey(kDirectoriesKey, false));
+  for (const char* folder : {"Packets", "Replies"})
+    EXPECT_TRUE(fs::is_directory(registry.readString(folder))) << folder;
+  EXPECT_TRUE(fs::is_empty(root / "home"));
+  EXPECT_EQ(readFileBytes(packet), packetBytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "packets"), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(root / "data" / "ovmail")) << "the work folder is removed";
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    EXPECT_NE(entry.path().extension(), ".REP") << entry.path();
+}
+
+}  // namespace
+}  // namespace ov::test
