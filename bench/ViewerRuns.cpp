@@ -255,13 +255,13 @@ ViewerFigures MeasureViewer(const BenchWorld& world, const fs::path& packet, int
     form->repaint();
     QCoreApplication::processEvents();
 
-    // The floor: a plain text widget, as large as the viewer's text area,
-    // in the viewer's font.
+    // The floor: a plain text widget as large as the viewer, in the
+    // viewer's font.
     const std::vector<QString> texts = MessageTexts(conference.index, records);
     QPlainTextEdit plain;
     plain.setReadOnly(true);
     plain.setFont(form->Memo1->font());
-    plain.resize(form->Memo1->size());
+    plain.resize(kViewerWidth, kViewerHeight);
     plain.show();
     PaintCounter plainPainted;
     plain.viewport()->installEventFilter(&plainPainted);
