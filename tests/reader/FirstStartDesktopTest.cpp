@@ -45,6 +45,7 @@ namespace fs = std::filesystem;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 constexpr int kStepTimeoutMs = 60000;  // a sanitized reader starts slowly
+constexpr int kWaitMs = 30000;         // a busy machine starts the servers slowly
 constexpr const char* kMainCaption = "OvrikQWK v1.0 32bit";
 
 // How the first start's windows are answered, found by their title. Today
@@ -94,30 +95,34 @@ class Desktop {
       why = "Xvfb is not installed";
       return false;
     }
-    for (int number = 90; number < 120; ++number) {
-      if (QFileInfo::exists(QString("/tmp/.X%1-lock").arg(number))) continue;
-      display_ = QString(":%1").arg(number);
-      server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-      server_.start("Xvfb", {display_, "-screen", "0",
-                             QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                             "-nolisten", "tcp"});
-      bool ended = !server_.waitForStarted(5000);
-      if (!ended && waitFor([&] { return (ended = server_.waitForFinished(0)) || x({"xprop", "-root"}); }) &&
-          !ended)
-        break;
-      server_.terminate();  // it removes its lock file
-      server_.waitForFinished(5000);
-      display_.clear();
+    // The server picks a display nobody uses and says which on its output.
+    server_.setProcessChannelMode(QProcess::SeparateChannels);
+    server_.setReadChannel(QProcess::StandardOutput);
+    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0",
+                           QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), "-nolisten",
+                           "tcp"});
+    QByteArray number;
+    const bool announced = server_.waitForStarted(kWaitMs) && waitFor([&] {
+      server_.waitForReadyRead(50);
+      number += server_.readAllStandardOutput();
+      return number.contains('\n') || server_.state() == QProcess::NotRunning;
+    });
+    if (!announced || !number.contains('\n')) {
+      why = "Xvfb did not start: " + server_.readAllStandardError().toStdString();
+      return false;
     }
-    if (display_.isEmpty()) {
-      why = "Xvfb did not start on any display from :90 to :119";
+    display_ = ":" + QString::fromLatin1(number.trimmed());
+    if (!waitFor([this] { return x({"xprop", "-root"}); })) {
+      why = "the X server on " + display_.toStdString() + " does not answer";
       return false;
     }
     windowManager_.setProcessEnvironment(environment());
     windowManager_.start("openbox", {});
-    if (!waitFor([this] {
-          return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-        })) {
+    if (!waitFor(
+            [this] {
+              return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            kWaitMs)) {
       ADD_FAILURE() << "openbox did not start (scripts/setup.sh installs it)";
       return false;
     }

@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +20,7 @@
 
 #include "packet/MessageBase.h"
 #include "reader/ExplorerLibrary.h"
+#include "components/SingleLineEdit.h"
 #include "reader/OptionsDialog.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tools/PacketBuilder.h"
