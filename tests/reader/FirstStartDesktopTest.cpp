@@ -117,12 +117,19 @@ class Desktop {
       return false;
     }
     windowManager_.setProcessEnvironment(environment());
-    windowManager_.start("openbox", {});
-    if (!waitFor(
-            [this] {
-              return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            kWaitMs)) {
+    windowManager_.setProcessChannelMode(QProcess::ForwardedChannels);
+    const auto managed = [this] {
+      return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+    };
+    // A window manager that ended at once (a busy machine) gets one more try.
+    for (int attempt = 0; attempt < 2 && !managed(); ++attempt) {
+      windowManager_.start("openbox", {});
+      windowManager_.waitForStarted(kWaitMs);
+      if (waitFor([&] { return managed() || windowManager_.waitForFinished(0); }, kWaitMs) &&
+          managed())
+        break;
+    }
+    if (!managed()) {
       ADD_FAILURE() << "openbox did not start (scripts/setup.sh installs it)";
       return false;
     }
