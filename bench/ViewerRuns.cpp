@@ -51,6 +51,8 @@ class QuietHost : public ViewerHost {
   void openPacket() override {}
   void closePacket() override {}
   void exitReader() override {}
+  void mailToAddress(const QString&) override {}
+  bool canStepMessage(bool) const override { return true; }
   void updateMenuItems() override {}
   void setStatusText(const QString&) override {}
   void setInfoPanelAlert(bool) override {}

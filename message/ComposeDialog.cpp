@@ -307,6 +307,13 @@ void TSendDlg::ClearForNewMessage() {
   Push();
 }
 
+void TSendDlg::ClearForMessageTo(const QString& address) {
+  Rules.ClearForNewMessage();
+  Rules.c.To = B(address);
+  Rules.c.EMail = true;
+  Push();
+}
+
 void TSendDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Rules.FormActivate();

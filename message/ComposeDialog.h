@@ -40,6 +40,9 @@ class TSendDlg : public QDialog {
   // What the new-message command does after creation: To and Subject
   // emptied, Quote disabled.
   void ClearForNewMessage();
+  // A new message to an address found in a message: To holds the address,
+  // EMail is ticked, Subject is empty and Quote disabled.
+  void ClearForMessageTo(const QString& address);
   // Shows the folder on the "&Select File" page and selects the file in it.
   void SelectFile(const QString& path);
 

@@ -189,6 +189,10 @@ void TLmeditor::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  if (onKeyDown_ && onKeyDown_(event)) {
+    event->accept();
+    return;
+  }
   QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -212,6 +216,7 @@ void TLmeditor::mouseDoubleClickEvent(QMouseEvent* event) {
   dropTrailingBlankOfSelection();
   if (dblClickSel_ == dcsLine) SelectLine(CurrY());
   if (dblClickSel_ == dcsParagragh) SelectParagraph(CurrY());
+  if (onDblClick_) onDblClick_(this);
 }
 
 void TLmeditor::dropTrailingBlankOfSelection() {

@@ -22,6 +22,9 @@
 namespace ov {
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
+// A key pressed in the text, after the control's own keys (Ctrl+F, Ctrl+R,
+// Ctrl+T, Ctrl+Y, F3, Esc, Insert); true when the handler used the key up.
+using TKeyEvent = std::function<bool(QKeyEvent* Key)>;
 using tTaskEvent = std::function<void(QObject* Sender, const tMemoStatusRec& Task)>;
 using tTaskCancel = tTaskEvent;
 using tTaskStart = tTaskEvent;
@@ -64,6 +67,9 @@ class TLmeditor : public QPlainTextEdit {
   void setOnFindNext(TNotifyEvent handler) { onFindNext_ = std::move(handler); }
   const TNotifyEvent& OnReplaceText() const { return onReplaceText_; }
   void setOnReplaceText(TNotifyEvent handler) { onReplaceText_ = std::move(handler); }
+  void setOnKeyDown(TKeyEvent handler) { onKeyDown_ = std::move(handler); }
+  // After the double click has selected its word (or line, or paragraph).
+  void setOnDblClick(TNotifyEvent handler) { onDblClick_ = std::move(handler); }
 
   // The state of the task that reported last.
   TaskState taskState() const;
@@ -117,6 +123,8 @@ class TLmeditor : public QPlainTextEdit {
   tDblClickSel dblClickSel_ = dcsWord;
   TNotifyEvent onFindNext_;
   TNotifyEvent onReplaceText_;
+  TKeyEvent onKeyDown_;
+  TNotifyEvent onDblClick_;
 };
 
 class TLmMemo : public TLmeditor {

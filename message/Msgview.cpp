@@ -17,6 +17,7 @@
 
 #include "components/ResolutionFix.h"
 #include "message/FontsAndColours.h"
+#include "message/FindDialogs.h"
 #include "message/ViewerHeader.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
@@ -232,9 +233,15 @@ void TMsgDisplayForm::createMemo() {
   Memo1->setOnTaskError([this](QObject* sender, const tMemoStatusRec& task) {
     Memo1TaskError(sender, task);
   });
+  Memo1->setOnKeyDown([this](QKeyEvent* key) { return Memo1KeyDown(key); });
+  Memo1->setOnDblClick([this](QObject*) { Memo1DblClick(); });
+  connect(Memo1, &QPlainTextEdit::textChanged, this, &TMsgDisplayForm::Memo1Change);
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Memo1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { showPopup(Memo1, at); });
+  FindDialog1 = new TFindDialog(this);
+  FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
+  FindDialog1->OnFind = [this] { FindDialog1Find(); };
 }
 
 void TMsgDisplayForm::createMenus() {
@@ -456,6 +463,11 @@ void TMsgDisplayForm::clearHeaderPanel() {
   if (state.Packet.QwkeMode) host_.setPaperclipEnabled(false);
 }
 
+QStringList TMsgDisplayForm::TextLines() const {
+  if (Memo1->document()->isEmpty()) return {};
+  return Memo1->toPlainText().split(QLatin1Char('\n'));
+}
+
 bool TMsgDisplayForm::MarkMessageRead(int32_t BlockIndex) {
   return WriteReadMark(packetState().Packet.MessagesFile, static_cast<int64_t>(BlockIndex) + 1);
 }
@@ -473,50 +485,9 @@ void TMsgDisplayForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TMsgDisplayForm::FormClose() { host_.viewerClosed(); }
-
-void TMsgDisplayForm::Memo1TaskFail(QObject*, const tMemoStatusRec&) {
-  messageDlg("The search string \"" + Memo1->FindStr().toStdString() + "\" not found.",
-             MsgKind::Information, MsgButtons::Ok);
-}
-
-// Search errors stay silent in the viewer.
-void TMsgDisplayForm::Memo1TaskError(QObject*, const tMemoStatusRec&) {}
-
-void TMsgDisplayForm::showPopup(QWidget* owner, const QPoint& at) {
-  ViewPopUp->popup(owner->mapToGlobal(at));
-}
-
-void TMsgDisplayForm::Next1Click() { host_.nextMessage(); }
-void TMsgDisplayForm::Prev1Click() { host_.previousMessage(); }
-void TMsgDisplayForm::Reply1Click() { host_.replyToMessage(); }
-void TMsgDisplayForm::New1Click() { host_.newMessage(); }
-void TMsgDisplayForm::Print1Click() { host_.printMessage(); }
-void TMsgDisplayForm::Search1Click() { host_.searchMessages(); }
-void TMsgDisplayForm::OpenPacket1Click() { host_.openPacket(); }
-void TMsgDisplayForm::ClosePacket1Click() { host_.closePacket(); }
-void TMsgDisplayForm::ExitMailreader1Click() { host_.exitReader(); }
-
-void TMsgDisplayForm::Close1Click() {
-  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    frame->close();
-  else
-    close();
-}
-
-void TMsgDisplayForm::Copy1Click() {
-  Memo1->copy();
-  host_.updateMenuItems();
-}
-
-void TMsgDisplayForm::Copy2Click() { Memo1->copy(); }
-void TMsgDisplayForm::Selectall1Click() { Memo1->selectAll(); }
-void TMsgDisplayForm::SelectAll2Click() { Memo1->selectAll(); }
-
-void TMsgDisplayForm::Wordwrap1Click() {
-  const bool wrap = Memo1->lineWrapMode() == QPlainTextEdit::NoWrap;
-  applyWordWrap(wrap);
-  packetState().Settings.ViewerWordWrap = wrap;
+void TMsgDisplayForm::FormClose() {
+  CloseViewerFind();
+  host_.viewerClosed();
 }
 
 }  // namespace ov

@@ -3,7 +3,11 @@
 // its MDI area) showing the current message of the current conference, a
 // header panel above the text. At most one exists; it frees itself when
 // closed. The main window drives it through ReadNextMsg, MarkMessageRead and
-// FormActivate; the viewer calls back through ViewerHost.
+// FormActivate; the viewer calls back through ViewerHost. Msgview.cpp builds
+// the window and loads messages; its commands (popup, Edit menu, keys,
+// find, go to line, print, save, links and mail-to) are in
+// ViewerCommands.cpp.
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -19,6 +23,7 @@ class QMenu;
 
 namespace ov {
 
+class TFindDialog;
 class TResolutionFix;
 
 class TMsgDisplayForm : public QWidget {
@@ -53,6 +58,24 @@ class TMsgDisplayForm : public QWidget {
   bool MessageCut() const { return messageCut_; }
   // How often an index file was read (paging stays within the loaded one).
   int IndexLoadCount() const { return loader_.indexes().loadCount(); }
+
+  // The main window's commands on the viewer.
+  void PrintMsg();
+  void SaveMsg();
+  void ViewerFind();
+  void ViewerFindNext();
+  void ViewerGotoLine();
+  void CloseViewerFind();
+  // The text as lines (paragraphs); none for an empty text.
+  QStringList TextLines() const;
+
+  // Double click in the text: a link on the clicked line is opened, else a
+  // selected mail address gets a new message.
+  void Memo1DblClick();
+  void OpenUrl(const QString& link);
+  void MailToAddress(const QString& address);
+  // FormClick: the main window's menus, Copy and Next/Prev of the popup.
+  void UpdateMenus();
 
   // Popup and Edit menu commands.
   void Next1Click();
@@ -112,9 +135,13 @@ class TMsgDisplayForm : public QWidget {
   QAction* Copy2 = nullptr;
   QAction* SelectAll2 = nullptr;
   QAction* Wordwrap1 = nullptr;
+  TFindDialog* FindDialog1 = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // FormKeyDown: keys that reach the form itself.
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void createHeaderPanel();
@@ -124,6 +151,12 @@ class TMsgDisplayForm : public QWidget {
   void FormClose();
   void Memo1TaskFail(QObject* Sender, const tMemoStatusRec& Task);
   void Memo1TaskError(QObject* Sender, const tMemoStatusRec& Task);
+  // Memo1KeyDown: true when the key was used up here.
+  bool Memo1KeyDown(QKeyEvent* Key);
+  void Memo1Change();
+  void FindDialog1Find();
+  // Alt+arrows, arrows and Print Screen: true when the key was one of them.
+  bool NavigationKey(QKeyEvent* Key);
 
   void applyQwkeLayout();
   void applyWordWrap(bool wrap);

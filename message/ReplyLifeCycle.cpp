@@ -76,6 +76,14 @@ bool ComposeEditOfReply(QWidget* parent) {
   return RunComposeDialog(parent, false);
 }
 
+bool ComposeMessageTo(QWidget* parent, const QString& address) {
+  StartNewMessage(packetState().Compose);
+  TSendDlg dialog(parent);
+  dialog.ClearForMessageTo(address);
+  dialog.exec();
+  return packetState().Compose.ComposeAccepted;
+}
+
 bool PostComposedMessage(const std::vector<std::string>& textLines, bool autoSign,
                          QwkHeader& replyHeader, QWidget* parent) {
   std::vector<std::string> carbonCopies;

@@ -8,6 +8,7 @@
 
 #include "packet/MessageBase.h"
 
+class QString;
 class QWidget;
 
 namespace ov {
@@ -34,6 +35,8 @@ bool InRepliesConference(const PacketState& state);
 bool ComposeNewMessage(QWidget* parent);
 bool ComposeReply(QWidget* parent);
 bool ComposeEditOfReply(QWidget* parent);
+// A new message to an Internet address found in a message.
+bool ComposeMessageTo(QWidget* parent, const QString& address);
 
 // Posts the editor's text (one paragraph per line, code page 437) under the
 // header the editor built. When the user asked for carbon copies, the

@@ -25,6 +25,12 @@ class ViewerHost {
   virtual void openPacket() = 0;
   virtual void closePacket() = 0;
   virtual void exitReader() = 0;
+  // A new message to the address found in the text: the compose dialog with
+  // the address, then the editor (while an editor is open, it is shown
+  // instead and nothing else happens).
+  virtual void mailToAddress(const QString& address) = 0;
+  // Whether the main window's next- / previous-message command is enabled.
+  virtual bool canStepMessage(bool forward) const = 0;
 
   // Recomputes the main window's menus and tool buttons from the state.
   virtual void updateMenuItems() = 0;

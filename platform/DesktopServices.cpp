@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QUrl>
 
 #include "platform/BusyCursor.h"
@@ -141,6 +142,18 @@ class DesktopShellService : public ShellService {
  public:
   bool openDocument(const std::string& path) override {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  }
+
+  bool openUrl(const std::string& url) override {
+    const QUrl link(QString::fromStdString(url), QUrl::StrictMode);
+    return link.isValid() && !link.isRelative() && QDesktopServices::openUrl(link);
+  }
+
+  bool startProgram(const std::string& commandLine) override {
+    QStringList arguments = QProcess::splitCommand(QString::fromStdString(commandLine));
+    if (arguments.isEmpty()) return false;
+    const QString program = arguments.takeFirst();
+    return QProcess::startDetached(program, arguments);
   }
 };
 

@@ -1,14 +1,24 @@
 #include "platform/PrintService.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QPainter>
 #include <QString>
+#include <QtPrintSupport/QPageSetupDialog>
+#include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 #include <algorithm>
 
 namespace ov {
 namespace {
+
+// Where a job goes: a PDF file when one is named, else the printer of that
+// name (the default printer when the name is empty).
+struct PrintTarget {
+  QString pdfFile;
+  QString printerName;
+};
 
 // Lines are laid out top to bottom on the printable area of each page, in
 // the request's font, wrapped at the page's width.
@@ -18,8 +28,14 @@ class QtTextPrintJob : public TextPrintJob {
     if (painter_.isActive()) abort();
   }
 
-  bool begin(const TextPrintRequest& request) {
+  bool begin(const TextPrintRequest& request, const PrintTarget& target) {
     printer_.setDocName(QString::fromStdString(request.title));
+    if (!target.pdfFile.isEmpty()) {
+      printer_.setOutputFormat(QPrinter::PdfFormat);
+      printer_.setOutputFileName(target.pdfFile);
+    } else if (!target.printerName.isEmpty()) {
+      printer_.setPrinterName(target.printerName);
+    }
     if (!painter_.begin(&printer_)) return false;
     QFont font = painter_.font();
     if (!request.fontFamily.empty()) font.setFamily(QString::fromStdString(request.fontFamily));
@@ -71,23 +87,78 @@ class QtTextPrintJob : public TextPrintJob {
   std::string error_;
 };
 
+std::unique_ptr<TextPrintJob> beginJob(const TextPrintRequest& request, const PrintTarget& target) {
+  auto job = std::make_unique<QtTextPrintJob>();
+  if (!job->begin(request, target)) return nullptr;
+  return job;
+}
+
+// The printer the dialogs choose is kept for the jobs that follow; it is
+// made on first use, once the application exists.
 class QtPrintService : public PrintService {
  public:
   std::unique_ptr<TextPrintJob> beginTextJob(const TextPrintRequest& request) override {
-    if (QPrinterInfo::defaultPrinter().isNull()) return nullptr;
-    auto job = std::make_unique<QtTextPrintJob>();
-    if (!job->begin(request)) return nullptr;
-    return job;
+    PrintTarget target;
+    if (printer_) {
+      target.pdfFile = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
+                                                                       : QString();
+      target.printerName = printer_->printerName();
+    }
+    if (target.pdfFile.isEmpty() && target.printerName.isEmpty() &&
+        QPrinterInfo::defaultPrinter().isNull())
+      return nullptr;
+    return beginJob(request, target);
   }
+
+  std::optional<PrintChoice> askPrint() override {
+    QPrintDialog dialog(&printer(), QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    PrintChoice choice;
+    choice.copies = std::max(1, printer().copyCount());
+    choice.printToFile = printer().outputFormat() == QPrinter::PdfFormat &&
+                         !printer().outputFileName().isEmpty();
+    printer().setCopyCount(1);
+    return choice;
+  }
+
+  void printerSetup() override {
+    QPageSetupDialog dialog(&printer(), QApplication::activeWindow());
+    dialog.exec();
+  }
+
+ private:
+  QPrinter& printer() {
+    if (!printer_) {
+      printer_ = std::make_unique<QPrinter>();
+      // The printer goes with the application, not after it.
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { printer_.reset(); });
+    }
+    return *printer_;
+  }
+
+  std::unique_ptr<QPrinter> printer_;
 };
 
 QtPrintService qtService;
+PrintService* fallback = &qtService;
 PrintService* installed = nullptr;
 
 }  // namespace
 
-PrintService& printService() { return installed ? *installed : qtService; }
+PrintService& printService() { return installed ? *installed : *fallback; }
 
 void setPrintService(PrintService* service) { installed = service; }
+
+void setDefaultPrintService(PrintService& service) { fallback = &service; }
+
+std::unique_ptr<TextPrintJob> beginPdfTextJob(const TextPrintRequest& request,
+                                              const std::string& pdfPath) {
+  PrintTarget target;
+  target.pdfFile = QString::fromStdString(pdfPath);
+  return beginJob(request, target);
+}
 
 }  // namespace ov

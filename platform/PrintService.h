@@ -1,8 +1,10 @@
 #pragma once
-// Printing of plain text lines on the current printer. Like the message boxes,
-// the code asks the installed service: a Qt printer in the programs, a
-// recorder in the tests (ScriptedPrintService).
+// Printing of plain text lines on the current printer, and the print and
+// printer-setup dialogs that choose it. Like the message boxes, the code asks
+// the installed service: a Qt printer in the programs, a recorder in the
+// tests (ScriptedPrintService).
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ov {
@@ -28,15 +30,36 @@ class TextPrintJob {
   virtual std::string errorText() const = 0;
 };
 
+// What the print dialog answered.
+struct PrintChoice {
+  int copies = 1;
+  bool printToFile = false;  // the dialog's "Print to file" choice
+};
+
 class PrintService {
  public:
   virtual ~PrintService() = default;
   // nullptr when no printer can be opened.
   virtual std::unique_ptr<TextPrintJob> beginTextJob(const TextPrintRequest& request) = 0;
+  // The print dialog, offering print to file; nothing when cancelled. The
+  // printer chosen there takes the jobs that follow, one copy each (the
+  // caller prints as many copies as were asked for).
+  virtual std::optional<PrintChoice> askPrint() = 0;
+  // The printer setup dialog.
+  virtual void printerSetup() = 0;
 };
 
 PrintService& printService();
-// Installs a service (not owned); nullptr puts the Qt default back.
+// Installs a service (not owned); nullptr puts the default back.
 void setPrintService(PrintService* service);
+// Makes a service (not owned) the default that nullptr puts back; the Qt
+// printer is the default until then.
+void setDefaultPrintService(PrintService& service);
+
+// A job that Qt lays out into a PDF file instead of a printer: the printer's
+// own layout, for a print to file and for tests. nullptr when the file
+// cannot be written.
+std::unique_ptr<TextPrintJob> beginPdfTextJob(const TextPrintRequest& request,
+                                              const std::string& pdfPath);
 
 }  // namespace ov

@@ -115,4 +115,26 @@ void ScriptedDialogService::clear() {
   requests_.clear();
 }
 
+bool ScriptedShellService::record(Kind kind, const std::string& text) {
+  requests_.push_back({kind, text});
+  const bool ok = !failNext_;
+  failNext_ = false;
+  return ok;
+}
+
+bool ScriptedShellService::openDocument(const std::string& path) {
+  return record(Kind::Document, path);
+}
+
+bool ScriptedShellService::openUrl(const std::string& url) { return record(Kind::Url, url); }
+
+bool ScriptedShellService::startProgram(const std::string& commandLine) {
+  return record(Kind::Program, commandLine);
+}
+
+void ScriptedShellService::clear() {
+  requests_.clear();
+  failNext_ = false;
+}
+
 }  // namespace ov

@@ -1,8 +1,10 @@
 #pragma once
-// Scripted stand-ins for the message-box and dialog services: each request
-// is recorded and answered from a queue that a test fills beforehand. A
-// request with no queued answer is reported to the failure handler (the test
-// fails) and answered as if cancelled.
+// Scripted stand-ins for the message-box, dialog and shell services: each
+// request is recorded and answered from a queue that a test fills
+// beforehand. A box or dialog with no queued answer is reported to the
+// failure handler (the test fails) and answered as if cancelled; the shell
+// records what would have been opened or started and succeeds unless told
+// to fail.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
+#include "platform/ShellExec.h"
 
 namespace ov {
 
@@ -71,6 +74,30 @@ class ScriptedDialogService : public DialogService {
   std::deque<FontChoice> fonts_;  // the fonts of the PickFont answers queued
   std::vector<Request> requests_;
   ScriptFailureHandler onFailure_;
+};
+
+class ScriptedShellService : public ShellService {
+ public:
+  enum class Kind { Document, Url, Program };
+  struct Request {
+    Kind kind;
+    std::string text;  // the path, the link or the command line
+    bool operator==(const Request&) const = default;
+  };
+
+  bool openDocument(const std::string& path) override;
+  bool openUrl(const std::string& url) override;
+  bool startProgram(const std::string& commandLine) override;
+
+  // The next request is recorded and fails.
+  void failNext() { failNext_ = true; }
+  const std::vector<Request>& requests() const { return requests_; }
+  void clear();
+
+ private:
+  bool record(Kind kind, const std::string& text);
+  std::vector<Request> requests_;
+  bool failNext_ = false;
 };
 
 }  // namespace ov

@@ -1,8 +1,8 @@
 #pragma once
-// Handing a document to the desktop's opener (the program the desktop
-// associates with its kind). The windows ask the installed service, so that
-// tests can record what would have been opened instead of starting a
-// program.
+// Handing a document or a link to the desktop's opener (the program the
+// desktop associates with its kind), and starting a program. The windows ask
+// the installed service, so that tests can record what would have been
+// opened or started instead of doing it.
 #include <string>
 
 namespace ov {
@@ -12,6 +12,12 @@ class ShellService {
   virtual ~ShellService() = default;
   // True when the desktop took the document.
   virtual bool openDocument(const std::string& path) = 0;
+  // True when the desktop took the link (an absolute URL).
+  virtual bool openUrl(const std::string&) { return false; }
+  // Starts the program a command line names, without a shell: the line is
+  // split into the program and its arguments (blanks separate them, double
+  // quotes group them). True when the program started.
+  virtual bool startProgram(const std::string&) { return false; }
 };
 
 // The installed service, else the default: the desktop's opener once

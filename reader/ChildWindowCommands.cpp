@@ -178,9 +178,10 @@ void TMainForm::ShowChildMenu(QMenu* menu) {
 // The window is known closed at once; its frame goes later.
 void TMainForm::ChildClosed(ChildKind kind) { setOpenFlag(kind, false); }
 
-void TMainForm::CloseChild(ChildKind kind) {
-  if (QMdiSubWindow* sub = SubWindowOf(kind)) sub->close();
+bool TMainForm::CloseChild(ChildKind kind) {
+  if (QMdiSubWindow* sub = SubWindowOf(kind); sub && !sub->close()) return false;
   ChildClosed(kind);
+  return true;
 }
 
 void TMainForm::viewerClosed() { ChildClosed(ChildKind::Viewer); }

@@ -55,8 +55,20 @@ class ViewerWindow : public ChildWindow {
   virtual QString FontName() const = 0;
   // Takes the viewer settings in force after the options changed them.
   virtual void ApplySettings() = 0;
+  // The main window's commands on the message shown.
+  virtual void ViewerFind() = 0;
+  virtual void ViewerFindNext() = 0;
+  virtual void ViewerGotoLine() = 0;
+  virtual void PrintMsg() = 0;
+  virtual void SaveMsg() = 0;
+  // Closes the find dialog (before an editor opens).
+  virtual void CloseViewerFind() = 0;
 };
 
+// The message editor as the main window drives it. The editor window class
+// implements this beside QWidget; ReaderHooks::OpenEditor adds it as a child
+// of the main window. The reader's close closes it first: an editor that
+// refuses the close (its text kept) keeps the reader open.
 class EditorWindow : public ChildWindow {
  public:
   virtual bool Modified() const = 0;
@@ -70,6 +82,18 @@ class EditorWindow : public ChildWindow {
   // wrap (toggled through the editor's own menu item, whose new state
   // becomes the setting).
   virtual void ApplySettings() = 0;
+  // The Search menu and Print on the text being written.
+  virtual void EditorFind() = 0;
+  virtual void EditorFindNext() = 0;
+  virtual void EditorReplace() = 0;
+  virtual void EditorGotoLine() = 0;
+  virtual void PrintMessageText() = 0;
+  // Cancel: the editor closes without posting.
+  virtual void Cancel1Click() = 0;
+  // Send: the close that follows posts the text. The main window then
+  // closes the editor's window; an editor that cannot post refuses the
+  // close and stays open with its text.
+  virtual void SetPostOnClose() = 0;
 };
 
 }  // namespace ov

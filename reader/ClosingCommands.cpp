@@ -1,35 +1,107 @@
 // Part of TMainForm (MainWindow.h): ending the reader. The window closes
-// only when no operation runs and the open packet could be closed (or the
-// reader's own closing agreed).
+// only when no operation runs and the editor lets go of its text; then the
+// explorer goes first, the open packet is closed by the engine (its replies
+// packed into the reply packet), the emptied work folder is removed and the
+// terminal program started. Replies the close could not pack keep the
+// reader open, unless the user asks to quit: then they are left in a rescue
+// reply packet. The settings are saved when the window is destroyed.
 #include "reader/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QDir>
 
+#include "components/AppPaths.h"
+#include "packet/EngineHooks.h"
+#include "packet/MessageBase.h"
+#include "packet/PacketClose.h"
 #include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
 #include "platform/Help.h"
+#include "platform/MessageService.h"
+#include "platform/Progress.h"
+#include "platform/ShellExec.h"
+#include "reader/WorkDirRecovery.h"
 
 namespace ov {
 
+namespace {
+
+constexpr const char* kQuitWithoutReplyPacketText =
+    "The replies could not be packed into the reply packet.\r"
+    "Quit anyway? They will be kept in a rescue reply packet.";
+
+std::string RescueText(const std::string& savedTo, bool complete, const std::string& workDir) {
+  std::string text = savedTo.empty() ? std::string("No replies had to be saved.")
+                                     : "Your replies were saved in " + savedTo;
+  if (!complete)
+    text += "\r\rSome replies could not be saved; they stay in " + workDir +
+            " and are saved when the reader starts again.";
+  return text;
+}
+
+}  // namespace
+
 void TMainForm::closeEvent(QCloseEvent* event) {
-  PacketState& s = packetState();
-  if (s.Operation.OperationBusy) {
+  if (!FormCloseQuery() || !FormClose()) {
     event->ignore();
+    UpdateMenuItems();
     return;
   }
-  HelpQuit();
-  if (hooks_.FormClose) {
-    if (!hooks_.FormClose()) {
-      event->ignore();
-      return;
-    }
-  } else if (s.Packet.PacketOpen && hooks_.ClosePacket) {
-    // A close that fails leaves the reply file in the work folder, which the
-    // next start packs into a reply packet.
-    hooks_.ClosePacket();
-  }
-  QDir().rmdir(QString::fromStdString(s.Settings.WorkDir));  // only when it is empty
   event->accept();
+}
+
+bool TMainForm::FormCloseQuery() {
+  if (packetState().Operation.OperationBusy) return false;
+  // The editor asks about its text first; an editor kept open keeps the
+  // reader open.
+  return CloseChild(ChildKind::Editor);
+}
+
+bool TMainForm::FormClose() {
+  PacketState& s = packetState();
+  // Through the engine's hook, as the packet's close does it.
+  callHook(engineHooks().destroyExplorer);
+  HelpQuit();
+  if (s.Packet.PacketOpen) {
+    const bool closed = hooks_.ClosePacket && hooks_.ClosePacket() && !s.Packet.PacketOpen;
+    if (!closed && !QuitWithRescuedReplies()) return false;
+  }
+  // Only an empty folder goes: one that still holds replies stays for the
+  // next start.
+  QDir().rmdir(QString::fromStdString(s.Settings.WorkDir));
+  letPendingEventsRunNow();
+  StartTerminalProgram();
+  return true;
+}
+
+bool TMainForm::QuitWithRescuedReplies() {
+  if (messageDlg(kQuitWithoutReplyPacketText, MsgKind::Warning, MsgButtons::YesNo) !=
+      MsgResult::Yes)
+    return false;
+  PacketState& s = packetState();
+  CloseMessages();
+  s.Packet.ReplyFile.close();
+  std::string savedTo;
+  if (hooks_.PackLeftoverReplies)
+    savedTo = hooks_.PackLeftoverReplies(s.Settings.WorkDir, s.Settings.RepliesDir);
+  bool complete = true;
+  if (savedTo.empty()) {
+    const SetAsideResult aside = SetAsideReplyFiles(s.Settings.WorkDir, AppPaths::dataDir());
+    savedTo = aside.folder;
+    complete = aside.complete;
+  }
+  showInfo(RescueText(savedTo, complete, s.Settings.WorkDir));
+  if (complete) ClearWorkDir(s.Settings.WorkDir);
+  ResetPacketState();
+  return true;
+}
+
+void TMainForm::StartTerminalProgram() {
+  const SettingsRecord& settings = packetState().Settings;
+  if (!settings.RunTerminal) return;
+  // The command names a program and its arguments; no shell reads it.
+  if (!shellService().startProgram(settings.TerminalCommand))
+    showError("Could not exectute the command " + settings.TerminalCommand);  // spelt so
 }
 
 void TMainForm::FileExitItemClick() { close(); }

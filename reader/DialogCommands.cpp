@@ -1,6 +1,7 @@
 // Part of TMainForm (MainWindow.h): the commands that show a dialog or a
 // window of their own: options (and applying them to the open windows),
-// new files, board properties, printing, help and the about box.
+// new files, board properties, printing, printer setup, saving the message
+// shown, help and the about box.
 #include "reader/MainWindow.h"
 
 #include <QMdiArea>
@@ -10,6 +11,7 @@
 #include "packet/PacketState.h"
 #include "platform/Help.h"
 #include "platform/MessageService.h"
+#include "platform/PrintService.h"
 #include "platform/UpdatesLocked.h"
 #include "reader/Aboutdlg.h"
 #include "reader/BoardInfoWindow.h"
@@ -59,7 +61,19 @@ void TMainForm::BoardStatistics1Click() {
   info.exec();
 }
 
-void TMainForm::Print1Click() { RunHook(hooks_.Print1Click); }
+void TMainForm::Print1Click() {
+  if (ActiveChildKind() == ActiveChild::Editor) {
+    if (EditorWindow* editor = Editor()) editor->PrintMessageText();
+  } else if (ActiveChildKind() == ActiveChild::Viewer) {
+    if (ViewerWindow* viewer = Viewer()) viewer->PrintMsg();
+  }
+}
+
+void TMainForm::PrinterSetup1Click() { printService().printerSetup(); }
+
+void TMainForm::SaveMsgClick() {
+  if (ViewerWindow* viewer = Viewer()) viewer->SaveMsg();
+}
 
 void TMainForm::Contents1Click() { HelpContents(); }
 

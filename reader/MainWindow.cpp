@@ -135,19 +135,6 @@ QAction* TMainForm::AddItem(QMenu* menu, MenuItem item, const QString& caption,
   return action;
 }
 
-QAction* TMainForm::AddHookItem(QMenu* menu, MenuItem item, const QString& caption,
-                                const QKeySequence& key, int helpContext,
-                                std::function<void()> ReaderHooks::*hook) {
-  auto* action = new QAction(caption, this);
-  RegisterControl(item, action);
-  action->setShortcut(key);
-  action->setProperty("helpContext", helpContext);
-  menu->addAction(action);
-  connect(action, &QAction::triggered, this,
-          [this, hook] { RunGuarded([this, hook] { RunHook(hooks_.*hook); }); });
-  return action;
-}
-
 void TMainForm::BuildMenus() {
   auto addMenu = [this](QMenu* parentMenu, MenuItem item, const QString& caption) {
     QMenu* menu = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
@@ -172,7 +159,7 @@ void TMainForm::BuildMenus() {
   AddItem(file, BoardStatistics1, "P&roperties", {}, 8331, &TMainForm::BoardStatistics1Click);
   AddItem(file, Print1, "&Print", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), 8161,
           &TMainForm::Print1Click);
-  AddHookItem(file, PrinterSetup1, "Printer &Setup...", {}, 8171, &ReaderHooks::PrinterSetup1Click);
+  AddItem(file, PrinterSetup1, "Printer &Setup...", {}, 8171, &TMainForm::PrinterSetup1Click);
   file->addSeparator();
   AddItem(file, FileExitItem, "E&xit", {}, 8321, &TMainForm::FileExitItemClick);
 
@@ -194,18 +181,18 @@ void TMainForm::BuildMenus() {
   AddItem(message, New1, "&New...", ctrl(Qt::Key_N), 8131, &TMainForm::New1Click);
   AddItem(message, Reply1, "&Reply...", ctrl(Qt::Key_R), 8141, &TMainForm::Reply1Click);
   AddItem(message, MainEdit, "&Edit", ctrl(Qt::Key_E), 0, &TMainForm::Reply1Click);
-  AddHookItem(message, MainDelete, "&Delete", ctrl(Qt::Key_D), 0, &ReaderHooks::CancelBtnClick);
+  AddItem(message, MainDelete, "&Delete", ctrl(Qt::Key_D), 0, &TMainForm::CancelBtnClick);
   AddItem(message, Extract1, "Extract &attached", {}, 8281, &TMainForm::Extract1Click);
-  AddHookItem(message, SaveMsg, "E&xport to file...", {}, 8361, &ReaderHooks::SaveMsgClick);
+  AddItem(message, SaveMsg, "E&xport to file...", {}, 8361, &TMainForm::SaveMsgClick);
   QMenu* encoding = addMenu(message, ExtractInsert1, "Extract en&coding");
   AddItem(encoding, UUdecode2, "&UUdecode 664", {}, 8347, &TMainForm::UUdecode1Click);
   AddItem(encoding, Mime1, "&Mime Base64", {}, 0, &TMainForm::Mime1Click);
 
   QMenu* search = addMenu(nullptr, Search2, "&Search");
-  AddHookItem(search, Find1, "&Find", {}, 8571, &ReaderHooks::Find1Click);
-  AddHookItem(search, FindNext1, "Find &Next", {}, 8581, &ReaderHooks::FindNext1Click);
-  AddHookItem(search, Replace1, "&Replace", {}, 8591, &ReaderHooks::Replace1Click);
-  AddHookItem(search, Gotoline1, "G&o to line", {}, 8621, &ReaderHooks::Gotoline1Click);
+  AddItem(search, Find1, "&Find", {}, 8571, &TMainForm::Find1Click);
+  AddItem(search, FindNext1, "Find &Next", {}, 8581, &TMainForm::FindNext1Click);
+  AddItem(search, Replace1, "&Replace", {}, 8591, &TMainForm::Replace1Click);
+  AddItem(search, Gotoline1, "G&o to line", {}, 8621, &TMainForm::Gotoline1Click);
   search->addSeparator();
   AddItem(search, Search1, "&Grep", ctrl(Qt::Key_G), 8601, &TMainForm::Search1Click);
 
@@ -238,7 +225,7 @@ void TMainForm::BuildMenus() {
   QMenu* help = addMenu(nullptr, Help1, "&Help");
   AddItem(help, Contents1, "&Contents", {}, 8441, &TMainForm::Contents1Click);
   AddItem(help, HelponHelp1, "&Help on Help", {}, 8451, &TMainForm::HelponHelp1Click);
-  AddHookItem(help, ReportBug, "&Send Author Msg", {}, 8291, &ReaderHooks::ReportBugClick);
+  AddItem(help, ReportBug, "&Send Author Msg", {}, 8291, &TMainForm::ReportBugClick);
   help->addSeparator();
   AddItem(help, HelpAboutItem, "&About...", {}, 8461, &TMainForm::HelpAboutItemClick);
 }
@@ -269,9 +256,6 @@ void TMainForm::BuildToolBar() {
   SpeedPanel->setFloatable(false);
   SpeedPanel->setFixedHeight(30);
   SpeedPanel->setIconSize(QSize(20, 20));
-  const auto hook = [this](std::function<void()> ReaderHooks::*h) {
-    return [this, h] { RunHook(hooks_.*h); };
-  };
   const struct {
     MenuItem item;
     const char* hint;
@@ -288,8 +272,7 @@ void TMainForm::BuildToolBar() {
        [this] { Openconf1Click(); }},
       {ViewButton, "Viewer|", QStyle::SP_FileDialogContentsView, true,
        [this] { OpenMsg1Click(); }},
-      {ReplyButton, "Editor|", QStyle::SP_FileDialogNewFolder, true,
-       [this] { Reply1Click(); }},
+      {ReplyButton, "Editor|", QStyle::SP_FileDialogNewFolder, true, [this] { Reply1Click(); }},
       {PrevConfButton, "Prev Conference|", QStyle::SP_MediaSkipBackward, false,
        [this] { PrevConfButtonClick(); }},
       {NextConfButton, "Next Conference|", QStyle::SP_MediaSkipForward, false,
@@ -300,13 +283,11 @@ void TMainForm::BuildToolBar() {
        [this] { NextMsgButtonClick(); }},
       {NewButton, "New|", QStyle::SP_FileIcon, false, [this] { New1Click(); }},
       {ReplyBtn, "Reply|", QStyle::SP_ArrowUp, false, [this] { Reply1Click(); }},
-      {SendButton, "Send|", QStyle::SP_DialogApplyButton, false,
-       hook(&ReaderHooks::SendButtonClick)},
-      {CancelBtn, "Cancel|", QStyle::SP_DialogCancelButton, false,
-       hook(&ReaderHooks::CancelBtnClick)},
+      {SendButton, "Send|", QStyle::SP_DialogApplyButton, false, [this] { SendButtonClick(); }},
+      {CancelBtn, "Cancel|", QStyle::SP_DialogCancelButton, false, [this] { CancelBtnClick(); }},
       {PrintButton, "Print Msg|", QStyle::SP_DriveFDIcon, false, [this] { Print1Click(); }},
       {PrintSetupButton, "Printer Setup|", QStyle::SP_ComputerIcon, false,
-       hook(&ReaderHooks::PrinterSetup1Click)},
+       [this] { PrinterSetup1Click(); }},
       {OptionsButton, "Options|", QStyle::SP_FileDialogInfoView, false,
        [this] { Options1Click(); }},
   };

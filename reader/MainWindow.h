@@ -169,6 +169,17 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void CloseConf1Click();
   void OpenMsg1Click();
   void CloseMsg1Click();
+  // Writing: the compose dialog, then the editor, one message at a time.
+  void New1Click();
+  void Reply1Click();
+  // Editing the reply shown in the Replies conference.
+  void CheckEditing();
+  // Delete: kills or restores the reply shown; in the editor, Cancel.
+  void CancelBtnClick();
+  void SendButtonClick();
+  void ReportBugClick();
+  void mailToAddress(const QString& address) override;
+  bool canStepMessage(bool forward) const override;
   void replyToMessage() override;
   void newMessage() override;
   void printMessage() override;
@@ -178,14 +189,16 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void setPaperclipEnabled(bool enabled) override { EnablePaperclip(enabled); }
   void viewerClosed() override;
   void viewerReloaded() override;
-  // Writing: the compose dialog, then the editor, one message at a time.
-  void New1Click();
-  void Reply1Click();
-  void CheckEditing();
+  // The tagline manager.
   void AddTagline1Click();
 
-  // --- text search and door commands (SearchAndDoorCommands.cpp)
+  // --- text search, the Search menu's commands on the active editor or
+  // viewer, and door commands (SearchAndDoorCommands.cpp)
   void Search1Click();
+  void Find1Click();
+  void FindNext1Click();
+  void Replace1Click();
+  void Gotoline1Click();
   void Addconference1Click();
   void Removeconference1Click();
   void OLMSdooroptions1Click();
@@ -198,6 +211,8 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void NewFiles1Click();
   void BoardStatistics1Click();
   void Print1Click();
+  void PrinterSetup1Click();
+  void SaveMsgClick();
   void Contents1Click();
   void HelponHelp1Click();
   void HelpAboutItemClick();
@@ -219,6 +234,13 @@ class TMainForm : public QMainWindow, public ViewerHost {
   // --- ending the reader (ClosingCommands.cpp)
   void FileExitItemClick();
   void exitReader() override;
+  // FormCloseQuery: false while an operation runs or while the editor
+  // refuses to close.
+  bool FormCloseQuery();
+  // FormClose: the explorer, the packet, the work folder, the terminal
+  // program. False when the packet's replies could not be packed and the
+  // user chose to stay.
+  bool FormClose();
 
  protected:
   bool event(QEvent* event) override;
@@ -239,9 +261,6 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void BuildPopup();
   QAction* AddItem(QMenu* menu, MenuItem item, const QString& caption, const QKeySequence& key,
                    int helpContext, void (TMainForm::*handler)());
-  QAction* AddHookItem(QMenu* menu, MenuItem item, const QString& caption,
-                       const QKeySequence& key, int helpContext,
-                       std::function<void()> ReaderHooks::*hook);
   QToolButton* AddButton(MenuItem item, const QString& hint, int icon, bool grouped,
                          std::function<void()> run);
   void RunHook(const std::function<void()>& hook);
@@ -278,6 +297,8 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void AfterNewReplyPacket();
 
   // MessageCommands.cpp
+  // While the editor is open: "Finnish editing current message first" and
+  // the editor comes forward; true then.
   bool EditorStillOpen();
 
   // AttachmentCommands.cpp
@@ -289,7 +310,8 @@ class TMainForm : public QMainWindow, public ViewerHost {
   // ChildWindowCommands.cpp
   QMdiSubWindow* SubWindowOf(ChildKind kind) const;
   // Closes the child window of that kind (if open); its flag is cleared.
-  void CloseChild(ChildKind kind);
+  // False when the window refused to close.
+  bool CloseChild(ChildKind kind);
   QMdiSubWindow* AddDesignSized(QWidget* form, ChildKind kind);
   void ReleaseCloseShortcut(QMdiSubWindow* sub);
   // Moves the child window (and shrinks it where it is larger) into the
@@ -297,6 +319,18 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void KeepInsideArea(QMdiSubWindow* sub);
   void SubWindowActivated(QMdiSubWindow* sub);
   void ShowChildMenu(QMenu* menu);
+
+  // MessageCommands.cpp
+  void ToggleReplyKill();
+  // The conference of a message to the reader's maker; false when there is
+  // none (the user was told).
+  bool ReportConference(std::string& conference);
+
+  // ClosingCommands.cpp
+  void StartTerminalProgram();
+  // The packet's replies when its close failed: stay open, or quit with
+  // them saved in a rescue reply packet. True when the reader may end.
+  bool QuitWithRescuedReplies();
 
   // NavigationCommands.cpp
   bool CanNavigate() const;

@@ -1,7 +1,8 @@
 // Part of TMainForm (MainWindow.h): the commands of the Conference and
 // Message menus that open and close the conference list, the message list
-// and the viewer, the message commands the viewer passes on, and writing a
-// new message, a reply or a change to a reply.
+// and the viewer; writing (new message, reply, edit of a reply, a message to
+// the reader's maker or to an address found in a message, send); killing
+// and restoring a reply; and the message commands the viewer passes on.
 #include "reader/MainWindow.h"
 
 #include <QMdiArea>
@@ -13,7 +14,13 @@
 #include "message/Msgview.h"
 #include "message/ReplyLifeCycle.h"
 #include "message/TaglineManager.h"
+#include "packet/ControlDat.h"
+#include "packet/ControlMessages.h"
 #include "packet/PacketState.h"
+#include "packet/Posting.h"
+#include "packet/QwkeFiles.h"
+#include "packet/ReaderUtils.h"
+#include "packet/ReplyKill.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
@@ -28,6 +35,25 @@ namespace ov {
 namespace {
 
 constexpr const char* kEditorStillOpenText = "Finnish editing current message first";  // spelt so
+// The reader's maker: its own board, its name there and its address
+// elsewhere.
+constexpr const char* kMakerBoardId = "QRT";
+constexpr const char* kMakerBoardConference = "2";
+constexpr const char* kMakerName = "HALVORN SOFTWARE";
+constexpr const char* kMakerAddress = "ovrikqwk@halvorn.example";
+constexpr const char* kReportSubject = "OvrikQWK feadback";  // spelt so: the subject boards got
+constexpr const char* kNoInternetConferenceText =
+    "Sorry the BBS does not have a conference set for Internet mail.";
+constexpr const char* kConferenceCaption = "Post in conference";
+constexpr const char* kConferencePrompt = "Conference number ";
+
+// The first word of the all-conference line of that conference number;
+// empty when the text names no conference there.
+std::string KnownConference(const std::string& numberText) {
+  const auto number = ConferenceNumberOf(numberText);
+  if (!number) return {};
+  return FirstWord(TrimLeftCh(FindConference(*number), ' '));
+}
 
 // The message viewer as the main window drives it.
 class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
@@ -44,6 +70,12 @@ class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
   void FormActivate() override { TMsgDisplayForm::FormActivate(); }
   void ApplySettings() override { TMsgDisplayForm::ApplySettings(); }
   QMenu* ChildMenu() const override { return Edit1; }
+  void ViewerFind() override { TMsgDisplayForm::ViewerFind(); }
+  void ViewerFindNext() override { TMsgDisplayForm::ViewerFindNext(); }
+  void ViewerGotoLine() override { TMsgDisplayForm::ViewerGotoLine(); }
+  void PrintMsg() override { TMsgDisplayForm::PrintMsg(); }
+  void SaveMsg() override { TMsgDisplayForm::SaveMsg(); }
+  void CloseViewerFind() override { TMsgDisplayForm::CloseViewerFind(); }
 };
 
 }  // namespace
@@ -87,6 +119,8 @@ void TMainForm::CloseConf1Click() {
 
 void TMainForm::OpenMsg1Click() {
   PacketState& s = packetState();
+  // Without a conference with mail there is nothing to show.
+  if (!s.Packet.PacketOpen || s.Packet.MailConferences.empty()) return;
   BusyCursor busy;
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowConfList, false) && !ConfList())
     OpenConfList1Click();
@@ -116,16 +150,6 @@ void TMainForm::CloseMsg1Click() {
   UpdateMenuItems();
 }
 
-void TMainForm::replyToMessage() { RunGuarded([this] { Reply1Click(); }); }
-
-void TMainForm::newMessage() { RunGuarded([this] { New1Click(); }); }
-
-void TMainForm::printMessage() { RunGuarded([this] { Print1Click(); }); }
-
-void TMainForm::deleteMessage() { RunGuarded([this] { RunHook(hooks_.CancelBtnClick); }); }
-
-void TMainForm::searchMessages() { RunGuarded([this] { Search1Click(); }); }
-
 // One message is written at a time: while the editor is open, a command
 // that would start another says so and brings the editor forward.
 bool TMainForm::EditorStillOpen() {
@@ -136,6 +160,8 @@ bool TMainForm::EditorStillOpen() {
 }
 
 void TMainForm::New1Click() {
+  if (!packetState().Packet.PacketOpen) return;
+  if (ViewerWindow* viewer = Viewer()) viewer->CloseViewerFind();
   if (EditorStillOpen()) return;
   const bool accepted = ComposeNewMessage(this);
   repaint();
@@ -144,6 +170,8 @@ void TMainForm::New1Click() {
 }
 
 void TMainForm::Reply1Click() {
+  if (!packetState().Packet.PacketOpen) return;
+  if (ViewerWindow* viewer = Viewer()) viewer->CloseViewerFind();
   if (InRepliesConference(packetState())) {
     CheckEditing();
     return;
@@ -163,6 +191,109 @@ void TMainForm::CheckEditing() {
   UpdateMenuItems();
 }
 
+void TMainForm::mailToAddress(const QString& address) {
+  RunGuarded([this, &address] {
+    if (!packetState().Packet.PacketOpen || EditorStillOpen()) return;
+    if (ComposeMessageTo(this, address)) RunHook(hooks_.OpenEditor);
+    UpdateMenuItems();
+  });
+}
+
 void TMainForm::AddTagline1Click() { ShowTaglineManager(this); }
+
+void TMainForm::CancelBtnClick() {
+  switch (ActiveChildKind()) {
+    case ActiveChild::Viewer:
+      if (InRepliesConference(packetState())) ToggleReplyKill();
+      break;
+    case ActiveChild::Editor:
+      if (EditorWindow* editor = Editor()) editor->Cancel1Click();
+      break;
+    default:
+      break;
+  }
+  UpdateMenuItems();
+}
+
+// The header is read from the block the replies index names, never taken
+// from what the viewer last loaded: the list may have moved on since.
+void TMainForm::ToggleReplyKill() {
+  PacketState& s = packetState();
+  if (!ToggleReplyKilled(s.Position.CurrentMessage)) return;
+  s.Position.ShownMessageRecord = 0;
+  if (ViewerWindow* viewer = Viewer()) viewer->ReadNextMsg();
+}
+
+void TMainForm::SendButtonClick() {
+  if (!Editor()) return;
+  Editor()->SetPostOnClose();
+  CloseChild(ChildKind::Editor);
+  UpdateMenuItems();
+}
+
+bool TMainForm::ReportConference(std::string& conference) {
+  const PacketState& s = packetState();
+  if (s.Packet.BbsId == kMakerBoardId) {
+    conference = kMakerBoardConference;
+    return true;
+  }
+  std::string internetArea;
+  if (s.Packet.QwkeMode && FindAreaWithFlag(internetArea, kShortStringMax, 'I')) {
+    conference = KnownConference(internetArea);
+    if (conference.empty()) showInfo(kNoInternetConferenceText);
+    return !conference.empty();
+  }
+  // A board that names no Internet conference, and every plain QWK board:
+  // the user says where the message goes.
+  std::string answer;
+  if (!AskForText(kConferenceCaption, kConferencePrompt, answer,
+                  static_cast<int>(kShortStringMax)))
+    return false;
+  conference = KnownConference(answer);
+  if (conference.empty()) showInfo("Sorry the BBS does not have a " + answer + " conference .");
+  return !conference.empty();
+}
+
+void TMainForm::ReportBugClick() {
+  PacketState& s = packetState();
+  if (!s.Packet.PacketOpen || EditorStillOpen()) return;
+  std::string conference;
+  if (!ReportConference(conference)) return;
+  const bool makerBoard = s.Packet.BbsId == kMakerBoardId;
+  ComposeRecord& c = s.Compose;
+  c.ComposeAccepted = true;
+  c.ReplyFrom = s.Packet.PacketUserName;
+  c.ReplyTo = makerBoard ? kMakerName : kMakerAddress;
+  c.ReplySubject = kReportSubject;
+  c.ReplyConf = conference;
+  c.ReplyQuote = false;
+  c.ReplyPrivate = true;
+  c.ReplyTagline.clear();
+  c.ReplyNetMail = false;
+  c.NetMailAddress.clear();
+  c.ReplyCarbons = false;
+  c.AttachFileName.clear();
+  c.LongTo = c.LongFrom = c.LongSubject = c.OriginallyFrom = " ";
+  c.EditExisting = false;
+  c.OrigRecipient = kNewMessageRecipient;
+  c.OrigAuthor.clear();
+  c.ReplyEMail = !makerBoard;
+  RunHook(hooks_.OpenEditor);
+  UpdateMenuItems();
+}
+
+bool TMainForm::canStepMessage(bool forward) const {
+  return CurrentMenuState()[forward ? MenuItem::NextMsgButton : MenuItem::PrevMsgButton].enabled;
+}
+
+void TMainForm::replyToMessage() { RunGuarded([this] { Reply1Click(); }); }
+
+void TMainForm::newMessage() { RunGuarded([this] { New1Click(); }); }
+
+void TMainForm::printMessage() { RunGuarded([this] { Print1Click(); }); }
+
+void TMainForm::deleteMessage() { RunGuarded([this] { CancelBtnClick(); }); }
+
+void TMainForm::searchMessages() { RunGuarded([this] { Search1Click(); }); }
 
 }  // namespace ov

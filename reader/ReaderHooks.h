@@ -1,9 +1,9 @@
 #pragma once
 // What the main window calls but does not own: the packet life cycle of the
-// engine, the explorer library's loading, and the commands of the windows
-// and dialogs that are built on top of the main window. The program fills
-// them with DefaultReaderHooks(); tests put recorders in their place. An
-// empty packet hook fails, an empty command hook does nothing.
+// engine, the explorer library's loading, and the editor window that is
+// built on top of the main window. The program fills them with
+// DefaultReaderHooks(); tests put recorders in their place. An empty packet
+// hook fails, an empty command hook does nothing.
 #include <functional>
 #include <string>
 
@@ -27,15 +27,10 @@ struct ReaderHooks {
   // library beside the program.
   std::function<bool()> LoadExplorerLibrary;
 
-  // Commands of the windows and dialogs built on the main window.
-  std::function<void()> CancelBtnClick, SendButtonClick, ReportBugClick, Find1Click,
-      FindNext1Click, Replace1Click, Gotoline1Click, Print1Click, PrinterSetup1Click, SaveMsgClick;
-  // Opens the message editor for the composition the compose dialog has
-  // just accepted.
+  // Opens the message editor (a widget implementing EditorWindow,
+  // reader/ChildWindows.h, added as the main window's child) for the
+  // composition just accepted.
   std::function<void()> OpenEditor;
-  // The reader's own closing (packet, work folder, terminal program); the
-  // default closes the packet through ClosePacket.
-  std::function<bool()> FormClose;
 };
 
 // The engine's functions where they exist.

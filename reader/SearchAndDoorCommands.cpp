@@ -1,6 +1,8 @@
 // Part of TMainForm (MainWindow.h): the text search "Grep" with its Search
-// conference, and the door commands: adding and dropping conferences, and
-// the keywords, filters and twits of a QWKE door.
+// conference; find, find next, replace and go to line, handed to the editor
+// or the viewer when it is the active child (nothing happens otherwise);
+// and the door commands: adding and dropping conferences, and the keywords,
+// filters and twits of a QWKE door.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -16,6 +18,35 @@
 #include "reader/SearchTextDialog.h"
 
 namespace ov {
+
+void TMainForm::Find1Click() {
+  if (ActiveChildKind() == ActiveChild::Editor) {
+    if (EditorWindow* editor = Editor()) editor->EditorFind();
+  } else if (ActiveChildKind() == ActiveChild::Viewer) {
+    if (ViewerWindow* viewer = Viewer()) viewer->ViewerFind();
+  }
+}
+
+void TMainForm::FindNext1Click() {
+  if (ActiveChildKind() == ActiveChild::Editor) {
+    if (EditorWindow* editor = Editor()) editor->EditorFindNext();
+  } else if (ActiveChildKind() == ActiveChild::Viewer) {
+    if (ViewerWindow* viewer = Viewer()) viewer->ViewerFindNext();
+  }
+}
+
+void TMainForm::Replace1Click() {
+  if (ActiveChildKind() != ActiveChild::Editor) return;
+  if (EditorWindow* editor = Editor()) editor->EditorReplace();
+}
+
+void TMainForm::Gotoline1Click() {
+  if (ActiveChildKind() == ActiveChild::Editor) {
+    if (EditorWindow* editor = Editor()) editor->EditorGotoLine();
+  } else if (ActiveChildKind() == ActiveChild::Viewer) {
+    if (ViewerWindow* viewer = Viewer()) viewer->ViewerGotoLine();
+  }
+}
 
 void TMainForm::Search1Click() {
   PacketState& s = packetState();

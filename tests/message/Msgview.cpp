@@ -22,57 +22,8 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace ov {
 namespace {
 
-class FakeFrame : public ViewerHost {
- public:
-  void nextMessage() override { calls.push_back("nextMessage"); }
-  void previousMessage() override { calls.push_back("previousMessage"); }
-  void nextConference() override { calls.push_back("nextConference"); }
-  void previousConference() override { calls.push_back("previousConference"); }
-  void replyToMessage() override { calls.push_back("replyToMessage"); }
-  void newMessage() override { calls.push_back("newMessage"); }
-  void printMessage() override { calls.push_back("printMessage"); }
-  void deleteMessage() override { calls.push_back("deleteMessage"); }
-  void searchMessages() override { calls.push_back("searchMessages"); }
-  void openPacket() override { calls.push_back("openPacket"); }
-  void closePacket() override { calls.push_back("closePacket"); }
-  void exitReader() override { calls.push_back("exitReader"); }
-  void updateMenuItems() override { ++menuUpdates; }
-  void setStatusText(const QString&) override {}
-  void setInfoPanelAlert(bool alert) override { infoPanelRed = alert; }
-  void setPaperclipEnabled(bool enabled) override { paperclip = enabled; }
-  void viewerClosed() override { calls.push_back("viewerClosed"); }
-  void viewerReloaded() override { calls.push_back("viewerReloaded"); }
+using ViewerTest = test::ViewerWindowTest;
 
-  std::vector<std::string> calls;
-  int menuUpdates = 0;
-  bool infoPanelRed = false;
-  std::optional<bool> paperclip;
-};
-
-class ViewerTest : public test::ViewerPacketTest {
- protected:
-  void TearDown() override {
-    delete form.data();
-    ViewerPacketTest::TearDown();
-  }
-
-  TMsgDisplayForm& makeForm() {
-    form = new TMsgDisplayForm(frame);
-    state().Windows.ViewerOpen = true;
-    return *form;
-  }
-
-  void show(int32_t conference, int32_t message) {
-    state().Position.CurrentConference = conference;
-    state().Position.CurrentMessage = message;
-    form->ReadNextMsg();
-  }
-
-  QString text() const { return form->Memo1->toPlainText(); }
-
-  FakeFrame frame;
-  QPointer<TMsgDisplayForm> form;
-};
 
 TEST_F(ViewerTest, ShowsTheCurrentMessageUnderItsHeader) {
   builder::Message second = message(12, {"Hello John,", "", "JS> quoted line", "Bye"});

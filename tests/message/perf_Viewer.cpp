@@ -27,6 +27,8 @@ class NullFrame : public ViewerHost {
   void openPacket() override {}
   void closePacket() override {}
   void exitReader() override {}
+  void mailToAddress(const QString&) override {}
+  bool canStepMessage(bool) const override { return true; }
   void updateMenuItems() override {}
   void setStatusText(const QString&) override {}
   void setInfoPanelAlert(bool) override {}

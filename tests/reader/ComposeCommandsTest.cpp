@@ -32,6 +32,13 @@ class FakeEditor : public QWidget, public EditorWindow {
   bool WordWrap() const override { return true; }
   QString FontName() const override { return {}; }
   void ApplySettings() override {}
+  void EditorFind() override {}
+  void EditorFindNext() override {}
+  void EditorReplace() override {}
+  void EditorGotoLine() override {}
+  void PrintMessageText() override {}
+  void Cancel1Click() override {}
+  void SetPostOnClose() override {}
 };
 
 class ComposeCommandsTest : public PacketWindowsTest {

@@ -51,6 +51,12 @@ class FakeViewer : public QPlainTextEdit, public ViewerWindow {
   bool WordWrap() const override { return true; }
   QString FontName() const override { return "DejaVu Sans Mono"; }
   void ApplySettings() override {}
+  void ViewerFind() override {}
+  void ViewerFindNext() override {}
+  void ViewerGotoLine() override {}
+  void PrintMsg() override {}
+  void SaveMsg() override {}
+  void CloseViewerFind() override {}
 
   int reads = 0;
   int caretMoves = 0;

@@ -28,6 +28,16 @@ ScriptedDialogService& dialogs() {
   return service;
 }
 
+ScriptedPrintService& printer() {
+  static ScriptedPrintService service;
+  return service;
+}
+
+ScriptedShellService& shell() {
+  static ScriptedShellService service;
+  return service;
+}
+
 std::filesystem::path tempDir() { return detail::currentTempDir / "work"; }
 std::filesystem::path dataDir() { return detail::currentTempDir / "data"; }
 std::filesystem::path registryFile() { return detail::currentTempDir / "registry.json"; }

@@ -7,12 +7,18 @@
 
 #include <QWidget>
 
+#include "platform/ScriptedPrintService.h"
 #include "platform/ScriptedServices.h"
 
 namespace ov::test {
 
 ScriptedMessageService& messages();
 ScriptedDialogService& dialogs();
+// The defaults a test falls back on when it installs no printer or shell of
+// its own: print jobs and print dialogs are recorded, links and programs
+// recorded instead of opened or started.
+ScriptedPrintService& printer();
+ScriptedShellService& shell();
 
 // A folder of its own for the running test, empty at its start and removed
 // after it. The registry file (OVQWK_REGISTRY) and data folder (OVQWK_DATA)

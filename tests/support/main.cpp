@@ -1,6 +1,6 @@
 // The one main of every test program: an offscreen QApplication, the
-// scripted message and dialog services, and for each test a fresh temporary
-// folder holding its registry file and data folder.
+// scripted message, dialog, print and shell services, and for each test a
+// fresh temporary folder holding its registry file and data folder.
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -13,6 +13,8 @@
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
+#include "platform/PrintService.h"
+#include "platform/ShellExec.h"
 #include "tests/support/TestSupport.h"
 
 namespace ov::test::detail {
@@ -34,17 +36,24 @@ class FreshWorld : public testing::EmptyTestEventListener {
     setenv("OVQWK_DATA", ov::test::dataDir().c_str(), 1);
     ov::test::messages().clear();
     ov::test::dialogs().clear();
+    ov::test::printer().clear();
+    ov::test::shell().clear();
   }
 
   void OnTestEnd(const testing::TestInfo& info) override {
-    if (ov::test::messages().pending() || ov::test::dialogs().pending()) {
-      std::fprintf(stderr, "%s.%s: %zu message answer(s) and %zu dialog answer(s) never asked for\n",
+    if (ov::test::messages().pending() || ov::test::dialogs().pending() ||
+        ov::test::printer().pending()) {
+      std::fprintf(stderr,
+                   "%s.%s: %zu message answer(s), %zu dialog answer(s) and %zu print dialog "
+                   "answer(s) never asked for\n",
                    info.test_suite_name(), info.name(), ov::test::messages().pending(),
-                   ov::test::dialogs().pending());
+                   ov::test::dialogs().pending(), ov::test::printer().pending());
       leftoverExpectations = true;
     }
     ov::test::messages().clear();
     ov::test::dialogs().clear();
+    ov::test::printer().clear();
+    ov::test::shell().clear();
     dir_.reset();
   }
 
@@ -64,9 +73,13 @@ int main(int argc, char** argv) {
   auto failTest = [](const std::string& what) { ADD_FAILURE() << what; };
   ov::test::messages().setFailureHandler(failTest);
   ov::test::dialogs().setFailureHandler(failTest);
+  ov::test::printer().setFailureHandler(failTest);
   ov::installDesktopServices();
   ov::setMessageService(&ov::test::messages());
   ov::setDialogService(&ov::test::dialogs());
+  // A test that installs its own printer or shell falls back on these.
+  ov::setDefaultPrintService(ov::test::printer());
+  ov::setDefaultShellService(ov::test::shell());
 
   testing::UnitTest::GetInstance()->listeners().Append(new FreshWorld);
   const int result = RUN_ALL_TESTS();
