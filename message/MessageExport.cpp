@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 
-#include <filesystem>
 #include <memory>
 
 #include "message/PrintStatusDialog.h"
@@ -10,26 +9,13 @@
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
 #include "platform/PrintService.h"
-#include "platform/safefiles/PendingFile.h"
+#include "platform/safefiles/SafeReplace.h"
 
 namespace ov {
 namespace {
 
 constexpr const char* kSaveFilter = "Text (*.txt);;All (*.*)";
 constexpr const char* kPrintTitle = "OvrikQWK message";
-
-// The file is written beside its name and put in place only when complete,
-// never through a link standing under the name.
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  const std::filesystem::path target(path);
-  const FileDescriptor folder = OpenFolder(target.parent_path().empty()
-                                               ? std::string(".")
-                                               : target.parent_path().string());
-  if (!folder.valid()) return false;
-  PendingFile file(folder.get(), target.filename().string());
-  return file.open() && file.write(bytes.data(), bytes.size()) == WriteStatus::Ok &&
-         file.commit() == WriteStatus::Ok;
-}
 
 // One copy on the printer; false (after an error box) when it failed.
 bool PrintOneCopy(const std::vector<std::string>& lines, QWidget* statusOwner) {
@@ -81,8 +67,9 @@ bool SaveMessageToFile(const MessageHeading& heading, const QStringList& lines) 
   request.defaultExt = "txt";
   const std::optional<std::string> file = dialogService().saveFile(request);
   if (!file) return false;
-  if (WriteWholeFile(*file, SavedMessageBytes(heading, lines))) return true;
-  showError("Could not write file " + *file);
+  const ReplaceOutcome written = SafeReplaceFile(*file, SavedMessageBytes(heading, lines));
+  if (written.ok) return true;
+  showError("Could not write file " + *file + "\r" + written.errorText());
   return false;
 }
 

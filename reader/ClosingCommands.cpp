@@ -81,17 +81,10 @@ bool TMainForm::QuitWithRescuedReplies() {
   PacketState& s = packetState();
   CloseMessages();
   s.Packet.ReplyFile.close();
-  std::string savedTo;
-  if (hooks_.PackLeftoverReplies)
-    savedTo = hooks_.PackLeftoverReplies(s.Settings.WorkDir, s.Settings.RepliesDir);
-  bool complete = true;
-  if (savedTo.empty()) {
-    const SetAsideResult aside = SetAsideReplyFiles(s.Settings.WorkDir, AppPaths::dataDir());
-    savedTo = aside.folder;
-    complete = aside.complete;
-  }
-  showInfo(RescueText(savedTo, complete, s.Settings.WorkDir));
-  if (complete) ClearWorkDir(s.Settings.WorkDir);
+  const WorkDirRescue rescue = RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir,
+                                                 AppPaths::dataDir(), hooks_.PackLeftoverReplies);
+  showInfo(RescueText(rescue.savedTo, rescue.complete, s.Settings.WorkDir));
+  if (rescue.complete) ClearWorkDir(s.Settings.WorkDir);
   ResetPacketState();
   return true;
 }

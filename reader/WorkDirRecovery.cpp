@@ -81,7 +81,7 @@ WorkDirRescue RescueLeftWorkDir(const std::string& workDir, const std::string& r
   // ... and reply files that could not be packed at all are set aside.
   const SetAsideResult aside = SetAsideReplyFiles(workDir, dataDir);
   if (!aside.folder.empty()) savedTo += (savedTo.empty() ? "" : "\n") + aside.folder;
-  return {WorkDirRecoveryText(savedTo, aside.complete), aside.complete};
+  return {WorkDirRecoveryText(savedTo, aside.complete), aside.complete, savedTo};
 }
 
 }  // namespace ov

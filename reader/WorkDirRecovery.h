@@ -37,6 +37,7 @@ std::string WorkDirRecoveryText(const std::string& savedTo, bool complete);
 struct WorkDirRescue {
   std::string text;
   bool complete = true;
+  std::string savedTo;  // where the replies went, one path a line
 };
 using LeftoverPacker =
     std::function<std::string(const std::string& workDir, const std::string& repliesDir)>;
