@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "packet/DecimalText.h"
 #include "packet/FileNames.h"
 #include "packet/PacketState.h"
 #include "platform/MessageService.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kExponentBias = 129;
 constexpr int kFractionBits = 23;
 constexpr uint32_t kHiddenBit = 1u << kFractionBits;
+constexpr int32_t kMaxConferenceIndex = 65535;  // the 16-bit number of every header
 
 void ReportUnreadable(const std::string& fileName) { showError("Could not read file " + fileName); }
 
@@ -149,6 +151,29 @@ bool ReadIndexFile(const std::string& fileName, IndexFile& index) {
   if (index.load(fileName)) return true;
   ReportUnreadable(fileName);
   return false;
+}
+
+bool RewriteIndexFile(const std::string& fileName, std::string_view records) {
+  Fd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.ok() ||
+      !WriteAll(fd.get(), reinterpret_cast<const uint8_t*>(records.data()), records.size(), 0)) {
+    showError("Could not write file " + fileName);
+    return false;
+  }
+  return true;
+}
+
+std::string ConferenceIndexName(int32_t conference) {
+  return Pad3(std::to_string(conference)) + ".ndx";
+}
+
+std::optional<int32_t> ConferenceOfIndexName(std::string_view fileName) {
+  constexpr std::string_view kExtension = ".ndx";
+  if (fileName.size() <= kExtension.size()) return std::nullopt;
+  const std::string name = LowerCase(std::string(fileName));
+  if (!name.ends_with(kExtension)) return std::nullopt;
+  return ParseUnsigned(std::string_view(name).substr(0, name.size() - kExtension.size()),
+                       kMaxConferenceIndex);
 }
 
 int32_t ReadIndexEntry(const std::string& fileName, int32_t record) {

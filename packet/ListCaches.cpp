@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <queue>
+#include <string_view>
 #include <vector>
 
 #include "packet/ControlDat.h"
@@ -12,7 +14,8 @@
 #include "packet/IndexFile.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
-#include "platform/Cp437.h"
+#include "packet/SequentialHeaders.h"
+#include "platform/MessageService.h"
 #include "platform/Progress.h"
 
 namespace fs = std::filesystem;
@@ -37,107 +40,11 @@ std::string IndexPathOf(const std::string& conference) {
   return found.empty() ? (fs::path(work) / name).string() : found;
 }
 
-// Writes a cache file through one buffered stream.
-class CacheWriter {
- public:
-  explicit CacheWriter(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-    if (file_) std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
-  }
-  ~CacheWriter() {
-    if (file_) std::fclose(file_);
-  }
-  void add(const std::string& line) {
-    if (!file_) return;
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fwrite("\r\n", 1, 2, file_);
-  }
+void ReportUnwritable(const std::string& path) { showError("Could not write file " + path); }
 
- private:
-  std::FILE* file_;
-};
-
-// Reads the headers of a cache through a window of messages.dat: the
-// messages of a conference lie one after another, so one read serves many
-// headers where a read per header would cost a system call per message.
-// Only Number, From, To and Subject are used, which nothing changes while a
-// cache is written.
-class HeaderWindow {
- public:
-  explicit HeaderWindow(const BlockFile& file) : file_(file), lastBlock_(BlockCount(file)) {}
-
-  // False where ReadHeaderAt would not answer Ok: no header at that block.
-  bool read(int32_t block, QwkHeader& header) {
-    if (!file_.isOpen() || block < 2 || block > lastBlock_) return false;
-    if (block < first_ || block >= first_ + count_) {
-      if (!fill(block)) return file_.readAt(OffsetOf(block), header.data(), kBlockSize);
-    }
-    const auto offset = static_cast<std::size_t>(block - first_) * kBlockSize;
-    std::memcpy(header.data(), bytes_.data() + offset, kBlockSize);
-    return true;
-  }
-
- private:
-  static constexpr int64_t kWindowBlocks = 128;
-
-  static uint64_t OffsetOf(int64_t block) { return static_cast<uint64_t>(block - 1) * kBlockSize; }
-
-  bool fill(int32_t block) {
-    first_ = block;
-    count_ = std::min<int64_t>(kWindowBlocks, int64_t{lastBlock_} - block + 1);
-    bytes_.resize(static_cast<std::size_t>(count_) * kBlockSize);
-    if (file_.readAt(OffsetOf(block), bytes_.data(), bytes_.size())) return true;
-    count_ = 0;
-    return false;
-  }
-
-  const BlockFile& file_;
-  const int32_t lastBlock_;
-  int64_t first_ = 0;
-  int64_t count_ = 0;
-  std::vector<char> bytes_;
-};
-
-// The header of a record, or a blank one when the record names no readable
-// header: the cache keeps one line per record, so that line i always
-// stands for record i.
-QwkHeader HeaderOfRecord(HeaderWindow& headers, const IndexFile& index, int32_t record,
-                         bool& readable) {
-  QwkHeader header{};
-  readable = headers.read(index.block(record), header);
-  if (!readable) header = BlankHeader();
-  return header;
-}
-
-// Writes the cache of one index file; onRecord runs after each line. False
-// when a record names no readable header.
-template <typename OnRecord>
-bool WriteCache(const std::string& indexPath, const std::string& cachePath, OnRecord onRecord) {
-  IndexFile index;
-  if (!ReadIndexFile(indexPath, index)) index = IndexFile();
-  CacheWriter writer(cachePath);
-  HeaderWindow headers(packetState().Packet.MessagesFile);
-  const int32_t count = index.count();
-  bool allReadable = true;
-  for (int32_t i = 1; i <= count; ++i) {
-    bool readable = true;
-    writer.add(BuildListLine(HeaderOfRecord(headers, index, i, readable)));
-    allReadable = allReadable && readable;
-    onRecord(i, count);
-  }
-  return allReadable;
-}
-
-std::string ProgressLabel(const std::string& line) {
-  const std::string name = Cp437ToUtf8(TrimRightCh(ConferenceName(line), ' '));
-  return packetState().Packet.QwkeMode ? name : "Conference -    " + name;
-}
-
-}  // namespace
-
-std::string BuildListLine(const QwkHeader& header) {
-  std::string line;
-  line.reserve(QwkField::Number.width + QwkField::From.width + QwkField::To.width +
-               QwkField::Subject.width + 3);
+// Number, TAB, From, TAB, To, TAB, Subject, appended in place: a cache is
+// built for every message of a packet.
+void AppendListFields(std::string& line, const QwkHeader& header) {
   AppendFieldUpToNul(line, header, QwkField::Number);
   line += '\t';
   AppendFieldUpToNul(line, header, QwkField::From);
@@ -145,6 +52,215 @@ std::string BuildListLine(const QwkHeader& header) {
   AppendFieldUpToNul(line, header, QwkField::To);
   line += '\t';
   AppendFieldUpToNul(line, header, QwkField::Subject);
+}
+
+void AppendListLine(std::string& lines, const QwkHeader& header) {
+  AppendListFields(lines, header);
+  lines += "\r\n";
+}
+
+// Writes the whole text into the file (replacing it, or adding to its end);
+// a failed write is reported with the file's name.
+bool WriteCacheText(const std::string& path, std::string_view text, bool append) {
+  std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
+  bool ok = file != nullptr;
+  if (ok) {
+    ok = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = std::fclose(file) == 0 && ok;
+  }
+  if (!ok) ReportUnwritable(path);
+  return ok;
+}
+
+// The cache of an index the reader wrote itself (search hits, replies): one
+// line per record, so that line i always stands for record i; a record that
+// names no header gets the line of a blank one.
+void WriteOwnIndexCache(const std::string& conference) {
+  IndexFile index;
+  if (!ReadIndexFile(IndexPathOf(conference), index)) index = IndexFile();
+  SequentialHeaderReader headers(packetState().Packet.MessagesFile);
+  std::string lines;
+  for (int32_t i = 1; i <= index.count(); ++i) {
+    QwkHeader header{};
+    if (!headers.read(index.block(i), header)) header = BlankHeader();
+    AppendListLine(lines, header);
+  }
+  WriteCacheText(ListCachePath(conference), lines, false);
+}
+
+// After this many unreadable records in a row, the rest of an index is taken
+// for damage and not read: a run of garbage never grows a cache.
+constexpr int32_t kUnreadableRun = 32;
+// Cache lines held in memory before they are written out.
+constexpr std::size_t kPendingLimit = 4u << 20;
+
+// One conference of the with-mail list while its cache is built.
+struct ConferenceCache {
+  std::string line;        // the with-mail line
+  std::string conference;  // its first word
+  std::string cachePath;
+  std::vector<int32_t> blocks;  // the readable records' header blocks, in index order
+  int32_t skipped = 0;          // records that name no message
+  std::size_t written = 0;      // records whose cache line is built
+  std::string pending;          // built lines not yet in the file
+};
+
+// The header blocks of the readable records of the conference's index. The
+// index of the work folder is rewritten without the others, so that record
+// i and cache line i stay the same message for every later reader.
+bool CollectReadableRecords(ConferenceCache& cache, int32_t lastBlock) {
+  const std::string indexPath = IndexPathOf(cache.conference);
+  IndexFile index;
+  if (!ReadIndexFile(indexPath, index)) return true;  // an empty cache, as for an empty index
+  const int32_t count = index.count();
+  cache.blocks.reserve(static_cast<std::size_t>(count));
+  int32_t run = 0;
+  std::string kept;
+  for (int32_t i = 1; i <= count; ++i) {
+    const int32_t block = index.block(i);
+    if (block >= 2 && block <= lastBlock) {
+      cache.blocks.push_back(block);
+      const auto record = EncodeIndexRecord(block, index.conferenceByte(i));
+      kept.append(reinterpret_cast<const char*>(record->data()), record->size());
+      run = 0;
+      continue;
+    }
+    ++cache.skipped;
+    if (++run == kUnreadableRun) {
+      cache.skipped += count - i;
+      break;
+    }
+  }
+  return cache.skipped == 0 || RewriteIndexFile(indexPath, kept);
+}
+
+std::string ProgressLabel(const std::string& line) {
+  const std::string name = TrimRightCh(ConferenceName(line), ' ');
+  return packetState().Packet.QwkeMode ? name : "Conference -    " + name;
+}
+
+// "3 index records of conference 001 General name no message and were
+// skipped.", one line per conference, in one box.
+void ReportSkippedRecords(const std::vector<ConferenceCache>& caches) {
+  constexpr int kNamedConferences = 10;
+  std::string text;
+  int named = 0, more = 0;
+  for (const ConferenceCache& cache : caches) {
+    if (cache.skipped == 0) continue;
+    if (named == kNamedConferences) {
+      ++more;
+      continue;
+    }
+    ++named;
+    const std::string name = TrimRightCh(ConferenceName(cache.line), ' ');
+    const std::string conference =
+        UpperCase(cache.conference) == "PERSONAL" ? cache.conference : cache.conference + " " + name;
+    text += (text.empty() ? "" : "\r\n") + std::to_string(cache.skipped) +
+            (cache.skipped == 1 ? " index record" : " index records") + " of conference " +
+            TrimRightCh(conference, ' ') + (cache.skipped == 1 ? " names" : " name") +
+            " no message and " + (cache.skipped == 1 ? "was" : "were") + " skipped.";
+  }
+  if (named == 0) return;
+  if (more > 0) text += "\r\nThe same in " + std::to_string(more) + " more conferences.";
+  messageDlg(text, MsgKind::Warning);
+}
+
+// Builds the caches of every conference with mail in one pass over
+// messages.dat: the conferences' records are taken in the order of their
+// header blocks, so each header is read once, in file order, however the
+// conferences' messages lie in the file. An index whose records do not
+// ascend (rare) is read on its own, a header at a time.
+class CacheBuilder {
+ public:
+  explicit CacheBuilder(std::vector<ConferenceCache>& caches)
+      : caches_(caches), messages_(packetState().Packet.MessagesFile) {}
+
+  bool build() {
+    for (ConferenceCache& cache : caches_)
+      if (!WriteCacheText(cache.cachePath, {}, false)) return false;
+    std::vector<std::size_t> unordered;
+    Queue queue;
+    for (std::size_t i = 0; i < caches_.size(); ++i) {
+      const auto& blocks = caches_[i].blocks;
+      if (blocks.empty()) continue;
+      if (std::is_sorted(blocks.begin(), blocks.end()))
+        queue.push({blocks.front(), i});
+      else
+        unordered.push_back(i);
+    }
+    SequentialHeaderReader inFileOrder(messages_);
+    while (!queue.empty()) {
+      const auto [block, i] = queue.top();
+      queue.pop();
+      if (!addLine(caches_[i], inFileOrder, block)) return false;
+      if (caches_[i].written < caches_[i].blocks.size())
+        queue.push({caches_[i].blocks[caches_[i].written], i});
+    }
+    for (std::size_t i : unordered) {
+      SequentialHeaderReader oneByOne(messages_, 1);
+      ConferenceCache& cache = caches_[i];
+      while (cache.written < cache.blocks.size())
+        if (!addLine(cache, oneByOne, cache.blocks[cache.written])) return false;
+    }
+    return flushAll();
+  }
+
+ private:
+  using Entry = std::pair<int32_t, std::size_t>;  // header block, cache
+  using Queue = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+
+  bool addLine(ConferenceCache& cache, SequentialHeaderReader& headers, int32_t block) {
+    QwkHeader header{};
+    if (!headers.read(block, header)) header = BlankHeader();
+    const std::size_t before = cache.pending.size();
+    AppendListLine(cache.pending, header);
+    ++cache.written;
+    pendingBytes_ += cache.pending.size() - before;
+    showProgress(cache);
+    if (pendingBytes_ >= kPendingLimit) return flushAll();
+    return true;
+  }
+
+  bool flushAll() {
+    for (ConferenceCache& cache : caches_) {
+      if (cache.pending.empty()) continue;
+      if (!WriteCacheText(cache.cachePath, cache.pending, true)) return false;
+      cache.pending = std::string();
+    }
+    pendingBytes_ = 0;
+    return true;
+  }
+
+  void showProgress(const ConferenceCache& cache) {
+    PacketState& state = packetState();
+    ++done_;
+    const int total = RoundedPercent(state.Packet.ConferenceCount + done_,
+                                     int64_t{state.Packet.ConferenceCount} +
+                                         state.Packet.TotalIndexEntries);
+    if (total != lastTotal_) {
+      ProgressView& progress = progressView();
+      progress.setPrompt(ProgressLabel(cache.line));
+      progress.setFilePercent(RoundedPercent(static_cast<int64_t>(cache.written),
+                                             static_cast<int64_t>(cache.blocks.size())));
+      progress.setTotalPercent(lastTotal_ = total);
+    }
+    letPendingEventsRun();
+  }
+
+  std::vector<ConferenceCache>& caches_;
+  const BlockFile& messages_;
+  std::size_t pendingBytes_ = 0;
+  int64_t done_ = 0;
+  int lastTotal_ = -1;
+};
+
+}  // namespace
+
+std::string BuildListLine(const QwkHeader& header) {
+  std::string line;
+  line.reserve(QwkField::Number.width + QwkField::From.width + QwkField::To.width +
+               QwkField::Subject.width + 3);
+  AppendListFields(line, header);
   return line;
 }
 
@@ -155,40 +271,34 @@ std::string ListCachePath(const std::string& conference) {
 bool CacheMessageLists() {
   PacketState& state = packetState();
   if (state.Packet.MailConferences.empty()) return true;
-  ProgressView& progress = progressView();
-  progress.setCaption("Cache Message Lists - " +
-                      fs::path(state.Packet.ZipFileName).filename().string());
-  const int64_t grandTotal = int64_t{state.Packet.ConferenceCount} + state.Packet.TotalIndexEntries;
-  int64_t done = 0;
-  const std::vector<std::string> lines = state.Packet.MailConferences;
-  bool allReadable = true;
-  for (const std::string& line : lines) {
-    const std::string conference = FirstWord(line);
+  progressView().setCaption("Cache Message Lists - " +
+                            fs::path(state.Packet.ZipFileName).filename().string());
+  const int32_t lastBlock = BlockCount(state.Packet.MessagesFile);
+  std::vector<ConferenceCache> caches;
+  for (const std::string& line : state.Packet.MailConferences) {
+    ConferenceCache cache;
+    cache.line = line;
+    cache.conference = FirstWord(line);
     // The Search and Replies caches are written when those lists change.
-    if (conference == "Search" || conference == "Replies") continue;
-    progress.setPrompt(ProgressLabel(line));
-    int lastFile = -1, lastTotal = -1;
-    allReadable &= WriteCache(IndexPathOf(conference), ListCachePath(conference), [&](int32_t i, int32_t count) {
-      ++done;
-      const int filePercent = RoundedPercent(i, count);
-      const int totalPercent = RoundedPercent(state.Packet.ConferenceCount + done, grandTotal);
-      if (filePercent != lastFile) progress.setFilePercent(lastFile = filePercent);
-      if (totalPercent != lastTotal) progress.setTotalPercent(lastTotal = totalPercent);
-      letPendingEventsRun();
-    });
+    if (cache.conference == "Search" || cache.conference == "Replies") continue;
+    cache.cachePath = ListCachePath(cache.conference);
+    if (!CollectReadableRecords(cache, lastBlock)) return false;
+    caches.push_back(std::move(cache));
   }
-  return allReadable;
+  if (!CacheBuilder(caches).build()) return false;
+  ReportSkippedRecords(caches);
+  return true;
 }
 
 void CacheSearchList() {
   callHook(engineHooks().statusText, std::string(" Building conference list for... Search"));
   callHook(engineHooks().repaint);
-  WriteCache(IndexPathOf("search"), ListCachePath("search"), [](int32_t, int32_t) {});
+  WriteOwnIndexCache("search");
   letPendingEventsRun();
 }
 
 void CacheRepliesList() {
-  WriteCache(IndexPathOf("replies"), ListCachePath("replies"), [](int32_t, int32_t) {});
+  WriteOwnIndexCache("replies");
   callHook(engineHooks().refreshConferenceList);
 }
 
