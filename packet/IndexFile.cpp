@@ -115,18 +115,25 @@ std::optional<int32_t> MbfToBlock(const MbfSingle& mbf) {
 
 bool IndexFile::load(const std::string& path) {
   bytes_.clear();
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  // One read of the whole file: an index is read for every conference open.
-  bytes_.resize(static_cast<std::size_t>(fs::file_size(path, error)));
-  const std::size_t read = error ? 0 : std::fread(bytes_.data(), 1, bytes_.size(), file);
-  const bool ok = !error && !std::ferror(file);
-  std::fclose(file);
-  bytes_.resize(read);
-  if (!ok) bytes_.clear();
-  return ok;
+  // One open and one read of the whole file: an index is read for every
+  // conference at every open and whenever a conference is shown.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  uint64_t size = 0;
+  if (!fd.ok() || !RegularFileSize(fd.get(), size)) return false;
+  bytes_.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < bytes_.size()) {
+    const ssize_t n = ::read(fd.get(), bytes_.data() + got, bytes_.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes_.clear();
+      return false;
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    got += static_cast<std::size_t>(n);
+  }
+  bytes_.resize(got);
+  return true;
 }
 
 int32_t IndexFile::count() const { return RecordsIn(bytes_.size()); }

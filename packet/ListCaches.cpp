@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <queue>
 #include <string_view>
 #include <vector>
 
@@ -92,7 +91,7 @@ void WriteOwnIndexCache(const std::string& conference) {
 // for damage and not read: a run of garbage never grows a cache.
 constexpr int32_t kUnreadableRun = 32;
 // Cache lines held in memory before they are written out.
-constexpr std::size_t kPendingLimit = 4u << 20;
+constexpr std::size_t kPendingLimit = 8u << 20;
 
 // One conference of the with-mail list while its cache is built.
 struct ConferenceCache {
@@ -103,7 +102,10 @@ struct ConferenceCache {
   int32_t skipped = 0;          // records that name no message
   std::size_t written = 0;      // records whose cache line is built
   std::string pending;          // built lines not yet in the file
+  bool started = false;         // the file has been created
 };
+
+bool NamesMessage(int32_t block, int32_t lastBlock) { return block >= 2 && block <= lastBlock; }
 
 // The header blocks of the readable records of the conference's index. The
 // index of the work folder is rewritten without the others, so that record
@@ -114,24 +116,26 @@ bool CollectReadableRecords(ConferenceCache& cache, int32_t lastBlock) {
   if (!ReadIndexFile(indexPath, index)) return true;  // an empty cache, as for an empty index
   const int32_t count = index.count();
   cache.blocks.reserve(static_cast<std::size_t>(count));
-  int32_t run = 0;
-  std::string kept;
-  for (int32_t i = 1; i <= count; ++i) {
-    const int32_t block = index.block(i);
-    if (block >= 2 && block <= lastBlock) {
+  int32_t run = 0, read = 0;
+  while (read < count && run < kUnreadableRun) {
+    const int32_t block = index.block(++read);
+    if (NamesMessage(block, lastBlock)) {
       cache.blocks.push_back(block);
-      const auto record = EncodeIndexRecord(block, index.conferenceByte(i));
-      kept.append(reinterpret_cast<const char*>(record->data()), record->size());
       run = 0;
-      continue;
-    }
-    ++cache.skipped;
-    if (++run == kUnreadableRun) {
-      cache.skipped += count - i;
-      break;
+    } else {
+      ++run;
     }
   }
-  return cache.skipped == 0 || RewriteIndexFile(indexPath, kept);
+  cache.skipped = count - static_cast<int32_t>(cache.blocks.size());
+  if (cache.skipped == 0) return true;
+  std::string kept;
+  for (int32_t i = 1; i <= read; ++i) {
+    const int32_t block = index.block(i);
+    if (!NamesMessage(block, lastBlock)) continue;
+    const auto record = EncodeIndexRecord(block, index.conferenceByte(i));
+    kept.append(reinterpret_cast<const char*>(record->data()), record->size());
+  }
+  return RewriteIndexFile(indexPath, kept);
 }
 
 std::string ProgressLabel(const std::string& line) {
@@ -166,65 +170,74 @@ void ReportSkippedRecords(const std::vector<ConferenceCache>& caches) {
 }
 
 // Builds the caches of every conference with mail in one pass over
-// messages.dat: the conferences' records are taken in the order of their
-// header blocks, so each header is read once, in file order, however the
-// conferences' messages lie in the file. An index whose records do not
-// ascend (rare) is read on its own, a header at a time.
+// messages.dat, a window of blocks at a time: each conference waits in the
+// bucket of the window that holds its next record, so every window is read
+// once and only when a record needs it, however the conferences' messages
+// lie in the file. An index whose records do not ascend (rare) is read on
+// its own, a header at a time.
 class CacheBuilder {
  public:
   explicit CacheBuilder(std::vector<ConferenceCache>& caches)
       : caches_(caches), messages_(packetState().Packet.MessagesFile) {}
 
   bool build() {
-    for (ConferenceCache& cache : caches_)
-      if (!WriteCacheText(cache.cachePath, {}, false)) return false;
+    const int32_t window = SequentialHeaderReader::kDefaultWindow;
+    const int32_t lastBlock = BlockCount(messages_);
+    std::vector<std::vector<std::size_t>> buckets(
+        lastBlock >= 2 ? static_cast<std::size_t>((lastBlock - 2) / window) + 1 : 0);
+    auto bucketOf = [&](int32_t block) { return static_cast<std::size_t>((block - 2) / window); };
     std::vector<std::size_t> unordered;
-    Queue queue;
     for (std::size_t i = 0; i < caches_.size(); ++i) {
       const auto& blocks = caches_[i].blocks;
       if (blocks.empty()) continue;
       if (std::is_sorted(blocks.begin(), blocks.end()))
-        queue.push({blocks.front(), i});
+        buckets[bucketOf(blocks.front())].push_back(i);
       else
         unordered.push_back(i);
     }
-    SequentialHeaderReader inFileOrder(messages_);
-    while (!queue.empty()) {
-      const auto [block, i] = queue.top();
-      queue.pop();
-      if (!addLine(caches_[i], inFileOrder, block)) return false;
-      if (caches_[i].written < caches_[i].blocks.size())
-        queue.push({caches_[i].blocks[caches_[i].written], i});
+    SequentialHeaderReader inFileOrder(messages_, window);
+    for (std::size_t w = 0; w < buckets.size(); ++w) {
+      const std::vector<std::size_t> waiting = std::move(buckets[w]);
+      for (std::size_t i : waiting) {
+        ConferenceCache& cache = caches_[i];
+        while (cache.written < cache.blocks.size() && bucketOf(cache.blocks[cache.written]) == w)
+          addLine(cache, inFileOrder, cache.blocks[cache.written]);
+        if (cache.written < cache.blocks.size())
+          buckets[bucketOf(cache.blocks[cache.written])].push_back(i);
+      }
+      if (!waiting.empty()) showProgress(caches_[waiting.back()]);
+      if (pendingBytes_ >= kPendingLimit && !flush(false)) return false;
     }
     for (std::size_t i : unordered) {
       SequentialHeaderReader oneByOne(messages_, 1);
       ConferenceCache& cache = caches_[i];
-      while (cache.written < cache.blocks.size())
-        if (!addLine(cache, oneByOne, cache.blocks[cache.written])) return false;
+      while (cache.written < cache.blocks.size()) {
+        addLine(cache, oneByOne, cache.blocks[cache.written]);
+        if (cache.written % 1024 == 0) showProgress(cache);
+      }
+      if (pendingBytes_ >= kPendingLimit && !flush(false)) return false;
     }
-    return flushAll();
+    return flush(true);
   }
 
  private:
-  using Entry = std::pair<int32_t, std::size_t>;  // header block, cache
-  using Queue = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
-
-  bool addLine(ConferenceCache& cache, SequentialHeaderReader& headers, int32_t block) {
-    QwkHeader header{};
+  void addLine(ConferenceCache& cache, SequentialHeaderReader& headers, int32_t block) {
+    QwkHeader header;
     if (!headers.read(block, header)) header = BlankHeader();
     const std::size_t before = cache.pending.size();
     AppendListLine(cache.pending, header);
-    ++cache.written;
     pendingBytes_ += cache.pending.size() - before;
-    showProgress(cache);
-    if (pendingBytes_ >= kPendingLimit) return flushAll();
-    return true;
+    ++cache.written;
+    ++done_;
   }
 
-  bool flushAll() {
+  // Writes the pending lines; at the end every cache is written, also an
+  // empty one.
+  bool flush(bool last) {
     for (ConferenceCache& cache : caches_) {
-      if (cache.pending.empty()) continue;
-      if (!WriteCacheText(cache.cachePath, cache.pending, true)) return false;
+      if (cache.pending.empty() && (cache.started || !last)) continue;
+      if (!WriteCacheText(cache.cachePath, cache.pending, cache.started)) return false;
+      cache.started = true;
       cache.pending = std::string();
     }
     pendingBytes_ = 0;
@@ -232,8 +245,7 @@ class CacheBuilder {
   }
 
   void showProgress(const ConferenceCache& cache) {
-    PacketState& state = packetState();
-    ++done_;
+    const PacketState& state = packetState();
     const int total = RoundedPercent(state.Packet.ConferenceCount + done_,
                                      int64_t{state.Packet.ConferenceCount} +
                                          state.Packet.TotalIndexEntries);

@@ -17,10 +17,12 @@ bool SequentialHeaderReader::read(int32_t block, QwkHeader& header) {
 }
 
 bool SequentialHeaderReader::fill(int32_t block) {
-  first_ = block;
-  count_ = static_cast<int32_t>(std::min<int64_t>(windowBlocks_, int64_t{lastBlock_} - block + 1));
+  // Windows start at fixed blocks, so that blocks asked for in ascending
+  // order, in whatever steps, never read a byte twice.
+  first_ = 2 + (block - 2) / windowBlocks_ * windowBlocks_;
+  count_ = static_cast<int32_t>(std::min<int64_t>(windowBlocks_, int64_t{lastBlock_} - first_ + 1));
   window_.resize(static_cast<std::size_t>(count_) * kBlockSize);
-  const uint64_t offset = static_cast<uint64_t>(block - 1) * kBlockSize;
+  const uint64_t offset = static_cast<uint64_t>(first_ - 1) * kBlockSize;
   if (file_.readAt(offset, window_.data(), window_.size())) {
     bytesRead_ += window_.size();
     return true;

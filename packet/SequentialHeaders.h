@@ -18,8 +18,9 @@ class SequentialHeaderReader {
 
   // The header at the block (2 to the last whole block of the file); false,
   // with nothing read, for a block outside that range or a failed read.
-  // Blocks asked for in ascending order are each read once: the window moves
-  // on from the block asked for and never reads a byte twice.
+  // The window is the run of windowBlocks blocks (counted from block 2)
+  // that holds the block, so blocks asked for in ascending order never make
+  // it read a byte twice.
   bool read(int32_t block, QwkHeader& header);
 
   int32_t lastBlock() const { return lastBlock_; }

@@ -220,6 +220,21 @@ TEST_F(ConferenceIndexes, CachesReadEachHeaderOnceHoweverTheConferencesLie) {
   EXPECT_EQ(subjects("005"), (Lines{"Message 5", "Message 105", "Message 205", "Message 305"}));
 }
 
+// A conference's cache follows its index, in whatever order its records
+// name the messages; a message in two indexes is in both caches.
+TEST_F(ConferenceIndexes, CachesFollowTheOrderOfTheirIndexes) {
+  builder::Packet packet = BoardWith({Msg(1, "A"), Msg(2, "B"), Msg(1, "C"), Msg(1, "D")});
+  packet.messages[2].personal = true;
+  const std::string index = GeneratedFile(packet, "001.NDX");
+  ASSERT_EQ(index.size(), 15u);
+  packet.extraFiles = {{"001.NDX", index.substr(10, 5) + index.substr(0, 5) + index.substr(5, 5), {}}};
+
+  ASSERT_TRUE(open(packet));
+  EXPECT_EQ(subjects("001"), (Lines{"D", "A", "C"}));
+  EXPECT_EQ(subjects("002"), (Lines{"B"}));
+  EXPECT_EQ(subjects("personal"), (Lines{"C"}));
+}
+
 TEST_F(ConferenceIndexes, AFailedCacheWriteIsReportedWithTheFileName) {
   ASSERT_TRUE(open(BoardWith({Msg(1, "A")})));
   struct Case {
