@@ -22,11 +22,16 @@ constexpr double kUnzipBudget = 0.8;
 constexpr double kGrowthBudget = 2.1;
 constexpr double kPeakBudgetMiB = 64;
 
-// Mail as it arrives at a busy board: 500 conferences, interleaved, at
-// every doubling from 25,000 to 400,000 messages.
-constexpr uint32_t kGrowthConferences = 500;
+// Mail as it arrives at a busy board: 100,000 messages in 500 interleaved
+// conferences.
+constexpr PacketCase kCaseMany{"M", 100000, 500, builder::Layout::Interleaved, false};
+// The growth with the packet's size: 20 interleaved conferences at every
+// doubling from 25,000 to 400,000 messages. The conferences stay few, so
+// that the figures show the cost of the messages; the cost of many
+// conferences (a cache file each) is packet M's.
+constexpr uint32_t kGrowthConferences = 20;
 constexpr uint32_t kGrowthSizes[] = {25000, 50000, 100000, 200000, 400000};
-const char* const kGrowthLabels[] = {"I25k", "I50k", "I100k", "I200k", "I400k"};
+const char* const kGrowthLabels[] = {"G25k", "G50k", "G100k", "G200k", "G400k"};
 
 double TimeUnzip(const fs::path& packet, const fs::path& target, bool& ok) {
   MakeEmptyFolder(target);
@@ -72,6 +77,8 @@ class OpenBench {
   void run() {
     report_.note("\n== Opening packets: OpenPacket against the bare extraction (floor) and unzip");
     measure(kCaseQwke);
+    measure(kCaseMany);
+    context_.drop(kCaseMany);
     std::vector<OpenFigures> growth;
     for (std::size_t i = 0; i < std::size(kGrowthSizes); ++i) {
       const PacketCase growthCase{kGrowthLabels[i], kGrowthSizes[i], kGrowthConferences,
