@@ -77,11 +77,17 @@ bool WriteCacheText(const std::string& path, std::string_view text, bool append)
 void WriteOwnIndexCache(const std::string& conference) {
   IndexFile index;
   if (!ReadIndexFile(IndexPathOf(conference), index)) index = IndexFile();
-  SequentialHeaderReader headers(packetState().Packet.MessagesFile);
+  std::vector<int32_t> blocks(static_cast<std::size_t>(index.count()));
+  for (int32_t i = 1; i <= index.count(); ++i) blocks[static_cast<std::size_t>(i - 1)] = index.block(i);
+  // Search hits come conference by conference, not in file order: read
+  // one header at a time then, so that no window is read again and again.
+  SequentialHeaderReader headers(
+      packetState().Packet.MessagesFile,
+      std::is_sorted(blocks.begin(), blocks.end()) ? SequentialHeaderReader::kDefaultWindow : 1);
   std::string lines;
-  for (int32_t i = 1; i <= index.count(); ++i) {
+  for (int32_t block : blocks) {
     QwkHeader header{};
-    if (!headers.read(index.block(i), header)) header = BlankHeader();
+    if (!headers.read(block, header)) header = BlankHeader();
     AppendListLine(lines, header);
   }
   WriteCacheText(ListCachePath(conference), lines, false);
@@ -111,9 +117,14 @@ bool NamesMessage(int32_t block, int32_t lastBlock) { return block >= 2 && block
 // index of the work folder is rewritten without the others, so that record
 // i and cache line i stay the same message for every later reader.
 bool CollectReadableRecords(ConferenceCache& cache, int32_t lastBlock) {
-  const std::string indexPath = IndexPathOf(cache.conference);
+  // The open names indexes in lower case: the exact name is tried first.
+  std::string indexPath =
+      (fs::path(packetState().Settings.WorkDir) / (cache.conference + ".ndx")).string();
   IndexFile index;
-  if (!ReadIndexFile(indexPath, index)) return true;  // an empty cache, as for an empty index
+  if (!index.load(indexPath)) {
+    indexPath = IndexPathOf(cache.conference);
+    if (!ReadIndexFile(indexPath, index)) return true;  // an empty cache, as for an empty index
+  }
   const int32_t count = index.count();
   cache.blocks.reserve(static_cast<std::size_t>(count));
   int32_t run = 0, read = 0;
