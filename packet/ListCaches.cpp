@@ -97,7 +97,7 @@ void WriteOwnIndexCache(const std::string& conference) {
 // for damage and not read: a run of garbage never grows a cache.
 constexpr int32_t kUnreadableRun = 32;
 // Cache lines held in memory before they are written out.
-constexpr std::size_t kPendingLimit = 8u << 20;
+constexpr std::size_t kPendingLimit = 16u << 20;
 
 // One conference of the with-mail list while its cache is built.
 struct ConferenceCache {
