@@ -14,6 +14,7 @@
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/SequentialHeaders.h"
+#include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 
@@ -150,7 +151,7 @@ bool CollectReadableRecords(ConferenceCache& cache, int32_t lastBlock) {
 }
 
 std::string ProgressLabel(const std::string& line) {
-  const std::string name = TrimRightCh(ConferenceName(line), ' ');
+  const std::string name = Cp437ToUtf8(TrimRightCh(ConferenceName(line), ' '));
   return packetState().Packet.QwkeMode ? name : "Conference -    " + name;
 }
 
@@ -168,8 +169,9 @@ void ReportSkippedRecords(const std::vector<ConferenceCache>& caches) {
     }
     ++named;
     const std::string name = TrimRightCh(ConferenceName(cache.line), ' ');
-    const std::string conference =
-        UpperCase(cache.conference) == "PERSONAL" ? cache.conference : cache.conference + " " + name;
+    const std::string conference = UpperCase(cache.conference) == "PERSONAL"
+                                       ? cache.conference
+                                       : cache.conference + " " + Cp437ToUtf8(name);
     text += (text.empty() ? "" : "\r\n") + std::to_string(cache.skipped) +
             (cache.skipped == 1 ? " index record" : " index records") + " of conference " +
             TrimRightCh(conference, ' ') + (cache.skipped == 1 ? " names" : " name") +
