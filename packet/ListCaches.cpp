@@ -99,6 +99,7 @@ void WriteOwnIndexCache(const std::string& conference) {
 constexpr int32_t kUnreadableRun = 32;
 // Cache lines held in memory before they are written out.
 constexpr std::size_t kPendingLimit = 16u << 20;
+constexpr std::size_t kTypicalLineBytes = 87;  // 85 characters and CR LF
 
 // One conference of the with-mail list while its cache is built.
 struct ConferenceCache {
@@ -127,7 +128,7 @@ bool CollectReadableRecords(ConferenceCache& cache, int32_t lastBlock) {
     if (!ReadIndexFile(indexPath, index)) return true;  // an empty cache, as for an empty index
   }
   const int32_t count = index.count();
-  cache.blocks.reserve(static_cast<std::size_t>(count));
+  cache.blocks.reserve(static_cast<std::size_t>(std::min(count, lastBlock)));
   int32_t run = 0, read = 0;
   while (read < count && run < kUnreadableRun) {
     const int32_t block = index.block(++read);
@@ -237,6 +238,9 @@ class CacheBuilder {
   void addLine(ConferenceCache& cache, SequentialHeaderReader& headers, int32_t block) {
     QwkHeader header;
     if (!headers.read(block, header)) header = BlankHeader();
+    if (cache.pending.capacity() == 0)
+      cache.pending.reserve(std::min<std::size_t>(cache.blocks.size() - cache.written, 4096) *
+                            kTypicalLineBytes);
     const std::size_t before = cache.pending.size();
     AppendListLine(cache.pending, header);
     pendingBytes_ += cache.pending.size() - before;
