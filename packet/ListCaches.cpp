@@ -40,11 +40,30 @@ std::string IndexPathOf(const std::string& conference) {
   return found.empty() ? (fs::path(work) / name).string() : found;
 }
 
+// Number, From, To and Subject with three TABs between them.
+constexpr std::size_t kFullLineLength = QwkField::Number.width + QwkField::From.width +
+                                        QwkField::To.width + QwkField::Subject.width + 3;
+
 void ReportUnwritable(const std::string& path) { showError("Could not write file " + path); }
 
 // Number, TAB, From, TAB, To, TAB, Subject, appended in place: a cache is
-// built for every message of a packet.
+// built for every message of a packet, so the usual header without a NUL
+// byte is copied in four pieces of fixed width.
 void AppendListFields(std::string& line, const QwkHeader& header) {
+  const auto* bytes = reinterpret_cast<const char*>(header.data());
+  const std::size_t first = QwkField::Number.offset;
+  const std::size_t end = QwkField::Subject.offset + QwkField::Subject.width;
+  if (!std::memchr(bytes + first, 0, end - first)) {
+    const std::size_t at = line.size();
+    line.resize(at + kFullLineLength);
+    char* out = line.data() + at;
+    for (const HeaderField field : {QwkField::Number, QwkField::From, QwkField::To}) {
+      out = std::copy_n(bytes + field.offset, field.width, out);
+      *out++ = '\t';
+    }
+    std::copy_n(bytes + QwkField::Subject.offset, QwkField::Subject.width, out);
+    return;
+  }
   AppendFieldUpToNul(line, header, QwkField::Number);
   line += '\t';
   AppendFieldUpToNul(line, header, QwkField::From);
@@ -99,7 +118,7 @@ void WriteOwnIndexCache(const std::string& conference) {
 constexpr int32_t kUnreadableRun = 32;
 // Cache lines held in memory before they are written out.
 constexpr std::size_t kPendingLimit = 16u << 20;
-constexpr std::size_t kTypicalLineBytes = 87;  // 85 characters and CR LF
+constexpr std::size_t kTypicalLineBytes = kFullLineLength + 2;  // and CR LF
 
 // One conference of the with-mail list while its cache is built.
 struct ConferenceCache {
@@ -287,8 +306,7 @@ class CacheBuilder {
 
 std::string BuildListLine(const QwkHeader& header) {
   std::string line;
-  line.reserve(QwkField::Number.width + QwkField::From.width + QwkField::To.width +
-               QwkField::Subject.width + 3);
+  line.reserve(kFullLineLength);
   AppendListFields(line, header);
   return line;
 }

@@ -235,6 +235,21 @@ TEST_F(ConferenceIndexes, CachesFollowTheOrderOfTheirIndexes) {
   EXPECT_EQ(subjects("personal"), (Lines{"C"}));
 }
 
+// Each field ends at its first NUL byte, and what follows moves left.
+TEST(ListLines, FieldsEndAtTheirFirstNulByte) {
+  QwkHeader header = BlankHeader();
+  PutField(header, QwkField::Number, "12");
+  PutField(header, QwkField::From, "ANN");
+  PutField(header, QwkField::To, "BOB");
+  PutField(header, QwkField::Subject, "Hello");
+  const std::string full = BuildListLine(header);
+  EXPECT_EQ(full, "12     \tANN" + std::string(22, ' ') + "\tBOB" + std::string(22, ' ') +
+                      "\tHello" + std::string(20, ' '));
+  header[QwkField::To.offset] = 0;
+  header[QwkField::Subject.offset + 2] = 0;
+  EXPECT_EQ(BuildListLine(header), full.substr(0, 34) + "\tHe");
+}
+
 TEST_F(ConferenceIndexes, AFailedCacheWriteIsReportedWithTheFileName) {
   ASSERT_TRUE(open(BoardWith({Msg(1, "A")})));
   struct Case {
