@@ -13,6 +13,7 @@
 #include "packet/IndexFile.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "packet/PrefaultedBuffer.h"
 #include "packet/SequentialHeaders.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
@@ -23,14 +24,12 @@ namespace fs = std::filesystem;
 namespace ov {
 namespace {
 
-// Appends a header field up to its first NUL byte, trailing blanks kept.
-// The caches are rebuilt for every message of a packet and, for the Replies
-// list, after every post: the field is copied in one piece.
-void AppendFieldUpToNul(std::string& line, const QwkHeader& header, HeaderField field) {
+// Copies a header field up to its first NUL byte, trailing blanks kept;
+// answers the end of the copy.
+char* CopyFieldUpToNul(char* out, const QwkHeader& header, HeaderField field) {
   const char* start = reinterpret_cast<const char*>(header.data()) + field.offset;
   const void* nul = std::memchr(start, 0, field.width);
-  line.append(start, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start)
-                         : field.width);
+  return std::copy_n(start, nul ? static_cast<const char*>(nul) - start : field.width, out);
 }
 
 std::string IndexPathOf(const std::string& conference) {
@@ -46,36 +45,38 @@ constexpr std::size_t kFullLineLength = QwkField::Number.width + QwkField::From.
 
 void ReportUnwritable(const std::string& path) { showError("Could not write file " + path); }
 
-// Number, TAB, From, TAB, To, TAB, Subject, appended in place: a cache is
-// built for every message of a packet, so the usual header without a NUL
-// byte is copied in four pieces of fixed width.
-void AppendListFields(std::string& line, const QwkHeader& header) {
+// The longest cache line and its CR LF.
+constexpr std::size_t kLineBytes = kFullLineLength + 2;
+
+// Writes Number, TAB, From, TAB, To, TAB, Subject (at most kFullLineLength
+// bytes) and answers the end: a cache is built for every message of a
+// packet, so the usual header without a NUL byte is copied in four pieces
+// of fixed width.
+char* WriteListFields(char* out, const QwkHeader& header) {
   const auto* bytes = reinterpret_cast<const char*>(header.data());
   const std::size_t first = QwkField::Number.offset;
   const std::size_t end = QwkField::Subject.offset + QwkField::Subject.width;
-  if (!std::memchr(bytes + first, 0, end - first)) {
-    const std::size_t at = line.size();
-    line.resize(at + kFullLineLength);
-    char* out = line.data() + at;
-    for (const HeaderField field : {QwkField::Number, QwkField::From, QwkField::To}) {
-      out = std::copy_n(bytes + field.offset, field.width, out);
-      *out++ = '\t';
-    }
-    std::copy_n(bytes + QwkField::Subject.offset, QwkField::Subject.width, out);
-    return;
+  const bool hasNul = std::memchr(bytes + first, 0, end - first) != nullptr;
+  for (const HeaderField field : {QwkField::Number, QwkField::From, QwkField::To}) {
+    out = hasNul ? CopyFieldUpToNul(out, header, field)
+                 : std::copy_n(bytes + field.offset, field.width, out);
+    *out++ = '\t';
   }
-  AppendFieldUpToNul(line, header, QwkField::Number);
-  line += '\t';
-  AppendFieldUpToNul(line, header, QwkField::From);
-  line += '\t';
-  AppendFieldUpToNul(line, header, QwkField::To);
-  line += '\t';
-  AppendFieldUpToNul(line, header, QwkField::Subject);
+  return hasNul ? CopyFieldUpToNul(out, header, QwkField::Subject)
+                : std::copy_n(bytes + QwkField::Subject.offset, QwkField::Subject.width, out);
+}
+
+// The line and its CR LF (at most kLineBytes bytes); answers the end.
+char* WriteListLine(char* out, const QwkHeader& header) {
+  out = WriteListFields(out, header);
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
 }
 
 void AppendListLine(std::string& lines, const QwkHeader& header) {
-  AppendListFields(lines, header);
-  lines += "\r\n";
+  char line[kLineBytes];
+  lines.append(line, WriteListLine(line, header));
 }
 
 // Writes the whole text into the file (replacing it, or adding to its end);
@@ -116,9 +117,9 @@ void WriteOwnIndexCache(const std::string& conference) {
 // After this many unreadable records in a row, the rest of an index is taken
 // for damage and not read: a run of garbage never grows a cache.
 constexpr int32_t kUnreadableRun = 32;
-// Cache lines held in memory before they are written out.
+// Memory for cache lines, at most: a conference whose part is full writes
+// it out and starts again.
 constexpr std::size_t kPendingLimit = 16u << 20;
-constexpr std::size_t kTypicalLineBytes = kFullLineLength + 2;  // and CR LF
 
 // One conference of the with-mail list while its cache is built.
 struct ConferenceCache {
@@ -128,7 +129,9 @@ struct ConferenceCache {
   std::vector<int32_t> blocks;  // the readable records' header blocks, in index order
   int32_t skipped = 0;          // records that name no message
   std::size_t written = 0;      // records whose cache line is built
-  std::string pending;          // built lines not yet in the file
+  char* slice = nullptr;        // its part of the builder's memory for lines
+  std::size_t sliceSize = 0;
+  std::size_t pending = 0;      // bytes of built lines in the slice, not yet in the file
   bool started = false;         // the file has been created
 };
 
@@ -214,6 +217,8 @@ class CacheBuilder {
       : caches_(caches), messages_(packetState().Packet.MessagesFile) {}
 
   bool build() {
+    PrefaultedBuffer memory(shareMemory());
+    assignSlices(memory.data());
     const int32_t window = SequentialHeaderReader::kDefaultWindow;
     const int32_t lastBlock = BlockCount(messages_);
     std::vector<std::vector<std::size_t>> buckets(
@@ -239,7 +244,7 @@ class CacheBuilder {
           buckets[bucketOf(cache.blocks[cache.written])].push_back(i);
       }
       if (!waiting.empty()) showProgress(caches_[waiting.back()]);
-      if (pendingBytes_ >= kPendingLimit && !flush(false)) return false;
+      if (failed_) return false;
     }
     for (std::size_t i : unordered) {
       SequentialHeaderReader oneByOne(messages_, 1);
@@ -248,35 +253,61 @@ class CacheBuilder {
         addLine(cache, oneByOne, cache.blocks[cache.written]);
         if (cache.written % 1024 == 0) showProgress(cache);
       }
-      if (pendingBytes_ >= kPendingLimit && !flush(false)) return false;
+      if (failed_) return false;
     }
-    return flush(true);
+    for (ConferenceCache& cache : caches_)
+      if ((cache.pending > 0 || !cache.started) && !writeOut(cache)) return false;
+    return true;
   }
 
  private:
-  void addLine(ConferenceCache& cache, SequentialHeaderReader& headers, int32_t block) {
-    QwkHeader header;
-    if (!headers.read(block, header)) header = BlankHeader();
-    if (cache.pending.capacity() == 0)
-      cache.pending.reserve(std::min<std::size_t>(cache.blocks.size() - cache.written, 4096) *
-                            kTypicalLineBytes);
-    const std::size_t before = cache.pending.size();
-    AppendListLine(cache.pending, header);
-    pendingBytes_ += cache.pending.size() - before;
-    ++cache.written;
-    ++done_;
+  // Every conference's share of the memory for lines: all its lines when
+  // they fit in kPendingLimit together, else a part in proportion, of at
+  // least one line.
+  std::size_t shareMemory() {
+    uint64_t wanted = 0;
+    for (const ConferenceCache& cache : caches_) wanted += cache.blocks.size() * kLineBytes;
+    std::size_t total = 0;
+    for (ConferenceCache& cache : caches_) {
+      const uint64_t all = cache.blocks.size() * kLineBytes;
+      uint64_t share = wanted <= kPendingLimit ? all : all * kPendingLimit / wanted;
+      share = share / kLineBytes * kLineBytes;
+      if (!cache.blocks.empty()) share = std::max<uint64_t>(share, kLineBytes);
+      cache.sliceSize = static_cast<std::size_t>(share);
+      total += cache.sliceSize;
+    }
+    return total;
   }
 
-  // Writes the pending lines; at the end every cache is written, also an
-  // empty one.
-  bool flush(bool last) {
+  void assignSlices(char* memory) {
     for (ConferenceCache& cache : caches_) {
-      if (cache.pending.empty() && (cache.started || !last)) continue;
-      if (!WriteCacheText(cache.cachePath, cache.pending, cache.started)) return false;
-      cache.started = true;
-      cache.pending = std::string();
+      cache.slice = memory;
+      memory += cache.sliceSize;
     }
-    pendingBytes_ = 0;
+  }
+
+  void addLine(ConferenceCache& cache, SequentialHeaderReader& headers, int32_t block) {
+    ++cache.written;
+    ++done_;
+    if (failed_) return;  // a write failed: the rest is only counted off
+    if (cache.pending + kLineBytes > cache.sliceSize && !writeOut(cache)) {
+      failed_ = true;
+      return;
+    }
+    QwkHeader header;
+    if (!headers.read(block, header)) header = BlankHeader();
+    char* end = WriteListLine(cache.slice + cache.pending, header);
+    cache.pending = static_cast<std::size_t>(end - cache.slice);
+  }
+
+  // Writes the conference's built lines (creating its file the first time,
+  // also when there are none) and empties its part of the memory.
+  bool writeOut(ConferenceCache& cache) {
+    if (!WriteCacheText(cache.cachePath, std::string_view(cache.slice, cache.pending),
+                        cache.started))
+      return false;
+    cache.started = true;
+    cache.pending = 0;
     return true;
   }
 
@@ -297,7 +328,7 @@ class CacheBuilder {
 
   std::vector<ConferenceCache>& caches_;
   const BlockFile& messages_;
-  std::size_t pendingBytes_ = 0;
+  bool failed_ = false;
   int64_t done_ = 0;
   int lastTotal_ = -1;
 };
@@ -305,10 +336,8 @@ class CacheBuilder {
 }  // namespace
 
 std::string BuildListLine(const QwkHeader& header) {
-  std::string line;
-  line.reserve(kFullLineLength);
-  AppendListFields(line, header);
-  return line;
+  char line[kFullLineLength];
+  return std::string(line, WriteListFields(line, header));
 }
 
 std::string ListCachePath(const std::string& conference) {

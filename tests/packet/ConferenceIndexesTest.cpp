@@ -235,6 +235,23 @@ TEST_F(ConferenceIndexes, CachesFollowTheOrderOfTheirIndexes) {
   EXPECT_EQ(subjects("personal"), (Lines{"C"}));
 }
 
+// Cache lines are held in a bounded amount of memory: a conference with
+// more lines than fit is written out in parts, none lost or doubled.
+TEST_F(ConferenceIndexes, ACacheLargerThanItsMemoryIsWrittenInParts) {
+  builder::Packet packet = BoardWith({Msg(1, "Same"), Msg(2, "Other")});
+  const std::string record = GeneratedFile(packet, "001.NDX");
+  std::string many;
+  for (int i = 0; i < 200000; ++i) many += record;  // 17 MB of lines
+  packet.extraFiles = {{"001.NDX", many, {}}};
+
+  ASSERT_TRUE(open(packet));
+  const Lines lines = subjects("001");
+  EXPECT_EQ(lines.size(), 200000u);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Same"), 200000);
+  EXPECT_EQ(fs::file_size(ListCachePath("001")), 200000u * 87);
+  EXPECT_EQ(subjects("002"), (Lines{"Other"}));
+}
+
 // Each field ends at its first NUL byte, and what follows moves left.
 TEST(ListLines, FieldsEndAtTheirFirstNulByte) {
   QwkHeader header = BlankHeader();
