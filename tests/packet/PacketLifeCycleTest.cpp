@@ -413,6 +413,7 @@ TEST_F(PacketLifeCycle, AFailedAutomaticExtractionIsReportedAndTheOpenGoesOn) {
   const fs::path blocked = test::tempDir() / "not-a-folder";
   test::writeFileBytes(blocked, "file");
   packetState().Settings.AttachedDir = blocked.string();
+  test::messages().expect(MsgResult::Ok, "Could not extract MODEM.TXT");
   test::messages().expect(MsgResult::Ok,
                           "Error occurred trying to auto extract attached files. OvrikZipper's "
                           "thread may have been busy. Please use Attached file manager.");
