@@ -68,6 +68,8 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
   return true;
 }
 
+double MiB(int64_t kib) { return static_cast<double>(kib) / 1024.0; }
+
 // Milliseconds with one decimal: the list figures are a few milliseconds.
 std::string Millis(double seconds) {
   char text[32];
