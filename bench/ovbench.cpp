@@ -1,8 +1,11 @@
-// ovbench: opens, posts to and closes large generated packets and times each
-// step against Info-ZIP unzip/zip on the same data, in the same process; and
-// pages through the biggest conference in the message viewer against reading
-// the same messages from messages.dat directly; and opens that conference's
-// message list window against reading its list cache once.
+// ovbench: times the reader's start-up against a bare Qt program; opens
+// large generated packets and times each open against the
+// bare extraction of the same packet with the project's own zip library and
+// against Info-ZIP unzip; posts replies and times the close that writes the
+// reply packet against zip; pages through the biggest conference in the
+// message viewer against reading the same messages from messages.dat
+// directly; and opens that conference's message list window against reading
+// its list cache once. Each section lives in a file of its own.
 //
 //   ovbench [--runs N] [--strict] [--only startup|viewer]
 //
@@ -20,10 +23,10 @@
 #include <string>
 #include <thread>
 
-#include "bench/BenchReport.h"
+#include "bench/BenchContext.h"
 #include "bench/BenchSupport.h"
-#include "bench/BenchWorld.h"
-#include "bench/EngineRuns.h"
+#include "bench/CloseBench.h"
+#include "bench/OpenBench.h"
 #include "bench/MsgListRuns.h"
 #include "bench/SearchRuns.h"
 #include "bench/StartUpRuns.h"
@@ -40,43 +43,16 @@ using namespace ov::bench;
 
 namespace {
 
-constexpr int kReplies = 1000;
-constexpr double kOpenBudget = 2.0;
-constexpr double kOpenAim = 1.3;
-constexpr double kCloseBudget = 1.5;
-constexpr double kGrowthBudget = 2.2;
-constexpr double kPeakBudgetMiB = 64;
 constexpr int kViewedMessages = 1000;
 constexpr double kMsgListBudget = 3.0;
 constexpr double kSearchBudget = 1.5;
 constexpr double kSearchPeakBudgetMiB = 16;
 
-struct Options {
-  int runs = 3;
-  bool strict = false;
-  std::string only;  // one group of runs: "startup" or "viewer"
-};
-
-struct PacketCase {
-  const char* label;
-  const char* folder;  // below the packets folder
-  uint32_t messages;
-  uint32_t conferences;
-};
-
-// A: an ordinary large packet; C: many small conferences (per-conference
-// cost); B/2 and B: one big conference, for the growth from 100,000 to
-// 200,000 messages and the memory of the biggest open.
-constexpr PacketCase kCaseA{"A", "A", 20000, 20};
-constexpr PacketCase kCaseC{"C", "C", 20000, 2000};
-constexpr PacketCase kCaseHalfB{"B/2", "B-half", 100000, 1};
-constexpr PacketCase kCaseB{"B", "B", 200000, 1};
-
 class RunFailed : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-bool ParseOptions(int argc, char** argv, Options& options) {
+bool ParseOptions(int argc, char** argv, BenchOptions& options) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--strict") == 0) {
       options.strict = true;
@@ -92,15 +68,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
-std::string Grouped(uint32_t number) {
-  const std::string digits = std::to_string(number);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
+double MiB(int64_t kib) { return static_cast<double>(kib) / 1024.0; }
 
 // Milliseconds with one decimal: the list figures are a few milliseconds.
 std::string Millis(double seconds) {
@@ -109,41 +77,37 @@ std::string Millis(double seconds) {
   return text;
 }
 
-double MiB(int64_t kib) { return static_cast<double>(kib) / 1024.0; }
-
+// The viewer, message list and search sections, on the biggest conference.
 class BenchRun {
  public:
-  BenchRun(const Options& options, const fs::path& root) : options_(options), world_(root) {}
+  explicit BenchRun(BenchContext& context)
+      : context_(context), options_(context.options()), world_(context.world()),
+        report_(context.report()) {}
 
   bool run() {
     printMachine();
     if (options_.only.empty() || options_.only == "startup")
       ReportStartUp(report_, MeasureStartUp(world_, options_.runs), how());
     if (options_.only == "viewer") {
-      const fs::path b = generate(kCaseB);
-      measureViewer(kCaseB, b);
-      fs::remove_all(b.parent_path());
+      measureViewer(kCaseBig, context_.packet(kCaseBig));
+      context_.drop(kCaseBig);
     }
     if (!options_.only.empty()) return report_.printVerdicts();
-    const fs::path a = generate(kCaseA);
-    measureOpen(kCaseA, a);
-    measureReplies(a);
-    fs::remove_all(a.parent_path());
-    measureFreshPacket(kCaseC);
-    const OpenFigures half = measureFreshPacket(kCaseHalfB);
-    const fs::path b = generate(kCaseB);
-    const OpenFigures full = measureOpen(kCaseB, b);
-    measureViewer(kCaseB, b);
-    measureMsgList(kCaseB, b);
-    measureSearch(kCaseB, b);
-    fs::remove_all(b.parent_path());
-    reportGrowth(half, full);
-    reportPeak(full);
+    RunOpenBench(context_);
+    RunCloseBench(context_);
+    context_.drop(kCaseQwke);
+    const fs::path b = context_.packet(kCaseBig);
+    report_.note("\n== The viewer, the message list and the search on packet " +
+                 std::string(kCaseBig.label));
+    measureViewer(kCaseBig, b);
+    measureMsgList(kCaseBig, b);
+    measureSearch(kCaseBig, b);
+    context_.drop(kCaseBig);
     return report_.printVerdicts();
   }
 
  private:
-  std::string how() const { return "best of " + std::to_string(options_.runs) + " runs"; }
+  std::string how() const { return context_.how(); }
 
   void printMachine() {
     const std::string build = *OVBENCH_BUILD_TYPE ? OVBENCH_BUILD_TYPE : "unspecified";
@@ -151,70 +115,6 @@ class BenchRun {
                  " cores; build type: " + build + "; every time is the " + how() +
                  ", engine and reference taking turns");
     if (build != "Release") report_.note("warning: benchmarks are meant for a Release build");
-  }
-
-  fs::path generate(const PacketCase& packetCase) {
-    const fs::path folder = world_.packets() / packetCase.folder;
-    fs::create_directories(folder);
-    const fs::path qwk = folder / "BENCH.QWK";
-    ov::builder::GeneratedPacket generated;
-    const double seconds = SecondsOf([&] {
-      generated = ov::builder::writeGeneratedQwk(
-          {.messages = packetCase.messages, .conferences = packetCase.conferences, .seed = 1}, qwk);
-    });
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "\n[%s] %s messages in %s conference(s): messages.dat %s, packet %s, "
-                  "generated in %.1f s",
-                  packetCase.label, Grouped(generated.messages).c_str(),
-                  Grouped(packetCase.conferences).c_str(),
-                  SizeText(generated.messagesDatBytes).c_str(), SizeText(FileBytes(qwk)).c_str(),
-                  seconds);
-    report_.note(line);
-    return qwk;
-  }
-
-  // Generates the packet, measures its open and removes it again: the big
-  // ones need not share the disk.
-  OpenFigures measureFreshPacket(const PacketCase& packetCase) {
-    const fs::path qwk = generate(packetCase);
-    const OpenFigures figures = measureOpen(packetCase, qwk);
-    fs::remove_all(qwk.parent_path());
-    return figures;
-  }
-
-  OpenFigures measureOpen(const PacketCase& packetCase, const fs::path& qwk) {
-    const std::string label = packetCase.label;
-    const OpenFigures figures = MeasureOpen(world_, qwk, options_.runs);
-    if (!figures.ok) throw RunFailed("opening or unzipping packet " + label + " failed");
-    report_.seconds("open " + label + " (OpenPacket)", figures.openSeconds, how());
-    report_.seconds("unzip " + label + " (unzip -qq -o)", figures.unzipSeconds, how());
-    const double ratio = figures.openSeconds / figures.unzipSeconds;
-    const bool budgeted = label != kCaseHalfB.label;
-    report_.ratio("open/unzip " + label, ratio,
-                  budgeted ? "budget < 2.0x, aim 1.3x" : "no budget of its own");
-    if (budgeted) report_.budget("open " + label + " vs unzip", ratio, kOpenBudget, "x");
-    if (budgeted && ratio >= kOpenAim) report_.note("  (above the aim of 1.3x)");
-    report_.mebibytes("peak resident above start, open " + label,
-                      MiB(figures.peakAboveStartKiB),
-                      figures.peakWasReset ? "VmHWM reset before the open, highest run"
-                                           : "VmHWM could not be reset: whole-process peak");
-    return figures;
-  }
-
-  void measureReplies(const fs::path& qwk) {
-    const ReplyFigures figures = MeasureReplies(world_, qwk, kReplies, options_.runs);
-    if (!figures.ok) throw RunFailed("posting or closing on packet A failed");
-    const std::string count = Grouped(static_cast<uint32_t>(figures.replies));
-    report_.seconds("posting " + count + " replies on A (PostReply)", figures.postSeconds, how());
-    report_.note("reply file " + SizeText(figures.replyFileBytes) + ", reply packet " +
-                 SizeText(figures.replyPacketBytes));
-    report_.seconds("close A with " + count + " replies (ClosePacket)", figures.closeSeconds,
-                    how());
-    report_.seconds("zip of the same reply file (zip -q -j)", figures.zipSeconds, how());
-    const double ratio = figures.closeSeconds / figures.zipSeconds;
-    report_.ratio("close/zip", ratio, "budget < 1.5x");
-    report_.budget("close vs zip", ratio, kCloseBudget, "x");
   }
 
   void measureViewer(const PacketCase& packetCase, const fs::path& qwk) {
@@ -271,27 +171,10 @@ class BenchRun {
                    MiB(figures.peakAboveOpenKiB), kSearchPeakBudgetMiB, " MiB");
   }
 
-  void reportGrowth(const OpenFigures& half, const OpenFigures& full) {
-    const double growth = full.openSeconds / half.openSeconds;
-    report_.ratio("growth open B / open B/2 (200,000 vs 100,000 messages)", growth,
-                  "budget <= 2.2x");
-    report_.ratio("growth unzip B / unzip B/2 (reference)", full.unzipSeconds / half.unzipSeconds);
-    report_.budget("open growth for 2x the messages", growth, kGrowthBudget, "x", true);
-  }
-
-  void reportPeak(const OpenFigures& full) {
-    const std::string name = "peak resident above start, open B";
-    if (full.peakAboveStartKiB < 0) {
-      report_.unmeasured(name, "no /proc/self/status");
-      return;
-    }
-    report_.budget(name + (full.peakWasReset ? "" : " (VmHWM not reset)"),
-                   MiB(full.peakAboveStartKiB), kPeakBudgetMiB, " MiB");
-  }
-
-  Options options_;
-  BenchWorld world_;
-  BenchReport report_;
+  BenchContext& context_;
+  const BenchOptions& options_;
+  BenchWorld& world_;
+  BenchReport& report_;
 };
 
 }  // namespace
@@ -302,7 +185,7 @@ int main(int argc, char** argv) {
   // which the application object knows.
   QApplication app(argc, argv);
   ov::installDesktopServices();
-  Options options;
+  BenchOptions options;
   if (!ParseOptions(argc, argv, options)) return 2;
   QTemporaryDir root(QDir::tempPath() + "/ovbench-XXXXXX");
   if (!root.isValid()) {
@@ -310,8 +193,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    BenchRun run(options, root.path().toStdString());
-    const bool allPassed = run.run();
+    BenchContext context(options, root.path().toStdString());
+    const bool allPassed = BenchRun(context).run();
     return options.strict && !allPassed ? 1 : 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ovbench: %s\n", error.what());

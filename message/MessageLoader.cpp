@@ -34,6 +34,19 @@ bool IsControlLine(std::string_view line) {
   return (!line.empty() && line[0] == kKludgeMark) || (line.size() > 1 && line[1] == '@');
 }
 
+bool IsLineEnd(char c) { return c == kCr || c == kLf || static_cast<uint8_t>(c) == kQwkLineEnd; }
+
+// The text after a body's last 0xE3. The blank or NUL filling of the last
+// block after a line end is no text, whatever ends the lines (boards that
+// send Unix or UTF-8 text end them with LF or CR LF); a last line without
+// a line end is kept whole.
+std::string_view WithoutPadding(std::string_view rest) {
+  std::size_t end = rest.size();
+  while (end > 0 && (rest[end - 1] == ' ' || rest[end - 1] == '\0')) --end;
+  if (end == 0 || IsLineEnd(rest[end - 1])) return rest.substr(0, end);
+  return rest;
+}
+
 // Splits at CR, LF and CR LF; a final line end does not start another line.
 std::vector<std::string> SplitDisplayLines(std::string_view bytes) {
   std::vector<std::string> lines;
@@ -100,8 +113,7 @@ MessageText BodyLines(std::string_view body, bool killed) {
     display += kCr;
     lineStart = i + 1;
   }
-  const std::string_view rest = body.substr(lineStart);
-  if (rest.find_first_not_of(' ') != std::string_view::npos) display.append(rest);
+  display.append(WithoutPadding(body.substr(lineStart)));
   text.lines = SplitDisplayLines(display);
   return text;
 }
@@ -117,15 +129,25 @@ QwkeBodyFields ApplyQwkeHeaderLines(std::vector<std::string>& lines, bool delete
                                         {"From:", 6, &fields.from},
                                         {"Subject:", 9, &fields.subject},
                                         {"Date:", 0, nullptr}}};
-  const std::size_t scan = std::min<std::size_t>(kQwkeHeaderLineScan, lines.size());
-  for (std::size_t i = 0; i < scan; ++i) {
+  // Only the leading header lines count: the scan ends at the first line
+  // that is none of them, so that a "From:" further down (a forwarded
+  // mail) stays text. A deleted line's successor moves up and is looked at
+  // for every kind in turn.
+  std::size_t i = 0;
+  for (int looked = 0; looked < kQwkeHeaderLineScan && i < lines.size(); ++looked) {
+    bool matched = false;
     for (const Label& label : labels) {
-      if (i >= lines.size()) return fields;
       std::string ignored;
-      if (!TakeLabelledLine(lines[i], label.text, label.skip, label.value ? *label.value : ignored))
-        continue;
-      if (deleteLines) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+      if (TakeLabelledLine(lines[i], label.text, label.skip, label.value ? *label.value : ignored)) {
+        matched = true;
+        break;
+      }
     }
+    if (!matched) break;
+    if (deleteLines)
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
   }
   return fields;
 }

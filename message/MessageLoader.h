@@ -42,8 +42,8 @@ struct MessageText {
 // The display lines of a body as stored in its text blocks (lines ended by
 // 0xE3), behind the killed banner when killed is set. Every 0xE3, CR, LF and
 // CR LF ends a line. A line of control information (starting with 0x01) is
-// shown without that byte. The blank filling after the last line end is
-// dropped.
+// shown without that byte. The blank or NUL filling after the last line end
+// (0xE3, CR or LF) is dropped.
 MessageText BodyLines(std::string_view body, bool killed);
 
 // The long To, From and Subject that a QWKE body carries in its first lines;
@@ -54,8 +54,10 @@ struct QwkeBodyFields {
   std::string subject = " ";
 };
 
-// Takes the "To:", "From:" and "Subject:" lines out of the first lines of
-// the body; with deleteLines they are removed, with "Date:" lines too.
+// Takes the "To:", "From:" and "Subject:" lines out of the leading lines of
+// the body, in any order; with deleteLines they are removed, with "Date:"
+// lines too. The scan ends at the first line that is none of them (and
+// after kQwkeHeaderLineScan lines).
 QwkeBodyFields ApplyQwkeHeaderLines(std::vector<std::string>& lines, bool deleteLines);
 
 // True for the with-mail list line of the Replies pseudo-conference.

@@ -118,9 +118,11 @@ void ReadConferencePairs(TextLineReader& reader, int32_t highestIndex, const std
 
     const auto number = ConferenceNumber(*numberLine);
     if (!number) continue;  // not a conference number: neither listed nor used in a name
-    if (withIndex.contains(Pad3(RemoveBlanks(*numberLine))) &&
-        listedWithMail.insert(*number).second)
-      packet.MailConferences.push_back(MailConferenceLine(*numberLine, nameLine));
+    // Index files are named by the number ("007.ndx"), whatever zeros the
+    // number line carries.
+    const std::string numberText = std::to_string(*number);
+    if (withIndex.contains(Pad3(numberText)) && listedWithMail.insert(*number).second)
+      packet.MailConferences.push_back(MailConferenceLine(numberText, nameLine));
     AddAllConferenceLine(packet.AllConferences, *numberLine + " " + nameLine);
   }
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "packet/DecimalText.h"
 #include "packet/FileNames.h"
 #include "packet/PacketState.h"
 #include "platform/MessageService.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int kExponentBias = 129;
 constexpr int kFractionBits = 23;
 constexpr uint32_t kHiddenBit = 1u << kFractionBits;
+constexpr int32_t kMaxConferenceIndex = 65535;  // the 16-bit number of every header
 
 void ReportUnreadable(const std::string& fileName) { showError("Could not read file " + fileName); }
 
@@ -113,18 +115,25 @@ std::optional<int32_t> MbfToBlock(const MbfSingle& mbf) {
 
 bool IndexFile::load(const std::string& path) {
   bytes_.clear();
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  // One read of the whole file: an index is read for every conference open.
-  bytes_.resize(static_cast<std::size_t>(fs::file_size(path, error)));
-  const std::size_t read = error ? 0 : std::fread(bytes_.data(), 1, bytes_.size(), file);
-  const bool ok = !error && !std::ferror(file);
-  std::fclose(file);
-  bytes_.resize(read);
-  if (!ok) bytes_.clear();
-  return ok;
+  // One open and one read of the whole file: an index is read for every
+  // conference at every open and whenever a conference is shown.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  uint64_t size = 0;
+  if (!fd.ok() || !RegularFileSize(fd.get(), size)) return false;
+  bytes_.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < bytes_.size()) {
+    const ssize_t n = ::read(fd.get(), bytes_.data() + got, bytes_.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes_.clear();
+      return false;
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    got += static_cast<std::size_t>(n);
+  }
+  bytes_.resize(got);
+  return true;
 }
 
 int32_t IndexFile::count() const { return RecordsIn(bytes_.size()); }
@@ -149,6 +158,29 @@ bool ReadIndexFile(const std::string& fileName, IndexFile& index) {
   if (index.load(fileName)) return true;
   ReportUnreadable(fileName);
   return false;
+}
+
+bool RewriteIndexFile(const std::string& fileName, std::string_view records) {
+  Fd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd.ok() ||
+      !WriteAll(fd.get(), reinterpret_cast<const uint8_t*>(records.data()), records.size(), 0)) {
+    showError("Could not write file " + fileName);
+    return false;
+  }
+  return true;
+}
+
+std::string ConferenceIndexName(int32_t conference) {
+  return Pad3(std::to_string(conference)) + ".ndx";
+}
+
+std::optional<int32_t> ConferenceOfIndexName(std::string_view fileName) {
+  constexpr std::string_view kExtension = ".ndx";
+  if (fileName.size() <= kExtension.size()) return std::nullopt;
+  const std::string name = LowerCase(std::string(fileName));
+  if (!name.ends_with(kExtension)) return std::nullopt;
+  return ParseUnsigned(std::string_view(name).substr(0, name.size() - kExtension.size()),
+                       kMaxConferenceIndex);
 }
 
 int32_t ReadIndexEntry(const std::string& fileName, int32_t record) {

@@ -52,6 +52,17 @@ class IndexFile {
 
 // As IndexFile::load, showing "Could not read file <name>" on failure.
 bool ReadIndexFile(const std::string& fileName, IndexFile& index);
+// Replaces the file's records with the given bytes (whole 5-byte records);
+// "Could not write file <name>" and false when that fails.
+bool RewriteIndexFile(const std::string& fileName, std::string_view records);
+
+// "001.ndx", "1234.ndx": the name of a conference's index in the work
+// folder, the number zero-padded to three digits.
+std::string ConferenceIndexName(int32_t conference);
+// The conference an index file's name stands for, whatever its case and its
+// zero padding ("7.NDX", "007.ndx" and "0007.ndx" all stand for 7); nothing
+// for other names ("Personal.ndx") and numbers past 65535.
+std::optional<int32_t> ConferenceOfIndexName(std::string_view fileName);
 
 // The block number of record i (1-based) of the file, read from the record
 // itself; 0 when i is outside the file or names no valid block. A file that

@@ -12,12 +12,18 @@ namespace ov {
 // TAB, Subject (25); each field ends at its first NUL byte.
 std::string BuildListLine(const QwkHeader& header);
 
-// Writes <nnn>.lst for every conference with mail, with progress. False
-// when an index record names no header inside messages.dat.
+// Writes <nnn>.lst for every conference with mail, one line per index
+// record that names a message, reading each header once, with progress.
+// Records that name no message are skipped and taken out of the work
+// folder's index, so that line i and record i stay one message; a run of
+// them ends the index. The user is told once how many were skipped in
+// which conference. False, after "Could not write file <name>", when a
+// cache or index cannot be written.
 bool CacheMessageLists();
-// Writes search.lst from search.ndx.
+// Writes search.lst from search.ndx and replies.lst from replies.ndx (the
+// reader's own indexes: one line per record); a failed write is reported
+// with the file's name. The second refreshes the conference list.
 void CacheSearchList();
-// Writes replies.lst from replies.ndx and refreshes the conference list.
 void CacheRepliesList();
 
 // The cache file of a conference line's first word ("001", "Personal", ...).

@@ -10,7 +10,9 @@
 #include "components/NameSanitizer.h"
 #include "components/ShellFileHelpers.h"
 #include "packet/AttachedFiles.h"
+#include "packet/ConferenceIndexes.h"
 #include "packet/ControlDat.h"
+#include "packet/DecimalText.h"
 #include "packet/DoorId.h"
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
@@ -185,27 +187,26 @@ void AddUnlistedIndexedConferences() {
   std::error_code error;
   for (fs::directory_iterator it(state.Settings.WorkDir, error), end; !error && it != end;
        it.increment(error)) {
-    const fs::path name = it->path().filename();
-    if (LowerCase(name.extension().string()) != ".ndx") continue;
-    const std::string stem = name.stem().string();
-    if (stem.empty() || stem.size() > 5 ||
-        stem.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    numbers.push_back(std::stoi(stem));
+    if (const auto number = ConferenceOfIndexName(it->path().filename().string()))
+      numbers.push_back(*number);
   }
   std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   // Looked up once per index file: a packet may have thousands of both.
   std::unordered_set<std::string> listedWords;
   for (const auto& line : state.Packet.MailConferences) listedWords.insert(FirstWord(line));
+  std::unordered_set<int32_t> allNumbers;
+  for (const auto& line : state.Packet.AllConferences) {
+    if (const auto number = ParseUnsigned(RemoveBlanks(FirstWord(TrimLeftCh(line, ' '))),
+                                          kMaxConferenceNumber))
+      allNumbers.insert(*number);
+  }
   for (int32_t number : numbers) {
-    const std::string padded = (number < 100 ? std::string(number < 10 ? "00" : "0") : "") +
-                               std::to_string(number);
-    if (listedWords.contains(padded) || number > kMaxConferenceNumber) continue;
-    const std::string name = "Conference " + std::to_string(number);
-    state.Packet.MailConferences.push_back(MailConferenceLine(std::to_string(number), name));
-    listedWords.insert(FirstWord(state.Packet.MailConferences.back()));  // "5.ndx" beside "005.ndx"
-    if (FindConference(number).empty())
-      state.Packet.AllConferences.push_back(std::to_string(number) + " " + name);
+    const std::string text = std::to_string(number);
+    if (listedWords.contains(Pad3(text))) continue;
+    const std::string name = "Conference " + text;
+    state.Packet.MailConferences.push_back(MailConferenceLine(text, name));
+    if (!allNumbers.contains(number)) state.Packet.AllConferences.push_back(text + " " + name);
   }
 }
 
@@ -217,10 +218,9 @@ bool ReadBoardFiles(const std::string& path) {
   return true;
 }
 
-// Every index record of the packet must name a header inside messages.dat:
-// a packet whose index points elsewhere is damaged.
-bool CacheLists(const std::string& path) {
-  if (!CacheMessageLists()) return FailOpen(CorruptedMessage(path));
+// A cache or index that cannot be written has been reported by name.
+bool CacheLists() {
+  if (!CacheMessageLists()) return FailOpen();
   return true;
 }
 
@@ -237,20 +237,23 @@ bool ReplaceExistingAttachment(const std::string& packet, const std::string& tar
   return askYesNo(question);
 }
 
-void AutoExtractOne(const std::string& packet, const std::string& name) {
+// False when the entry was found but could not be extracted (or, when so
+// set, removed from the packet afterwards).
+bool AutoExtractOne(const std::string& packet, const std::string& name) {
   PacketState& state = packetState();
   std::string sizeText, dateText;
-  if (!GetArchiveEntryInfo(packet, name, sizeText, 255, dateText, 255)) return;
+  if (!GetArchiveEntryInfo(packet, name, sizeText, 255, dateText, 255)) return true;
   progressView().setCaption("Attached File");
   progressView().setPrompt(Cp437ToUtf8(name));
   const std::string target = (fs::path(state.Settings.AttachedDir) / name).string();
   std::error_code error;
-  if (fs::exists(target, error) && !ReplaceExistingAttachment(packet, target, name)) return;
+  if (fs::exists(target, error) && !ReplaceExistingAttachment(packet, target, name)) return true;
   BusyCursor busy;
-  if (!ExtractAttachedEntry(packet, name, state.Settings.AttachedDir)) return;
+  if (!ExtractAttachedEntry(packet, name, state.Settings.AttachedDir)) return false;
   // The entry leaves the packet only once its file is safely out.
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kAutoDeleteAttached, false))
-    DeleteAttachedEntry(packet, name);
+    return DeleteAttachedEntry(packet, name);
+  return true;
 }
 
 }  // namespace
@@ -304,10 +307,18 @@ void ExtractAttachedFiles(const std::string& packetFile) {
   state.Packet.Downloads = DownloadList{};
   LoadAttachedFiles();
   if (state.Settings.AutoExtractAttached) {
+    bool allExtracted = true;
     for (int i = 0; i < state.Packet.AttachedFileCount; ++i)
-      AutoExtractOne(packetFile, state.Packet.AttachedFiles[static_cast<std::size_t>(i)].FileName);
+      allExtracted &= AutoExtractOne(
+          packetFile, state.Packet.AttachedFiles[static_cast<std::size_t>(i)].FileName);
     for (int i = 0; i < state.Packet.Downloads.Count; ++i)
-      AutoExtractOne(packetFile, state.Packet.Downloads.Names[static_cast<std::size_t>(i)]);
+      allExtracted &=
+          AutoExtractOne(packetFile, state.Packet.Downloads.Names[static_cast<std::size_t>(i)]);
+    // The open goes on: the files can still be taken out by hand.
+    if (!allExtracted)
+      showError(
+          "Error occurred trying to auto extract attached files. OvrikZipper's thread may have "
+          "been busy. Please use Attached file manager.");
   }
   Repaint();
   letPendingEventsRun();
@@ -334,7 +345,8 @@ bool OpenPacket(const std::string& packetFile) {
     return FailOpen("Packet corrupted! Could not read control.dat");
   }
   if (!MessagesFilePresent()) return FailOpen(CorruptedMessage(packetFile));
-  if (!ReadBoardFiles(packetFile) || !CacheLists(packetFile)) return false;
+  if (!PrepareConferenceIndexes(state.Settings.WorkDir)) return FailOpen();
+  if (!ReadBoardFiles(packetFile) || !CacheLists()) return false;
   state.Packet.PacketFileName = packetFile;
   SaveBoardFiles();
   state.Position.CurrentConference = 1;
@@ -372,7 +384,7 @@ bool OpenReplyPacket(const std::string& replyFile) {
   // The reply file carries the name the packet was given, in the board's
   // own spelling when the two differ only in case.
   if (UpperCase(state.Packet.BbsId) != UpperCase(bbsId)) state.Packet.BbsId = bbsId;
-  if (!CacheLists(replyFile)) return false;
+  if (!CacheLists()) return false;
   state.Packet.PacketFileName = replyFile;
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
@@ -397,7 +409,7 @@ bool StartNewReplyPacket(const std::string& bbsId) {
   state.Packet.QwkeMode = WorkFileExists("toreader.ext");
   if (!ReadBoardFiles(state.Packet.ZipFileName)) return false;
   state.Packet.BbsId = id;
-  if (!CacheLists(state.Packet.ZipFileName)) return false;
+  if (!CacheLists()) return false;
   state.Packet.PacketFileName = state.Packet.ZipFileName;
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;

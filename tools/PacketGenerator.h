@@ -11,10 +11,20 @@
 
 namespace ov::builder {
 
+// How the conferences' messages lie in messages.dat.
+enum class Layout {
+  Grouped,      // each conference's messages together, conference after conference
+  Interleaved,  // message i in conference i mod N, as mail arrives at a board
+};
+
 struct GeneratorOptions {
   uint32_t messages = 20000;
   uint32_t conferences = 10;  // numbered from 0, at most 65536
   uint64_t seed = 1;
+  Layout layout = Layout::Grouped;
+  // A QWKE packet: toreader.ext, and every fifth message carries a long
+  // subject in "To:", "From:" and "Subject:" lines at the top of its text.
+  bool qwke = true;
 };
 
 struct GeneratedPacket {
@@ -26,9 +36,10 @@ struct GeneratedPacket {
 };
 
 // Writes the packet's files into the folder: a board, the conferences (each
-// with an AREA line in toreader.ext), door.id, and the messages grouped by
-// conference, a few addressed to the user (PERSONAL.NDX), many of them
-// replies with quoted lines; about 500 bytes of messages.dat per message.
+// with an AREA line in toreader.ext for a QWKE packet), door.id, and the
+// messages in the given layout, a few addressed to the user (PERSONAL.NDX,
+// scattered through the file), many of them replies with quoted lines;
+// about 500 bytes of messages.dat per message.
 // Throws BuildError on a write failure or options out of range.
 GeneratedPacket generatePacket(const GeneratorOptions& options, const std::filesystem::path& folder,
                                NameCase names = NameCase::Upper);

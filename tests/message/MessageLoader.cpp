@@ -139,6 +139,27 @@ TEST(MessageLoaderLines, EveryLineEndBreaksALine) {
   EXPECT_EQ(BodyLines(body, false).lines, expected);
 }
 
+// The filling of a body's last block after its last line end is no text,
+// whatever ends the lines.
+TEST(MessageLoaderLines, PaddingAfterTheLastLineEndIsNoText) {
+  struct Case {
+    const char* name;
+    std::string body;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"CR LF then blanks", "one\r\ntwo\r\n" + std::string(40, ' '), {"one", "two"}},
+      {"LF then blanks", "one\ntwo\n" + std::string(40, ' '), {"one", "two"}},
+      {"0xE3 then NULs", "one\xE3two\xE3" + std::string(40, '\0'), {"one", "two"}},
+      {"LF then NULs and blanks", "one\n" + std::string(9, '\0') + "   ", {"one"}},
+      {"last line without a line end keeps its blanks", "one\ntwo  ", {"one", "two  "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BodyLines(c.body, false).lines, c.lines);
+  }
+}
+
 TEST(MessageLoaderLines, ForwardedAuthor) {
   struct Case {
     const char* line;
@@ -195,6 +216,18 @@ TEST(MessageLoaderLines, QwkeHeaderLines) {
       {"label at the third position", {"  To: Bob", "Body"}, true, {"Bob", " ", " "}, {"Body"}},
       {"label at the fourth position", {"   To: Bob"}, true, {" ", " ", " "}, {"   To: Bob"}},
       {"label alone", {"Subject:"}, true, {" ", " ", ""}, {}},
+      {"the line that moves up is looked at for every kind",
+       {"From: Sender Name", "To: " + longTo, "Body"},
+       true,
+       {longTo, "Sender Name", " "},
+       {"Body"}},
+      {"any order", {"Subject: S", "Date: d", "From: F", "To: T", "Body"}, true, {"T", "F", "S"},
+       {"Body"}},
+      {"a From further down stays text",
+       {"To: Bob", "Forwarded below:", "From: Someone Else", "text"},
+       true,
+       {"Bob", " ", " "},
+       {"Forwarded below:", "From: Someone Else", "text"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

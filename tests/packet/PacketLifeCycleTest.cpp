@@ -158,7 +158,6 @@ TEST_F(PacketLifeCycle, AnOlderReplyPacketSurvivesAFailedClose) {
 }
 
 TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {
-  const std::string badIndex = builder::indexRecord(9999, 1);
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> write;
@@ -182,13 +181,6 @@ TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {
        [](const fs::path& p) {
          auto packet = SamplePacket();
          packet.extraFiles = {{"MESSAGES.DAT", ""}};
-         builder::writeQwk(packet, p);
-       },
-       "appears to be corrupted"},
-      {"index past the end",
-       [&](const fs::path& p) {
-         auto packet = SamplePacket();
-         packet.extraFiles = {{"001.NDX", badIndex}};
          builder::writeQwk(packet, p);
        },
        "appears to be corrupted"},
@@ -410,6 +402,25 @@ TEST_F(PacketLifeCycle, AttachedFilesAreExtractedWhenSoSet) {
   test::messages().expect(MsgResult::Yes, "with this one");
   ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
   EXPECT_EQ(test::readFileBytes(extracted), "modem settings");
+}
+
+TEST_F(PacketLifeCycle, AFailedAutomaticExtractionIsReportedAndTheOpenGoesOn) {
+  auto packet = SamplePacket();
+  packet.attachments = {{"MODEM.TXT", "modem settings"}};
+  packet.toReaderExt.push_back(builder::attachLine("MODEM.TXT", 1, 10));
+  packetState().Settings.AutoExtractAttached = true;
+  // A file where the attached-files folder should be: nothing can go in.
+  const fs::path blocked = test::tempDir() / "not-a-folder";
+  test::writeFileBytes(blocked, "file");
+  packetState().Settings.AttachedDir = blocked.string();
+  test::messages().expect(MsgResult::Ok, "Could not extract MODEM.TXT");
+  test::messages().expect(MsgResult::Ok,
+                          "Error occurred trying to auto extract attached files. OvrikZipper's "
+                          "thread may have been busy. Please use Attached file manager.");
+  ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
+  EXPECT_EQ(test::messages().pending(), 0u);
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_EQ(packetState().Packet.AttachedFileCount, 1);
 }
 
 }  // namespace

@@ -318,6 +318,7 @@ TEST_F(AttachmentCommandsTest, AutoExtractionAtOpenDeletesOnlyWhatItTookOut) {
   packetState().Settings.AttachedDir = destination().string();
 
   messages().expect(MsgResult::Ok, "Could not extract CHART.GIF to " + destination().string());
+  messages().expect(MsgResult::Ok, "Error occurred trying to auto extract attached files.");
   OpenFromMenu(packet);
   ASSERT_TRUE(packetState().Packet.PacketOpen);
   EXPECT_EQ(FilesIn(destination()), (std::vector<std::string>{"FILES.ZIP", "LOST.TXT", "NEWS.TXT",

@@ -23,7 +23,9 @@ std::string trimmed(std::string text) {
 struct Walk {
   uint32_t messages = 0;
   uint32_t quotedMessages = 0;
+  uint32_t qwkeHeaderLines = 0;  // messages whose text starts with "To: "
   bool conferencesAscending = true;
+  std::vector<uint16_t> conferences;  // of each message, in file order
   std::map<uint16_t, std::string> indexes;
   std::string personal;
 };
@@ -41,11 +43,13 @@ Walk walkMessages(const std::string& bytes, const std::string& userName) {
                                                   static_cast<uint8_t>(header[124]) << 8);
     walk.conferencesAscending = walk.conferencesAscending && conference >= previousConference;
     previousConference = conference;
+    walk.conferences.push_back(conference);
     walk.indexes[conference] += indexRecord(block, static_cast<uint8_t>(conference & 0xFF));
     if (trimmed(header.substr(21, 25)) == userName)
       walk.personal += indexRecord(block, static_cast<uint8_t>(conference & 0xFF));
     const std::string text = bytes.substr(block * kBlockSize, (blocks - 1) * kBlockSize);
     if (text.find("> ") != std::string::npos) ++walk.quotedMessages;
+    if (text.starts_with("To: ")) ++walk.qwkeHeaderLines;
     ++walk.messages;
     block += static_cast<uint32_t>(blocks);
   }
@@ -64,6 +68,8 @@ std::vector<std::string> crlfLines(const std::string& text) {
 struct Shape {
   uint32_t messages;
   uint32_t conferences;
+  Layout layout = Layout::Grouped;
+  bool qwke = true;
 };
 
 class GeneratedShape : public ::testing::TestWithParam<Shape> {};
@@ -71,13 +77,19 @@ class GeneratedShape : public ::testing::TestWithParam<Shape> {};
 TEST_P(GeneratedShape, MessagesIndexesAndControlDatAgree) {
   const Shape shape = GetParam();
   const fs::path folder = test::tempDir() / "gen";
-  const GeneratedPacket packet = generatePacket({shape.messages, shape.conferences, 11}, folder);
+  const GeneratedPacket packet = generatePacket(
+      {shape.messages, shape.conferences, 11, shape.layout, shape.qwke}, folder);
 
   const std::string messagesDat = test::readFileBytes(folder / "MESSAGES.DAT");
   EXPECT_EQ(messagesDat.size(), packet.messagesDatBytes);
   const Walk walk = walkMessages(messagesDat, "JOHN READER");
   EXPECT_EQ(walk.messages, shape.messages);
-  EXPECT_TRUE(walk.conferencesAscending);
+  if (shape.layout == Layout::Grouped) {
+    EXPECT_TRUE(walk.conferencesAscending);
+  } else {
+    for (uint32_t i = 0; i < walk.conferences.size(); ++i)
+      EXPECT_EQ(walk.conferences[i], i % shape.conferences) << i;
+  }
   EXPECT_EQ(walk.indexes.size(), packet.conferencesWithMail);
   for (const auto& [conference, records] : walk.indexes)
     EXPECT_EQ(test::readFileBytes(folder / ndxFileName(conference)), records) << conference;
@@ -85,14 +97,20 @@ TEST_P(GeneratedShape, MessagesIndexesAndControlDatAgree) {
   if (!walk.personal.empty()) {
     EXPECT_EQ(test::readFileBytes(folder / "PERSONAL.NDX"), walk.personal);
   }
-  EXPECT_EQ(packet.files.size(), 4 + walk.indexes.size() + (walk.personal.empty() ? 0 : 1));
+  EXPECT_EQ(packet.files.size(),
+            (shape.qwke ? 4 : 3) + walk.indexes.size() + (walk.personal.empty() ? 0 : 1));
 
   const std::vector<std::string> control = crlfLines(test::readFileBytes(folder / "CONTROL.DAT"));
   ASSERT_GE(control.size(), 11 + 2 * shape.conferences);
   EXPECT_EQ(control[9], std::to_string(shape.messages));
   EXPECT_EQ(control[10], std::to_string(shape.conferences - 1));
   EXPECT_EQ(control[11 + 2 * (shape.conferences - 1)], std::to_string(shape.conferences - 1));
-  EXPECT_EQ(crlfLines(test::readFileBytes(folder / "TOREADER.EXT")).size(), shape.conferences);
+  if (shape.qwke) {
+    EXPECT_EQ(crlfLines(test::readFileBytes(folder / "TOREADER.EXT")).size(), shape.conferences);
+  } else {
+    EXPECT_FALSE(fs::exists(folder / "TOREADER.EXT"));
+    EXPECT_EQ(walk.qwkeHeaderLines, 0u);
+  }
 
   if (shape.messages >= 1000) {
     const double average = static_cast<double>(messagesDat.size()) / shape.messages;
@@ -100,12 +118,15 @@ TEST_P(GeneratedShape, MessagesIndexesAndControlDatAgree) {
     EXPECT_LT(average, 600);
     EXPECT_GT(walk.quotedMessages, shape.messages / 5);
     EXPECT_GT(packet.personalMessages, 0u);
+    if (shape.qwke) EXPECT_GT(walk.qwkeHeaderLines, shape.messages / 10);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedShape,
                          ::testing::Values(Shape{0, 3}, Shape{1, 1}, Shape{2000, 7},
-                                           Shape{3000, 2000}));
+                                           Shape{3000, 2000},
+                                           Shape{2000, 7, Layout::Interleaved, false},
+                                           Shape{300, 500, Layout::Interleaved}));
 
 TEST(GeneratePacket, SameSeedGivesTheSameBytesAnotherSeedOthers) {
   const GeneratedPacket first = generatePacket({300, 5, 42}, test::tempDir() / "a");

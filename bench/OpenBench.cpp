@@ -1,0 +1,167 @@
+#include "bench/OpenBench.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "components/XcdZip32.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketOpen.h"
+
+namespace fs = std::filesystem;
+
+namespace ov::bench {
+namespace {
+
+constexpr double kFloorBudget = 1.25;
+constexpr double kUnzipBudget = 0.8;
+constexpr double kGrowthBudget = 2.1;
+constexpr double kPeakBudgetMiB = 64;
+
+// Mail as it arrives at a busy board: 100,000 messages in 500 interleaved
+// conferences.
+constexpr PacketCase kCaseMany{"M", 100000, 500, builder::Layout::Interleaved, false};
+// The growth with the packet's size: 20 interleaved conferences at every
+// doubling from 25,000 to 400,000 messages. The conferences stay few, so
+// that the figures show the cost of the messages; the cost of many
+// conferences (a cache file each) is packet M's.
+constexpr uint32_t kGrowthConferences = 20;
+constexpr uint32_t kGrowthSizes[] = {25000, 50000, 100000, 200000, 400000};
+const char* const kGrowthLabels[] = {"G25k", "G50k", "G100k", "G200k", "G400k"};
+
+double TimeUnzip(const fs::path& packet, const fs::path& target, bool& ok) {
+  MakeEmptyFolder(target);
+  int code = 0;
+  const double seconds = SecondsOf([&] {
+    code = RunQuiet("unzip -qq -o " + ShellQuoted(packet.string()) + " -d " +
+                    ShellQuoted(target.string()));
+  });
+  ok = ok && code == 0;
+  MakeEmptyFolder(target);
+  return seconds;
+}
+
+// Every entry of the packet into an empty folder through the zip library
+// the reader uses, without progress handlers or anything else around it.
+double TimeFloor(const fs::path& packet, const fs::path& target, bool& ok) {
+  MakeEmptyFolder(target);
+  TXceedZip zip;
+  zip.SetLibraryFiles("libxcdzip32.so", "libxcdunz32.so");
+  zip.ZipFileName = packet.string();
+  zip.ExtractDirectory = target.string();
+  zip.FilesToProcess = {"*.*"};
+  zip.UsePaths = false;
+  zip.Overwrite = xowAlways;
+  int code = 0;
+  const double seconds = SecondsOf([&] { code = zip.Unzip(xcdKindAdd); });
+  ok = ok && code == 0;
+  MakeEmptyFolder(target);
+  return seconds;
+}
+
+std::string PeakComment(const OpenFigures& figures) {
+  return figures.peakWasReset ? "VmHWM reset before the open, highest run"
+                              : "VmHWM could not be reset: whole-process peak";
+}
+
+double MiB(int64_t kib) { return static_cast<double>(kib) / 1024.0; }
+
+class OpenBench {
+ public:
+  explicit OpenBench(BenchContext& context) : context_(context), report_(context.report()) {}
+
+  void run() {
+    report_.note("\n== Opening packets: OpenPacket against the bare extraction (floor) and unzip");
+    measure(kCaseQwke);
+    measure(kCaseMany);
+    context_.drop(kCaseMany);
+    std::vector<OpenFigures> growth;
+    for (std::size_t i = 0; i < std::size(kGrowthSizes); ++i) {
+      const PacketCase growthCase{kGrowthLabels[i], kGrowthSizes[i], kGrowthConferences,
+                                  builder::Layout::Interleaved, false};
+      growth.push_back(measure(growthCase));
+      context_.drop(growthCase);
+      if (i > 0) reportGrowth(kGrowthLabels[i - 1], growth[i - 1], kGrowthLabels[i], growth[i]);
+    }
+    reportPeak(kGrowthLabels[std::size(kGrowthSizes) - 1], growth.back());
+    measure(kCaseBig);
+  }
+
+ private:
+  OpenFigures measure(const PacketCase& packetCase) {
+    const std::string label = packetCase.label;
+    const OpenFigures figures =
+        MeasureOpen(context_.world(), context_.packet(packetCase), context_.options().runs);
+    if (!figures.ok) throw std::runtime_error("opening or extracting packet " + label + " failed");
+    const std::string how = context_.how();
+    report_.seconds("open " + label + " (OpenPacket)", figures.openSeconds, how);
+    report_.seconds("floor " + label + " (zip library extracting every entry)",
+                    figures.floorSeconds, how);
+    report_.seconds("unzip " + label + " (unzip -qq -o)", figures.unzipSeconds, how);
+    const double toFloor = figures.openSeconds / figures.floorSeconds;
+    const double toUnzip = figures.openSeconds / figures.unzipSeconds;
+    report_.ratio("open/floor " + label, toFloor, "budget <= 1.25x");
+    report_.ratio("open/unzip " + label, toUnzip, "budget <= 0.8x");
+    report_.budget("open " + label + " vs floor", toFloor, kFloorBudget, "x", true);
+    report_.budget("open " + label + " vs unzip", toUnzip, kUnzipBudget, "x", true);
+    report_.mebibytes("peak resident above start, open " + label,
+                      MiB(figures.peakAboveStartKiB), PeakComment(figures));
+    return figures;
+  }
+
+  void reportGrowth(const std::string& smaller, const OpenFigures& from, const std::string& larger,
+                    const OpenFigures& to) {
+    const double growth = to.openSeconds / from.openSeconds;
+    report_.ratio("growth open " + larger + " / open " + smaller, growth, "budget <= 2.1x");
+    report_.ratio("  floor " + larger + " / floor " + smaller + " (reference)",
+                  to.floorSeconds / from.floorSeconds);
+    report_.budget("open growth " + smaller + " to " + larger, growth, kGrowthBudget, "x", true);
+  }
+
+  void reportPeak(const std::string& label, const OpenFigures& figures) {
+    const std::string name = "peak resident above start, open " + label;
+    if (figures.peakAboveStartKiB < 0) {
+      report_.unmeasured(name, "no /proc/self/status");
+      return;
+    }
+    report_.budget(name + (figures.peakWasReset ? "" : " (VmHWM not reset)"),
+                   MiB(figures.peakAboveStartKiB), kPeakBudgetMiB, " MiB");
+  }
+
+  BenchContext& context_;
+  BenchReport& report_;
+};
+
+}  // namespace
+
+OpenFigures MeasureOpen(const BenchWorld& world, const fs::path& packet, int runs) {
+  OpenFigures figures;
+  BestTime open, floor, unzip;
+  for (int run = 0; run < runs; ++run) {
+    floor.add(TimeFloor(packet, world.reference(), figures.ok));
+    unzip.add(TimeUnzip(packet, world.reference(), figures.ok));
+    MakeEmptyFolder(world.work());
+    // Freed heap (the generator's, the last open's) goes back to the system
+    // first, so that the open cannot hide its own memory in it.
+    malloc_trim(0);
+    const int64_t before = StatusKiB("VmRSS");
+    figures.peakWasReset = ResetPeakResident() && figures.peakWasReset;
+    bool opened = false;
+    open.add(SecondsOf([&] { opened = OpenPacket(packet.string()); }));
+    figures.peakAboveStartKiB = std::max(figures.peakAboveStartKiB, StatusKiB("VmHWM") - before);
+    figures.ok = figures.ok && opened;
+    ClosePacket();
+  }
+  figures.openSeconds = open.seconds();
+  figures.floorSeconds = floor.seconds();
+  figures.unzipSeconds = unzip.seconds();
+  return figures;
+}
+
+void RunOpenBench(BenchContext& context) { OpenBench(context).run(); }
+
+}  // namespace ov::bench

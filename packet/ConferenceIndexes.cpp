@@ -1,0 +1,104 @@
+#include "packet/ConferenceIndexes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "packet/FileNames.h"
+#include "packet/IndexFile.h"
+#include "packet/MessageBase.h"
+#include "packet/SequentialHeaders.h"
+#include "platform/Progress.h"
+
+namespace fs = std::filesystem;
+
+namespace ov {
+namespace {
+
+struct IndexName {
+  int32_t conference;
+  std::string name;
+};
+
+// The conference indexes of the folder, by conference, then by name.
+std::vector<IndexName> ConferenceIndexFiles(const std::string& workDir) {
+  std::vector<IndexName> found;
+  std::error_code error;
+  for (fs::directory_iterator it(workDir, error), end; !error && it != end; it.increment(error)) {
+    std::error_code fileError;
+    if (!it->is_regular_file(fileError)) continue;
+    const std::string name = it->path().filename().string();
+    if (const auto conference = ConferenceOfIndexName(name)) found.push_back({*conference, name});
+  }
+  std::sort(found.begin(), found.end(), [](const IndexName& a, const IndexName& b) {
+    return a.conference != b.conference ? a.conference < b.conference : a.name < b.name;
+  });
+  return found;
+}
+
+bool AnyIndexFile(const std::string& workDir) {
+  std::error_code error;
+  for (fs::directory_iterator it(workDir, error), end; !error && it != end; it.increment(error)) {
+    if (LowerCase(it->path().filename().string()).ends_with(".ndx")) return true;
+  }
+  return false;
+}
+
+// The Blocks field of a real header is a number of at least 1.
+bool LooksLikeHeader(const QwkHeader& header) { return HeaderBlockCount(header) >= 1; }
+
+}  // namespace
+
+void NormalizeIndexNames(const std::string& workDir) {
+  const std::vector<IndexName> files = ConferenceIndexFiles(workDir);
+  const fs::path folder(workDir);
+  for (std::size_t first = 0; first < files.size();) {
+    std::size_t end = first;
+    while (end < files.size() && files[end].conference == files[first].conference) ++end;
+    const std::string wanted = ConferenceIndexName(files[first].conference);
+    std::size_t keep = first;
+    for (std::size_t i = first; i < end; ++i)
+      if (files[i].name == wanted) keep = i;
+    std::error_code error;
+    for (std::size_t i = first; i < end; ++i)
+      if (i != keep) fs::remove(folder / files[i].name, error);
+    if (files[keep].name != wanted) fs::rename(folder / files[keep].name, folder / wanted, error);
+    first = end;
+  }
+}
+
+bool BuildIndexesFromMessages(const std::string& workDir) {
+  const std::string path = FindFileNoCase(workDir, kMessagesFileName);
+  BlockFile messages;
+  if (path.empty() || !messages.openExisting(path)) return true;  // the open reports it
+  SequentialHeaderReader headers(messages);
+  const int32_t last = std::min(headers.lastBlock(), kMaxIndexedBlock);
+  std::map<uint16_t, std::string> records;
+  QwkHeader header{};
+  for (int32_t block = 2; block <= last;) {
+    if (!headers.read(block, header) || !LooksLikeHeader(header)) {
+      ++block;
+      continue;
+    }
+    const auto record = EncodeIndexRecord(block, header[kConferenceLowOffset]);
+    records[HeaderConference(header)].append(reinterpret_cast<const char*>(record->data()),
+                                             record->size());
+    block += std::min(HeaderBlockCount(header), last - block + 1);
+    letPendingEventsRun();
+  }
+  for (const auto& [conference, bytes] : records) {
+    if (!RewriteIndexFile((fs::path(workDir) / ConferenceIndexName(conference)).string(), bytes))
+      return false;
+  }
+  return true;
+}
+
+bool PrepareConferenceIndexes(const std::string& workDir) {
+  NormalizeIndexNames(workDir);
+  if (AnyIndexFile(workDir)) return true;
+  return BuildIndexesFromMessages(workDir);
+}
+
+}  // namespace ov
