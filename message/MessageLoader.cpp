@@ -206,7 +206,8 @@ MessagePosition MessageLoader::locate(const std::string& workDir, std::string_vi
   return where;
 }
 
-LoadedMessage MessageLoader::load(const BlockFile& messages, int32_t block, bool qwke) {
+LoadedMessage MessageLoader::load(const BlockFile& messages, int32_t block, bool qwke,
+                                  std::size_t bodyLimit, bool killedBanner) {
   LoadedMessage message;
   int32_t wholeBlocks = 0;
   QwkHeader header;
@@ -217,14 +218,14 @@ LoadedMessage MessageLoader::load(const BlockFile& messages, int32_t block, bool
       static_cast<uint64_t>(std::max(HeaderBlockCount(header) - 1, 0)) * kBlockSize;
   const uint64_t inFile = messages.size() > bodyOffset ? messages.size() - bodyOffset : 0;
   const uint64_t bodyLength = std::min(stated, inFile);
-  std::string body(static_cast<std::size_t>(std::min<uint64_t>(bodyLength, kViewerBodyLimit)), ' ');
+  std::string body(static_cast<std::size_t>(std::min<uint64_t>(bodyLength, bodyLimit)), ' ');
   if (!body.empty() && !messages.readAt(bodyOffset, body.data(), body.size())) return message;
 
   message.result = MessageLoad::Ok;
   message.header = header;
   message.killed = IsKilled(header);
-  message.truncated = bodyLength > kViewerBodyLimit;
-  message.text = BodyLines(body, message.killed);
+  message.truncated = bodyLength > bodyLimit;
+  message.text = BodyLines(body, message.killed && killedBanner);
   if (qwke) message.qwkeFields = ApplyQwkeHeaderLines(message.text.lines, true);
   return message;
 }

@@ -116,11 +116,14 @@ class MessageLoader {
  public:
   MessagePosition locate(const std::string& workDir, std::string_view conferenceLine,
                          int32_t messageNumber);
-  // Reads the header at the block and at most kViewerBodyLimit bytes of its
-  // body. A block count that is 0 or not a number gives an empty body; a body
-  // that runs past the end of the file ends with the file. In a QWKE packet
-  // the QWKE header lines are taken out of the text.
-  static LoadedMessage load(const BlockFile& messages, int32_t block, bool qwke);
+  // Reads the header at the block and at most bodyLimit bytes of its body
+  // (the editor reads a message whole). A block count that is 0 or not a
+  // number gives an empty body; a body that runs past the end of the file
+  // ends with the file. In a QWKE packet the QWKE header lines are taken out
+  // of the text. A killed message's text follows the killed banner unless
+  // killedBanner is false.
+  static LoadedMessage load(const BlockFile& messages, int32_t block, bool qwke,
+                            std::size_t bodyLimit = kViewerBodyLimit, bool killedBanner = true);
 
   void forgetIndex() { indexes_.forget(); }
   const ConferenceIndexCache& indexes() const { return indexes_; }

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "message/EditorHost.h"
 #include "message/ViewerHost.h"
 #include "packet/Settings.h"
 #include "reader/ChildWindows.h"
@@ -56,7 +57,7 @@ std::string HandOverMissingText(const std::string& name);
 // name with blanks split by the shell). Empty when no such file exists.
 std::string DroppedPacketName(const QStringList& files);
 
-class TMainForm : public QMainWindow, public ViewerHost {
+class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   Q_OBJECT
 
  public:
@@ -87,7 +88,7 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void ChildClosed(ChildKind kind);
   // The viewer shows the current message again when it is next activated
   // (the editor changed it).
-  void RequestViewerReload();
+  void RequestViewerReload() override;
   ActiveChild ActiveChildKind() const;
   int ChildCount() const;
   QWidget* ChildForm(ChildKind kind) const;
@@ -191,6 +192,12 @@ class TMainForm : public QMainWindow, public ViewerHost {
   void viewerReloaded() override;
   // The tagline manager.
   void AddTagline1Click();
+
+  // --- the message editor (EditorCommands.cpp)
+  // Adds the editor of the composition just accepted (the default
+  // OpenEditor hook), or brings the open one forward.
+  void OpenEditorWindow();
+  void editorClosed() override;
 
   // --- text search, the Search menu's commands on the active editor or
   // viewer, and door commands (SearchAndDoorCommands.cpp)

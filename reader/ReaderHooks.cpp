@@ -2,6 +2,7 @@
 
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
+#include "reader/MainWindow.h"
 
 #if __has_include("packet/PacketClose.h")
 #include "packet/PacketClose.h"
@@ -23,6 +24,9 @@ ReaderHooks DefaultReaderHooks() {
     return ov::PackLeftoverReplies(workDir, repliesDir);
   };
 #endif
+  hooks.OpenEditor = [] {
+    if (TMainForm* main = MainForm()) main->OpenEditorWindow();
+  };
   return hooks;
 }
 

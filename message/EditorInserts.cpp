@@ -1,0 +1,125 @@
+#include "message/EditorInserts.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "components/Uucoder.h"
+#include "packet/TextLines.h"
+#include "platform/Cp437.h"
+#include "platform/MessageService.h"
+
+namespace fs = std::filesystem;
+
+namespace ov {
+namespace {
+
+constexpr const char* kUuencodeWorkFile = "uucode.tmp";
+constexpr const char* kMimeWorkFile = "mime.tmp";
+constexpr const char* kBoundaryLead = "------ =_NextPart_000_";
+
+QStringList ToLines(const std::vector<std::string>& lines) {
+  QStringList text;
+  text.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) text << FromCp437(line);
+  return text;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes.toStdString();
+}
+
+// Runs the coder over the file into the work file and answers the lines it
+// wrote.
+std::optional<std::vector<std::string>> Encoded(const std::string& path, const std::string& workFile,
+                                                int encoding) {
+  TUucode coder;
+  coder.setCodeType(false);
+  coder.setEncoding(encoding);
+  coder.setInputFileName(path);
+  coder.setOutputFileName(workFile);
+  if (!coder.Execute()) return std::nullopt;
+  const std::optional<std::string> bytes = ReadWhole(workFile);
+  if (!bytes) {
+    showError("Could not read file - " + workFile);
+    return std::nullopt;
+  }
+  return SplitTextLines(*bytes, std::numeric_limits<std::size_t>::max());
+}
+
+}  // namespace
+
+std::string TooLargeForEditorText(const std::string& path) {
+  return fs::path(path).filename().string() + " exceeds the message editors 64k limit.";
+}
+
+bool FitsEditorLimit(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec || size <= static_cast<uintmax_t>(kEditorInsertLimit)) return true;
+  showInfo(TooLargeForEditorText(path));
+  return false;
+}
+
+std::optional<QStringList> ImportedTextLines(const std::string& path) {
+  const std::optional<std::string> bytes = ReadWhole(path);
+  if (!bytes) {
+    showError("Could not read file - " + path);
+    return std::nullopt;
+  }
+  if (bytes->find('\0') != std::string::npos) {
+    showError(kNonAsciiText);
+    return std::nullopt;
+  }
+  return ToLines(SplitTextLines(*bytes, std::numeric_limits<std::size_t>::max()));
+}
+
+std::optional<QStringList> UuencodedLines(const std::string& path, const std::string& workDir) {
+  const auto lines = Encoded(path, (fs::path(workDir) / kUuencodeWorkFile).string(), 0);
+  if (!lines) return std::nullopt;
+  return ToLines(*lines);
+}
+
+std::string MimeBoundary(const RandomBelow& random) {
+  auto digits = [&random](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random(9));
+    return text;
+  };
+  std::string boundary = digits(5);
+  boundary += "DF" + digits(1);
+  boundary += "." + digits(5);
+  boundary += "KR" + digits(5);
+  return boundary;
+}
+
+std::optional<QStringList> MimePartLines(const std::string& path, const std::string& workDir,
+                                         const std::string& boundary) {
+  auto lines = Encoded(path, (fs::path(workDir) / kMimeWorkFile).string(), 1);
+  if (!lines) return std::nullopt;
+  if (!lines->empty() && lines->front().starts_with("begin-base64")) lines->erase(lines->begin());
+  return MimePartText(boundary, QString::fromStdString(fs::path(path).filename().string()),
+                      ToLines(*lines));
+}
+
+QStringList MimePartText(const std::string& boundary, const QString& fileName,
+                         const QStringList& base64Lines) {
+  const QString separator = QString::fromLatin1(kBoundaryLead) + QString::fromStdString(boundary);
+  QStringList part{separator,
+                   QStringLiteral("MIME-Version: 1.0"),
+                   QStringLiteral("Content-Type: application/octet-stream; name=\"") + fileName +
+                       QLatin1Char('"'),
+                   QStringLiteral("Content-Transfer-Encoding: base64"),
+                   QString()};
+  part += base64Lines;
+  part << QString() << separator + QStringLiteral("--");
+  return part;
+}
+
+}  // namespace ov

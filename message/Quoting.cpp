@@ -1,0 +1,291 @@
+#include "message/Quoting.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "packet/HeaderDate.h"
+#include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
+
+namespace ov {
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+std::string TrimRight(std::string_view text) { return TrimRightCh(text, ' '); }
+
+std::size_t FirstNonBlank(std::string_view text) {
+  const std::size_t at = text.find_first_not_of(' ');
+  return at == npos ? text.size() : at;
+}
+
+bool IsBlankText(std::string_view text) { return FirstNonBlank(text) == text.size(); }
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Breaks text at the last blank that leaves at most limit characters in the
+// first part, never inside its leading blanks; a word longer than the limit
+// is broken after it instead. The blanks at the break go. False when the
+// text fits or cannot be broken.
+bool BreakAtBlank(std::string_view text, int limit, std::string& first, std::string& rest) {
+  if (limit <= 0 || text.size() <= static_cast<std::size_t>(limit)) return false;
+  const std::size_t lead = FirstNonBlank(text);
+  std::size_t at = text.rfind(' ', static_cast<std::size_t>(limit));
+  if (at == npos || at <= lead) at = text.find(' ', std::max(lead, static_cast<std::size_t>(limit)));
+  if (at == npos) return false;
+  first = TrimRight(text.substr(0, at));
+  rest = std::string(text.substr(std::min(text.size(), text.find_first_not_of(' ', at))));
+  return !rest.empty();
+}
+
+std::string StripLineEnds(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+// The quote's lines as they are written, with the words carried over from a
+// line that was too long.
+class QuoteWriter {
+ public:
+  explicit QuoteWriter(const QuoteOptions& options) : options_(options) {}
+
+  void add(std::string_view line) {
+    const std::string prefix = QuotePrefixOf(line);
+    const std::string_view text = line.substr(prefix.size());
+    if (options_.dropQuoted && !prefix.empty()) return;
+    if (IsBlankText(text)) {
+      flush();
+      lines_.emplace_back();
+      return;
+    }
+    if (prefix != carryPrefix_) flush();
+    const std::string lead(text.substr(0, FirstNonBlank(text)));
+    const std::string body = TrimRight(text.substr(lead.size()));
+    std::string joined = lead + (carry_.empty() ? body : carry_ + ' ' + body);
+    carry_.clear();
+    carryPrefix_ = prefix;
+    carryLead_ = lead;
+    std::string first;
+    if (!BreakAtBlank(joined, options_.maxLineLength, first, carry_)) {
+      write(prefix, joined);
+      return;
+    }
+    write(prefix, first);
+    // What is carried never holds more than one line's worth.
+    while (BreakAtBlank(lead + carry_, options_.maxLineLength, first, joined)) {
+      write(prefix, first);
+      carry_ = joined;
+    }
+  }
+
+  std::vector<std::string> finish() {
+    flush();
+    return std::move(lines_);
+  }
+
+ private:
+  void write(const std::string& prefix, const std::string& text) {
+    lines_.push_back((prefix.empty() ? options_.initials + "> " : prefix) + text);
+  }
+
+  void flush() {
+    if (carry_.empty()) return;
+    std::string text = carryLead_ + carry_;
+    std::string first, rest;
+    while (BreakAtBlank(text, options_.maxLineLength, first, rest)) {
+      write(carryPrefix_, first);
+      text = carryLead_ + rest;
+    }
+    write(carryPrefix_, text);
+    carry_.clear();
+  }
+
+  const QuoteOptions& options_;
+  std::vector<std::string> lines_;
+  std::string carry_;
+  std::string carryPrefix_;
+  std::string carryLead_;
+};
+
+struct Replacement {
+  std::size_t at = npos;
+  std::string text;
+};
+
+std::optional<QDateTime> HeaderDateTime(const QuoteHeaderFields& fields) {
+  const std::optional<QDate> date = ReadHeaderDate(TrimRight(fields.date), fields.thisYear);
+  const std::optional<QTime> time = ReadHeaderTime(TrimRight(fields.time));
+  if (!date || !time) return std::nullopt;
+  return QDateTime(*date, *time);
+}
+
+std::string DateAndTimeText(const QuoteHeaderFields& fields) {
+  if (const auto when = HeaderDateTime(fields))
+    return QLocale::c().toString(*when, QStringLiteral("ddd MMM d yyyy 'at' H:mm")).toStdString();
+  return fields.date + " at " + fields.time;
+}
+
+std::string LongDateText(const QuoteHeaderFields& fields) {
+  if (const auto date = ReadHeaderDate(TrimRight(fields.date), fields.thisYear))
+    return QLocale::c().toString(*date, QStringLiteral("dddd MMMM d yyyy")).toStdString();
+  return fields.date;
+}
+
+}  // namespace
+
+void DeleteWordAt(std::string& text, std::size_t position) {
+  if (position >= text.size()) return;
+  const std::size_t before = position == 0 ? npos : text.rfind(' ', position);
+  const std::size_t after = text.find(' ', position);
+  if (before != npos) {
+    text.erase(before, (after == npos ? text.size() : after) - before);
+  } else {
+    text.erase(0, after == npos ? text.size() : after + 1);
+  }
+}
+
+std::string MakeInitials(std::string_view name, std::string_view longTo) {
+  std::string s = TrimRight(name);
+  if (const std::size_t at = s.find('@'); at != npos) DeleteWordAt(s, at);
+  if (s.find("INTERNET") != npos && !longTo.empty() && longTo.front() != ' ')
+    s = TrimRight(longTo);
+
+  const std::size_t start = FirstNonBlank(s);
+  std::size_t firstAt = start;
+  if (firstAt < s.size() && (s[firstAt] == '(' || s[firstAt] == '<')) ++firstAt;
+  if (firstAt >= s.size() || s[firstAt] == ' ') return {};
+  const char first = s[firstAt];
+
+  if (const std::size_t at = s.find('@'); at != npos) {
+    std::size_t b = s.rfind(' ', at);
+    b = b == npos ? 0 : b;
+    if (s[b] == '(' || s[b] == '<') ++b;
+    if (b < at && s[b] == ' ') ++b;
+    if (b < at && (s[b] == '(' || s[b] == '<')) ++b;
+    const std::size_t dot = s.find('.');
+    if (dot != npos && dot < at && dot + 1 < s.size() && b < at)
+      return {Upper(s[b]), Upper(s[dot + 1])};
+    return {first};
+  }
+
+  // The second initial starts the second word; a name of one word gives its
+  // first character twice.
+  const std::size_t blank = s.find(' ', firstAt);
+  const std::size_t second = blank == npos ? npos : s.find_first_not_of(' ', blank);
+  return {first, second == npos ? first : s[second]};
+}
+
+std::string QuotePrefixOf(std::string_view line) {
+  constexpr std::size_t kReach = 6;  // a '>' within the first six characters
+  std::string prefix;
+  std::size_t mark = line.find('>');
+  while (mark != npos && mark < kReach) {
+    prefix.append(line.substr(0, mark + 1));
+    line.remove_prefix(mark + 1);
+    mark = line.find('>');
+  }
+  return prefix;
+}
+
+std::string ChooseInitials(std::string_view toField, std::string_view viewerLongFrom,
+                           ComposeRecord& compose) {
+  const std::string to = TrimRight(toField);
+  const std::string author = TrimRight(compose.OrigAuthor);
+  const bool sameName = std::equal(to.begin(), to.end(), author.begin(), author.end(),
+                                   [](char a, char b) { return Upper(a) == Upper(b); });
+  if (sameName) return MakeInitials(toField, compose.LongTo);
+  const bool longFromSet = !viewerLongFrom.empty() && viewerLongFrom.front() != ' ';
+  compose.OriginallyFrom = longFromSet ? std::string(viewerLongFrom) : compose.OrigAuthor;
+  return MakeInitials(compose.OrigAuthor, compose.LongTo);
+}
+
+std::vector<std::string> QuoteText(const std::vector<std::string>& lines,
+                                   const QuoteOptions& options) {
+  QuoteWriter writer(options);
+  for (const std::string& line : lines) writer.add(StripLineEnds(line));
+  return writer.finish();
+}
+
+std::string BuildQuoteHeader(const QuoteHeaderFields& fields) {
+  const std::string& pattern = fields.templateText;
+  if (pattern.empty()) return {};
+  std::vector<Replacement> replacements{
+      {pattern.find("%1"), TrimRight(fields.author)},
+      {pattern.find("%2"), TrimRight(fields.recipient)},
+  };
+  const std::size_t dateAndTime = pattern.find("%3");
+  const std::size_t longDate = pattern.find("%4");
+  if (dateAndTime != npos) {
+    replacements.push_back({dateAndTime, DateAndTimeText(fields)});
+    replacements.push_back({longDate, {}});
+  } else if (longDate != npos) {
+    replacements.push_back({longDate, LongDateText(fields)});
+  }
+  std::erase_if(replacements, [](const Replacement& r) { return r.at == npos; });
+  std::sort(replacements.begin(), replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.at < b.at; });
+
+  std::string header;
+  std::size_t from = 0;
+  for (const Replacement& r : replacements) {
+    header.append(pattern, from, r.at - from);
+    header += r.text;
+    from = r.at + 2;
+  }
+  header.append(pattern, from);
+  return header;
+}
+
+std::vector<std::string> PlaceQuote(const std::vector<std::string>& quote,
+                                    const std::string& header, int maxLineLength) {
+  std::vector<std::string> text;
+  if (!header.empty()) {
+    std::string rest = header, first, next;
+    if (BreakAtBlank(rest, maxLineLength, first, next)) {
+      do {
+        text.push_back(first);
+        rest = next;
+      } while (BreakAtBlank(rest, maxLineLength, first, next));
+      text.push_back(rest);
+      text.emplace_back();
+    } else {
+      text.emplace_back();
+      text.push_back(header);
+    }
+  }
+  text.insert(text.end(), quote.begin(), quote.end());
+  text.emplace_back();
+  return text;
+}
+
+std::vector<std::string> PostedLines(const std::vector<std::string>& paragraphs,
+                                     int maxLineLength) {
+  std::vector<std::string> lines;
+  lines.reserve(paragraphs.size());
+  for (const std::string& paragraph : paragraphs) {
+    std::string prefix = QuotePrefixOf(paragraph);
+    if (!prefix.empty())
+      prefix.append(paragraph.size() > prefix.size()
+                        ? FirstNonBlank(std::string_view(paragraph).substr(prefix.size()))
+                        : 0,
+                    ' ');
+    std::string rest = paragraph.substr(std::min(prefix.size(), paragraph.size())), first, next;
+    if (!BreakAtBlank(rest, maxLineLength, first, next)) {
+      lines.push_back(paragraph);
+      continue;
+    }
+    do {
+      lines.push_back(prefix + first);
+      rest = next;
+    } while (BreakAtBlank(rest, maxLineLength, first, next));
+    lines.push_back(prefix + rest);
+  }
+  return lines;
+}
+
+}  // namespace ov
