@@ -184,7 +184,12 @@ std::string QuotePrefixOf(std::string_view line) {
   constexpr std::size_t kReach = 6;  // a '>' within the first six characters
   std::string prefix;
   std::size_t mark = line.find('>');
-  while (mark != npos && mark < kReach) {
+  // The marks in front of a '>' are one word: "5 >" in "JS> 5 > 3" is text.
+  auto isMark = [&line](std::size_t at) {
+    const std::string_view before = line.substr(0, at);
+    return before.find(' ', FirstNonBlank(before)) == npos;
+  };
+  while (mark != npos && mark < kReach && isMark(mark)) {
     prefix.append(line.substr(0, mark + 1));
     line.remove_prefix(mark + 1);
     mark = line.find('>');

@@ -25,7 +25,9 @@ std::string MakeInitials(std::string_view name, std::string_view longTo);
 
 // The quote marks at the start of a line: up to a ">" within its first six
 // characters, and each further ">" that follows within six characters
-// ("JS> AB> text" has the prefix "JS> AB>"). Empty when the line is no quote.
+// ("JS> AB> text" has the prefix "JS> AB>"); what stands in front of each
+// ">" is one word at most ("JS> 5 > 3" has the prefix "JS>"). Empty when the
+// line is no quote.
 std::string QuotePrefixOf(std::string_view line);
 
 // Who the quote's initials belong to. The reply's To field and the author of
