@@ -99,7 +99,6 @@ TEditForm::TEditForm(EditorHost& host, QWidget* parent) : QWidget(parent), host_
   ResolutionFix1 = new TResolutionFix(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Msg Editor"));
-  setProperty("helpContext", kHelpContext);
   resize(kFormWidth, kFormHeight);
   createMenus();
   createHeaderPanel();
@@ -297,7 +296,10 @@ void TEditForm::applyQwkeLayout() {
 void TEditForm::applyLook() {
   const SettingsRecord& settings = packetState().Settings;
   QPalette panel = Panel1->palette();
-  panel.setColor(QPalette::Window, ToQColor(settings.EditorHeaderColor));
+  const QColor header = ToQColor(settings.EditorHeaderColor);
+  panel.setColor(QPalette::Window, header);
+  // The captions stay readable on a dark header (blue by default).
+  panel.setColor(QPalette::WindowText, header.lightness() < 128 ? Qt::white : Qt::black);
   Panel1->setPalette(panel);
   Memo1->setFont(ToQFont(settings.EditorFont, Memo1->font()));
   QPalette memo = Memo1->palette();

@@ -34,8 +34,6 @@ class TEditForm : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kHelpContext = 8121;
-
   // FormCreate: the header of the message, the panel, and the text (the
   // quote of a reply, the reply being changed) from the compose state.
   explicit TEditForm(EditorHost& host, QWidget* parent = nullptr);

@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev zlib1g-dev libgtest-dev
-  zip unzip sharutils
+  zip unzip sharutils python3
   fonts-dejavu-core
   xvfb openbox xdotool x11-utils
 )

@@ -1,0 +1,198 @@
+// The message editor inside the reader: a quoted reply written, files
+// inserted as MIME base64 and uuencoded, posted, the packet closed and the
+// reply packet opened again, the files decoded by the reader's own commands
+// and the MIME part by Python's mail package. With OVQWK_SCREENSHOT_DIR set,
+// the reader with the editor on a quoted reply is saved there as
+// editor-quoted-reply.png.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "message/ComposeDialog.h"
+#include "message/Editwnd.h"
+#include "message/MessageLoader.h"
+#include "tests/reader/PacketWindowsFixture.h"
+
+namespace ov::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = ScriptedDialogService::Kind;
+
+constexpr const char* kBoundaryLead = "------ =_NextPart_000_";
+
+std::string EveryByte(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * seed + i / 256) & 0xFF);
+  return bytes;
+}
+
+// Python's mail package reads the reply's text as the body of a multipart
+// message with the part's boundary and writes each named part into the folder.
+constexpr const char* kMimeReader = R"(
+import email, os, sys
+with open(sys.argv[1], 'rb') as f:
+    message = email.message_from_binary_file(f)
+written = 0
+for part in message.walk():
+    name = part.get_filename()
+    if name:
+        with open(os.path.join(sys.argv[2], name), 'wb') as out:
+            out.write(part.get_payload(decode=True))
+        written += 1
+sys.exit(0 if written == 1 else 3)
+)";
+
+class EditorRoundTripTest : public PacketWindowsTest {
+ protected:
+  void OpenSample() {
+    MakeForm();
+    ShowActive();
+    OpenFromMenu(WriteQwk(SamplePacket()));
+    ASSERT_TRUE(packetState().Packet.PacketOpen);
+    ASSERT_NE(ViewerForm(), nullptr);
+  }
+
+  // The reply command with the compose dialog accepted; the editor opens.
+  TEditForm* Reply(bool quote) {
+    QTimer::singleShot(0, [quote] {
+      auto* dialog = qobject_cast<TSendDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->QuoteCheck->setChecked(quote);
+      dialog->OkBtn->click();
+    });
+    form->Reply1Click();
+    runQueuedEvents();
+    return qobject_cast<TEditForm*>(form->ChildForm(ChildKind::Editor));
+  }
+
+  static void Type(TEditForm& editor, const QString& text) {
+    editor.Memo1->moveCursor(QTextCursor::Start);
+    editor.Memo1->insertPlainText(text);
+  }
+
+  // The text of the message the viewer stands on, whole.
+  static std::vector<std::string> CurrentMessageText() {
+    const PacketState& s = packetState();
+    MessageLoader loader;
+    const MessagePosition at =
+        loader.locate(s.Settings.WorkDir, s.Packet.MailConferences.at(s.Position.CurrentConference - 1),
+                      s.Position.CurrentMessage);
+    return MessageLoader::load(s.Packet.MessagesFile, at.block, s.Packet.QwkeMode, SIZE_MAX).text.lines;
+  }
+};
+
+TEST_F(EditorRoundTripTest, InsertedFilesComeBackByteForByteFromTheReplyPacket) {
+  OpenSample();
+  TEditForm* editor = Reply(true);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(packetState().Windows.EditorOpen);
+  EXPECT_TRUE(editor->Memo1->toPlainText().contains("AA> Text of Question for John"));
+  if (const char* dir = std::getenv("OVQWK_SCREENSHOT_DIR")) {
+    form->resize(900, 620);
+    form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
+    runQueuedEvents();
+    form->grab().save(QString("%1/editor-quoted-reply.png").arg(dir));
+  }
+
+  const fs::path picture = tempDir() / "picture.gif";
+  const fs::path archive = tempDir() / "archive.zip";
+  const std::string pictureBytes = EveryByte(5000, 7);
+  const std::string archiveBytes = EveryByte(3001, 13);
+  writeFileBytes(picture, pictureBytes);
+  writeFileBytes(archive, archiveBytes);
+  Type(*editor, "Both files are below.\n");
+  dialogs().expect(Kind::OpenFile, picture.string());
+  editor->InsertMimebase64->trigger();
+  dialogs().expect(Kind::OpenFile, archive.string());
+  editor->InsertUUencode1->trigger();
+  form->SendButtonClick();
+  ASSERT_TRUE(eventually([this] { return form->ChildForm(ChildKind::Editor) == nullptr; }));
+  EXPECT_FALSE(packetState().Windows.EditorOpen);
+  EXPECT_EQ(packetState().Packet.ReplyCount, 1);
+
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  form->CloseMailPacket1Click();
+  ASSERT_TRUE(eventually([this] { return NoChildWindows(); }));
+  const fs::path rep = repliesDir() / "OVRIK.rep";
+  ASSERT_TRUE(fs::exists(rep));
+
+  dialogs().expect(Kind::OpenFile, rep.string());
+  form->OpenRepliesClick();
+  runQueuedEvents();
+  ASSERT_TRUE(packetState().Packet.PacketOpen);
+  ASSERT_NE(ViewerForm(), nullptr);
+  EXPECT_EQ(ViewerForm()->Subject->text(), "Re: Question for John");
+
+  const fs::path decoded = tempDir() / "decoded";
+  fs::create_directories(decoded);
+  dialogs().expect(Kind::PickFolder, decoded.string());
+  form->UUdecode1Click();
+  dialogs().expect(Kind::PickFolder, decoded.string());
+  form->Mime1Click();
+  EXPECT_EQ(readFileBytes(decoded / "archive.zip"), archiveBytes);
+  EXPECT_EQ(readFileBytes(decoded / "picture.gif"), pictureBytes);
+
+  // A mail program reads the MIME part too.
+  const std::vector<std::string> text = CurrentMessageText();
+  std::string boundary;
+  for (const std::string& line : text)
+    if (boundary.empty() && line.starts_with(kBoundaryLead)) boundary = line.substr(2);
+  ASSERT_FALSE(boundary.empty());
+  std::string mail = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"" + boundary +
+                     "\"\n\n";
+  for (const std::string& line : text) mail += line + "\n";
+  const fs::path mailFile = tempDir() / "reply.eml";
+  writeFileBytes(mailFile, mail);
+  const fs::path byPython = tempDir() / "python";
+  fs::create_directories(byPython);
+  QProcess python;
+  python.start("python3", {"-c", kMimeReader, QString::fromStdString(mailFile.string()),
+                           QString::fromStdString(byPython.string())});
+  ASSERT_TRUE(python.waitForFinished(60000)) << "python3 (scripts/setup.sh installs it)";
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(readFileBytes(byPython / "picture.gif"), pictureBytes);
+}
+
+TEST_F(EditorRoundTripTest, TheReadersExitAsksAboutTheEditorsTextFirst) {
+  OpenSample();
+  TEditForm* editor = Reply(false);
+  ASSERT_NE(editor, nullptr);
+  Type(*editor, "Written just before leaving.");
+
+  messages().expect(MsgResult::Yes, "Post message to ANN ASKER");
+  EXPECT_TRUE(form->close());
+  const fs::path rep = repliesDir() / "OVRIK.rep";
+  ASSERT_TRUE(fs::exists(rep));
+  EXPECT_EQ(messages().shown().at(0).text, "Post message to ANN ASKER");
+}
+
+TEST_F(EditorRoundTripTest, AnEditorThatCannotPostKeepsTheReaderOpen) {
+  OpenSample();
+  TEditForm* editor = Reply(false);
+  ASSERT_NE(editor, nullptr);
+  Type(*editor, "Not to be lost.");
+  packetState().Packet.ReplyFile.close();
+
+  messages().expect(MsgResult::Yes, "Post message to ANN ASKER");
+  messages().expect(MsgResult::Ok, "Could not create ANN ASKER");
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_TRUE(packetState().Windows.EditorOpen);
+  ASSERT_EQ(form->ChildForm(ChildKind::Editor), editor);
+  EXPECT_TRUE(editor->Memo1->toPlainText().contains("Not to be lost."));
+}
+
+}  // namespace
+}  // namespace ov::test
