@@ -77,6 +77,18 @@ class EditorRoundTripTest : public PacketWindowsTest {
     return qobject_cast<TEditForm*>(form->ChildForm(ChildKind::Editor));
   }
 
+  // Ctrl and the key as the window system delivers it to the editor's text,
+  // the frame's shortcuts included.
+  void PressInWindow(TEditForm& editor, Qt::Key key) {
+    if (!form->isActiveWindow()) {
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    editor.Memo1->setFocus();
+    QTest::keyClick(form->windowHandle(), key, Qt::ControlModifier);
+    runQueuedEvents();
+  }
+
   static void Type(TEditForm& editor, const QString& text) {
     editor.Memo1->moveCursor(QTextCursor::Start);
     editor.Memo1->insertPlainText(text);
@@ -170,6 +182,20 @@ TEST_F(EditorRoundTripTest, TheReadersExitAsksAboutTheEditorsTextFirst) {
   TEditForm* editor = Reply(false);
   ASSERT_NE(editor, nullptr);
   Type(*editor, "Written just before leaving.");
+  // Ctrl+T and Ctrl+Y do nothing in the editor (Ctrl+T is not the frame's
+  // tool bar switch there); Ctrl+S signs instead of hiding the status line.
+  auto* toolbar = qobject_cast<QAction*>(form->Control(MenuItem::Toolbar1));
+  auto* statusbar = qobject_cast<QAction*>(form->Control(MenuItem::Statusbar1));
+  const bool toolbarShown = toolbar->isChecked();
+  const bool statusShown = statusbar->isChecked();
+  const QString before = editor->Memo1->toPlainText();
+  PressInWindow(*editor, Qt::Key_T);
+  PressInWindow(*editor, Qt::Key_Y);
+  PressInWindow(*editor, Qt::Key_S);
+  EXPECT_EQ(editor->Memo1->toPlainText(), before);
+  EXPECT_EQ(toolbar->isChecked(), toolbarShown);
+  EXPECT_EQ(statusbar->isChecked(), statusShown);
+  EXPECT_TRUE(editor->AutoSign());
 
   messages().expect(MsgResult::Yes, "Post message to ANN ASKER");
   EXPECT_TRUE(form->close());
