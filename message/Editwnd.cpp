@@ -490,7 +490,7 @@ void TEditForm::Sign1Click() {
 }
 
 void TEditForm::Memo1TaskFail(QObject*, const tMemoStatusRec&) {
-  messageDlg("The search string \"" + ToCp437(Memo1->FindStr()) + "\" not found.",
+  messageDlg("The search string \"" + Memo1->FindStr().toStdString() + "\" not found.",
              MsgKind::Information, MsgButtons::Ok);
 }
 
