@@ -25,7 +25,7 @@
 #include "message/Quoting.h"
 #include "message/ReplyLifeCycle.h"
 #include "message/ViewerHeader.h"
-#include "message/WindowLook.h"
+#include "message/FontsAndColours.h"
 #include "packet/ControlDat.h"
 #include "packet/IndexFile.h"
 #include "packet/PacketState.h"
