@@ -299,7 +299,7 @@ void TEditForm::applyLook() {
   const QColor header = ToQColor(settings.EditorHeaderColor);
   panel.setColor(QPalette::Window, header);
   // The captions stay readable on a dark header (blue by default).
-  panel.setColor(QPalette::WindowText, header.lightness() < 128 ? Qt::white : Qt::black);
+  panel.setColor(QPalette::WindowText, qGray(header.rgb()) < 128 ? Qt::white : Qt::black);
   Panel1->setPalette(panel);
   Memo1->setFont(ToQFont(settings.EditorFont, Memo1->font()));
   QPalette memo = Memo1->palette();

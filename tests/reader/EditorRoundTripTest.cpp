@@ -56,10 +56,19 @@ sys.exit(0 if written == 1 else 3)
 
 class EditorRoundTripTest : public PacketWindowsTest {
  protected:
+  // The sample packet; Ann's question to John is a long paragraph with an
+  // old quote below it.
   void OpenSample() {
+    builder::Packet packet = SamplePacket();
+    for (builder::Message& message : packet.messages)
+      if (message.number == 12)
+        message.lines = {"Has anybody here tried the new offline reader with the packets from this "
+                         "board? I would like to know whether it keeps the replies safe when the "
+                         "power goes.",
+                         "", "SS> Text of First in General", "", "Ann"};
     MakeForm();
     ShowActive();
-    OpenFromMenu(WriteQwk(SamplePacket()));
+    OpenFromMenu(WriteQwk(packet));
     ASSERT_TRUE(packetState().Packet.PacketOpen);
     ASSERT_NE(ViewerForm(), nullptr);
   }
@@ -110,9 +119,15 @@ TEST_F(EditorRoundTripTest, InsertedFilesComeBackByteForByteFromTheReplyPacket) 
   TEditForm* editor = Reply(true);
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(packetState().Windows.EditorOpen);
-  EXPECT_TRUE(editor->Memo1->toPlainText().contains("AA> Text of Question for John"));
+  EXPECT_EQ(editor->Memo1->toPlainText().split('\n'),
+            (QStringList{"", "< ANN ASKER said in a message to JOHN READER >",
+                         "AA> Has anybody here tried the new offline reader with the packets from this",
+                         "AA> board? I would like to know whether it keeps the replies safe when the",
+                         "AA> power goes.", "", "SS> Text of First in General", "",
+                         "AA> Ann", ""}));
   if (const char* dir = std::getenv("OVQWK_SCREENSHOT_DIR")) {
     form->resize(900, 620);
+    form->WindowCascadeItemClick();
     form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget()));
     runQueuedEvents();
     form->grab().save(QString("%1/editor-quoted-reply.png").arg(dir));
