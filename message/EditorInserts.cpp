@@ -20,13 +20,6 @@ constexpr const char* kUuencodeWorkFile = "uucode.tmp";
 constexpr const char* kMimeWorkFile = "mime.tmp";
 constexpr const char* kBoundaryLead = "------ =_NextPart_000_";
 
-QStringList ToLines(const std::vector<std::string>& lines) {
-  QStringList text;
-  text.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string& line : lines) text << FromCp437(line);
-  return text;
-}
-
 std::optional<std::string> ReadWhole(const std::string& path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -77,13 +70,13 @@ std::optional<QStringList> ImportedTextLines(const std::string& path) {
     showError(kNonAsciiText);
     return std::nullopt;
   }
-  return ToLines(SplitTextLines(*bytes, std::numeric_limits<std::size_t>::max()));
+  return FromCp437Lines(SplitTextLines(*bytes, std::numeric_limits<std::size_t>::max()));
 }
 
 std::optional<QStringList> UuencodedLines(const std::string& path, const std::string& workDir) {
   const auto lines = Encoded(path, (fs::path(workDir) / kUuencodeWorkFile).string(), 0);
   if (!lines) return std::nullopt;
-  return ToLines(*lines);
+  return FromCp437Lines(*lines);
 }
 
 std::string MimeBoundary(const RandomBelow& random) {
@@ -105,7 +98,7 @@ std::optional<QStringList> MimePartLines(const std::string& path, const std::str
   if (!lines) return std::nullopt;
   if (!lines->empty() && lines->front().starts_with("begin-base64")) lines->erase(lines->begin());
   return MimePartText(boundary, QString::fromStdString(fs::path(path).filename().string()),
-                      ToLines(*lines));
+                      FromCp437Lines(*lines));
 }
 
 QStringList MimePartText(const std::string& boundary, const QString& fileName,

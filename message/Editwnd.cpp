@@ -78,13 +78,6 @@ int32_t ReplyCountOnFile() {
   return fs::exists(index, ec) ? CountIndexEntries(index.string()) : 0;
 }
 
-QStringList ToLines(const std::vector<std::string>& lines) {
-  QStringList text;
-  text.reserve(static_cast<qsizetype>(lines.size()));
-  for (const std::string& line : lines) text << FromCp437(line);
-  return text;
-}
-
 // The name part of the conference's line in the list of all conferences.
 std::string ConferenceNameOf(uint16_t number) {
   const std::string line = FindConference(number);
@@ -371,7 +364,7 @@ void TEditForm::placeText() {
     text = PlaceQuote(QuoteText(ShownMessageLines(), options), BuildQuoteHeader(fields),
                       settings.MaxLineLength);
   }
-  Memo1->setPlainText(ToLines(text).join(QLatin1Char('\n')));
+  Memo1->setPlainText(FromCp437Lines(text).join(QLatin1Char('\n')));
   Memo1->moveCursor(QTextCursor::Start);
   Memo1->document()->setModified(false);
 }

@@ -55,6 +55,13 @@ QString FromCp437(std::string_view bytes) {
   return text;
 }
 
+QStringList FromCp437Lines(const std::vector<std::string>& lines) {
+  QStringList text;
+  text.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) text << FromCp437(line);
+  return text;
+}
+
 std::string ToCp437(const QString& text) {
   const auto& map = table().fromUnicode;
   std::string bytes;

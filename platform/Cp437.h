@@ -4,14 +4,18 @@
 // a message box only through these conversions, never read as UTF-8. A
 // message the engine writes (UTF-8) takes packet bytes through Cp437ToUtf8.
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ov {
 
 // Bytes 0x01 to 0x1F show as the glyphs of code page 437 (a smiley, a
 // heart, arrows, ...), except TAB, LF, CR and ESC.
 QString FromCp437(std::string_view bytes);
+// Each line through FromCp437.
+QStringList FromCp437Lines(const std::vector<std::string>& lines);
 // A character without a code page 437 form becomes "?".
 std::string ToCp437(const QString& text);
 // Packet bytes as UTF-8, for a message or prompt the engine puts together.
