@@ -139,8 +139,8 @@ class InstallerTest : public ::testing::Test {
   ScriptedPageRunner pages;
 };
 
-// The argument of a desktop entry's Exec line, read back by the rules of
-// the Desktop Entry specification: string escapes first, then the quoting.
+// The argument of a desktop entry's Exec line, read back by the Desktop
+// Entry rules: string escapes first, then the quoting.
 inline std::vector<std::string> ExecArguments(const std::string& value) {
   std::string unescaped;
   for (std::size_t i = 0; i < value.size(); ++i) {
