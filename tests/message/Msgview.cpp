@@ -7,11 +7,10 @@
 
 #include <QCoreApplication>
 #include <QFontInfo>
-#include <QFrame>
-#include <QLabel>
 #include <QPointer>
 #include <cstdlib>
 
+#include "message/HeaderPanel.h"
 #include "packet/IndexFile.h"
 #include "platform/Cp437.h"
 #include "platform/FontNames.h"
@@ -105,8 +104,7 @@ TEST_F(ViewerTest, QwkePacketMovesHeaderLinesIntoThePanel) {
   EXPECT_EQ(form->Conf->y(), form->Subject->y() + form->Subject->height() + 3);
   EXPECT_EQ(form->Conf->x(), form->Subject->x());
   EXPECT_EQ(form->Label8->y(), form->Label4->y() + form->Label4->height() + 3);
-  for (QWidget* hidden : {static_cast<QWidget*>(form->ReferNum), static_cast<QWidget*>(form->Status),
-                          static_cast<QWidget*>(form->Label6), static_cast<QWidget*>(form->Label7)})
+  for (const PanelText* hidden : {form->ReferNum, form->Status, form->Label6, form->Label7})
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
 }
 
