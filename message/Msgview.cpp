@@ -5,7 +5,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -138,6 +140,8 @@ void TMsgDisplayForm::createMemo() {
   Memo1 = new TLmViewer(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
+  // Every message replaces the whole text: nothing to undo, nothing kept.
+  Memo1->setUndoRedoEnabled(false);
   Memo1->setTabChangesFocus(false);
   Memo1->setDblClickSel(dcsWord);
   Memo1->setMonitorTask(monitorBit(mtSearching));
@@ -345,11 +349,21 @@ void TMsgDisplayForm::showMessageText(const MessageText& text) {
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(text.lines.size()));
   for (const std::string& line : text.lines) lines << FromCp437(line);
-  // Straight into the document: the text widget's own setPlainText gives
-  // the whole text its character format once more, which lays out every line
-  // of it at once; this way only the lines on show are laid out.
-  Memo1->document()->setPlainText(lines.join(QLatin1Char('\n')));
-  Memo1->setTextCursor(QTextCursor(Memo1->document()));  // caret and view at the top
+  // Straight into the document, replacing its text in one edit: the text
+  // widget's own setPlainText gives the whole text its character format
+  // once more, which lays out every line of it at once, and the document's
+  // setPlainText builds the document afresh; this way only the lines on
+  // show are laid out. They keep their layout for drawing: without the
+  // cache each line is shaped once more to be drawn.
+  QTextDocument* document = Memo1->document();
+  QTextCursor whole(document);
+  whole.beginEditBlock();
+  whole.select(QTextCursor::Document);
+  whole.insertText(lines.join(QLatin1Char('\n')));
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    block.layout()->setCacheEnabled(true);
+  whole.endEditBlock();
+  Memo1->setTextCursor(QTextCursor(document));  // caret and view at the top
 }
 
 void TMsgDisplayForm::ShowViewerHeader() {
