@@ -249,9 +249,14 @@ void TMsgDisplayForm::applyQwkeLayout() {
 }
 
 void TMsgDisplayForm::applyWordWrap(bool wrap) {
+  // Every message applies the setting again: a scroll bar policy is set
+  // only when it changes, since each setting lays the text area out anew.
+  const Qt::ScrollBarPolicy horizontal = wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
   Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  if (Memo1->horizontalScrollBarPolicy() != horizontal)
+    Memo1->setHorizontalScrollBarPolicy(horizontal);
+  if (Memo1->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Wordwrap1->setChecked(wrap);
 }
 
