@@ -351,9 +351,6 @@ void TMsgDisplayForm::SetCurrentMsg() {
 }
 
 void TMsgDisplayForm::showMessageText(const MessageText& text) {
-  QStringList lines;
-  lines.reserve(static_cast<qsizetype>(text.lines.size()));
-  for (const std::string& line : text.lines) lines << FromCp437(line);
   // Straight into the document, replacing its text in one edit: the text
   // widget's own setPlainText gives the whole text its character format
   // once more, which lays out every line of it at once, and the document's
@@ -364,7 +361,7 @@ void TMsgDisplayForm::showMessageText(const MessageText& text) {
   QTextCursor whole(document);
   whole.beginEditBlock();
   whole.select(QTextCursor::Document);
-  whole.insertText(lines.join(QLatin1Char('\n')));
+  whole.insertText(FromCp437Lines(text.lines).join(QLatin1Char('\n')));
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
     block.layout()->setCacheEnabled(true);
   whole.endEditBlock();
