@@ -14,7 +14,6 @@
 #include "components/ResolutionFix.h"
 #include "message/FontsAndColours.h"
 #include "message/FindDialogs.h"
-#include "message/HeaderPanel.h"
 #include "message/ViewerHeader.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"

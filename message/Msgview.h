@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "message/HeaderPanel.h"
 #include "message/Lmedit.h"
 #include "message/MessageLoader.h"
 #include "message/ViewerHost.h"
@@ -21,8 +22,6 @@ class QMenu;
 
 namespace ov {
 
-class HeaderPanel;
-class PanelText;
 class TFindDialog;
 class TResolutionFix;
 

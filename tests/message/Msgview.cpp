@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "message/HeaderPanel.h"
 #include "packet/IndexFile.h"
 #include "platform/Cp437.h"
 #include "platform/FontNames.h"
