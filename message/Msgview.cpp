@@ -2,16 +2,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDate>
-#include <QFrame>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QStaticText>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -22,7 +18,6 @@
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/Settings.h"
-#include "platform/UpdatesLocked.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/FontNames.h"
@@ -52,80 +47,6 @@ const std::string& CurrentMailLine(const PacketState& state) {
     return none;
   return state.Packet.MailConferences[static_cast<std::size_t>(conference - 1)];
 }
-
-// The header panel and its labels. Every message repaints the panel, so it
-// draws the labels' texts itself, in one pass, each text laid out once per
-// change; a label paints nothing of its own (it is transparent, so its
-// panel is painted beneath it whenever it changes).
-class HeaderLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-
-  // The text laid out in the label's font, worked out again only when it
-  // changed.
-  const QStaticText& LaidOut() const {
-    if (laidOut_.text() != text() || laidOutFont_ != font()) {
-      laidOut_.setText(text());
-      laidOut_.setTextFormat(Qt::PlainText);
-      laidOut_.prepare(QTransform(), font());
-      laidOutFont_ = font();
-    }
-    return laidOut_;
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {}
-
- private:
-  mutable QStaticText laidOut_;
-  mutable QFont laidOutFont_;
-};
-
-class HeaderPanel : public QFrame {
- public:
-  using QFrame::QFrame;
-
- private:
-  // A raised edge of one pixel, light above and left, dark below and right,
-  // in the panel's own colours (the style's frame costs far more to draw).
-  void DrawRaisedEdge(QPainter& painter) const {
-    const int w = width();
-    const int h = height();
-    const QColor light = palette().color(QPalette::Light);
-    const QColor dark = palette().color(QPalette::Dark);
-    painter.fillRect(0, 0, w, 1, light);
-    painter.fillRect(0, 0, 1, h, light);
-    painter.fillRect(0, h - 1, w, 1, dark);
-    painter.fillRect(w - 1, 0, 1, h, dark);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QPainter painter(this);
-    DrawRaisedEdge(painter);
-    const QFont* font = nullptr;
-    QColor pen;
-    for (const QObject* child : children()) {
-      const auto* label = dynamic_cast<const HeaderLabel*>(child);
-      if (!label || label->isHidden() || !event->region().intersects(label->geometry())) continue;
-      const QRect area = label->contentsRect().translated(label->pos());
-      const QStaticText& text = label->LaidOut();
-      const QSizeF size = text.size();
-      const qreal x = label->alignment() & Qt::AlignRight ? area.right() + 1 - size.width()
-                                                          : area.left();
-      const qreal y = area.top() + (area.height() - size.height()) / 2;
-      const QColor colour = label->palette().color(
-          label->isEnabled() ? QPalette::Active : QPalette::Disabled, label->foregroundRole());
-      if (!font || *font != label->font()) painter.setFont(*(font = &label->font()));
-      if (colour != pen) painter.setPen(pen = colour);
-      // Only a text wider than its label needs cutting at the label's edge.
-      const bool cut = size.width() > area.width() || size.height() > area.height();
-      if (cut) painter.setClipRect(area);
-      painter.drawStaticText(QPointF(x, y), text);
-      if (cut) painter.setClipping(false);
-    }
-  }
-};
 
 // Navigation commands of the main window do nothing while this is set.
 class LoadingFlag {
@@ -175,7 +96,7 @@ void TMsgDisplayForm::createHeaderPanel() {
           [this](const QPoint& at) { showPopup(Panel1, at); });
 
   struct Place {
-    QLabel** label;
+    PanelText** text;
     const char* name;
     const char* caption;
     int left;
@@ -208,11 +129,9 @@ void TMsgDisplayForm::createHeaderPanel() {
   };
   const int rowHeight = kLabelHeight + 2;
   for (const Place& place : places) {
-    auto* label = new HeaderLabel(QString::fromLatin1(place.caption), Panel1);
-    label->setObjectName(QString::fromLatin1(place.name));
-    label->setAlignment(place.align);
-    label->setGeometry(place.left, 4 + place.row * rowHeight, place.width, kLabelHeight);
-    *place.label = label;
+    *place.text = Panel1->addText(QString::fromLatin1(place.name), QString::fromLatin1(place.caption),
+                                  QRect(place.left, 4 + place.row * rowHeight, place.width, kLabelHeight),
+                                  place.align);
   }
 }
 
@@ -220,6 +139,8 @@ void TMsgDisplayForm::createMemo() {
   Memo1 = new TLmViewer(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
+  // Every message replaces the whole text: nothing to undo, nothing kept.
+  Memo1->setUndoRedoEnabled(false);
   Memo1->setTabChangesFocus(false);
   Memo1->setDblClickSel(dcsWord);
   Memo1->setMonitorTask(monitorBit(mtSearching));
@@ -323,15 +244,18 @@ void TMsgDisplayForm::applyQwkeLayout() {
                     Conf->height());
   Label8->move(Label4->x(), Label4->y() + Label4->height() + kQwkeGap);
   Label8->resize(Label4->size());
-  for (QWidget* hidden : {static_cast<QWidget*>(ReferNum), static_cast<QWidget*>(Status),
-                          static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7)})
-    hidden->hide();
+  for (PanelText* hidden : {ReferNum, Status, Label6, Label7}) hidden->hide();
 }
 
 void TMsgDisplayForm::applyWordWrap(bool wrap) {
+  // Every message applies the setting again: a scroll bar policy is set
+  // only when it changes, since each setting lays the text area out anew.
+  const Qt::ScrollBarPolicy horizontal = wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
   Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  if (Memo1->horizontalScrollBarPolicy() != horizontal)
+    Memo1->setHorizontalScrollBarPolicy(horizontal);
+  if (Memo1->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Wordwrap1->setChecked(wrap);
 }
 
@@ -398,7 +322,9 @@ void TMsgDisplayForm::SetCurrentMsg() {
   {
     BusyCursor busy;
     LoadingFlag loading(state);
-    UpdatesLocked locked(this);
+    // Nothing is drawn while the message loads: the window paints what
+    // changed once, when the event loop runs again. (Locking its updates
+    // would have the whole window painted afresh when unlocked.)
     // The text is replaced whole below: no separate clearing of it first.
     if (where.block != 0)
       message = MessageLoader::load(state.Packet.MessagesFile, where.block, state.Packet.QwkeMode);
@@ -424,19 +350,26 @@ void TMsgDisplayForm::SetCurrentMsg() {
 }
 
 void TMsgDisplayForm::showMessageText(const MessageText& text) {
-  QStringList lines;
-  lines.reserve(static_cast<qsizetype>(text.lines.size()));
-  for (const std::string& line : text.lines) lines << FromCp437(line);
-  // Straight into the document: the text widget's own setPlainText gives
-  // the whole text its character format once more, which lays out every line
-  // of it at once; this way only the lines on show are laid out.
-  Memo1->document()->setPlainText(lines.join(QLatin1Char('\n')));
-  Memo1->setTextCursor(QTextCursor(Memo1->document()));  // caret and view at the top
+  // Straight into the document, replacing its text in one edit: the text
+  // widget's own setPlainText gives the whole text its character format
+  // once more, which lays out every line of it at once, and the document's
+  // setPlainText builds the document afresh; this way only the lines on
+  // show are laid out. They keep their layout for drawing: without the
+  // cache each line is shaped once more to be drawn.
+  QTextDocument* document = Memo1->document();
+  QTextCursor whole(document);
+  whole.beginEditBlock();
+  whole.select(QTextCursor::Document);
+  whole.insertText(FromCp437Lines(text.lines).join(QLatin1Char('\n')));
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+    block.layout()->setCacheEnabled(true);
+  whole.endEditBlock();
+  Memo1->setTextCursor(QTextCursor(document));  // caret and view at the top
 }
 
 void TMsgDisplayForm::ShowViewerHeader() {
   PacketState& state = packetState();
-  const ViewerHeaderTexts texts = ViewerHeaderFor(state, QDate::currentDate().year());
+  const ViewerHeaderTexts texts = ViewerHeaderFor(state, CurrentYear());
   DateTime->setText(FromCp437(texts.dateTime));
   UpFrom->setText(FromCp437(texts.from));
   UpTo->setText(FromCp437(texts.to));
@@ -454,7 +387,7 @@ void TMsgDisplayForm::ShowViewerHeader() {
 }
 
 void TMsgDisplayForm::clearHeaderPanel() {
-  for (QLabel* value : {DateTime, UpFrom, UpTo, Subject, MSGNum, ReferNum, Status, Conf})
+  for (PanelText* value : {DateTime, UpFrom, UpTo, Subject, MSGNum, ReferNum, Status, Conf})
     value->clear();
   const PacketState& state = packetState();
   IDX->setText(QString::number(state.Position.CurrentMessage));

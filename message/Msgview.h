@@ -12,13 +12,12 @@
 
 #include <cstdint>
 
+#include "message/HeaderPanel.h"
 #include "message/Lmedit.h"
 #include "message/MessageLoader.h"
 #include "message/ViewerHost.h"
 
 class QAction;
-class QFrame;
-class QLabel;
 class QMenu;
 
 namespace ov {
@@ -95,26 +94,28 @@ class TMsgDisplayForm : public QWidget {
   void Wordwrap1Click();
 
   // Components, named as the main window and the tests find them.
-  QFrame* Panel1 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Label7 = nullptr;
-  QLabel* Label8 = nullptr;
-  QLabel* DateTime = nullptr;
-  QLabel* UpFrom = nullptr;
-  QLabel* UpTo = nullptr;
-  QLabel* Subject = nullptr;
-  QLabel* MSGNum = nullptr;
-  QLabel* ReferNum = nullptr;
-  QLabel* Status = nullptr;
-  QLabel* Conf = nullptr;
-  QLabel* IDX = nullptr;
-  QLabel* Label10 = nullptr;
-  QLabel* Total = nullptr;
+  // The header panel draws its captions and values itself; each keeps the
+  // name of the label it stands for.
+  HeaderPanel* Panel1 = nullptr;
+  PanelText* Label1 = nullptr;
+  PanelText* Label2 = nullptr;
+  PanelText* Label3 = nullptr;
+  PanelText* Label4 = nullptr;
+  PanelText* Label5 = nullptr;
+  PanelText* Label6 = nullptr;
+  PanelText* Label7 = nullptr;
+  PanelText* Label8 = nullptr;
+  PanelText* DateTime = nullptr;
+  PanelText* UpFrom = nullptr;
+  PanelText* UpTo = nullptr;
+  PanelText* Subject = nullptr;
+  PanelText* MSGNum = nullptr;
+  PanelText* ReferNum = nullptr;
+  PanelText* Status = nullptr;
+  PanelText* Conf = nullptr;
+  PanelText* IDX = nullptr;
+  PanelText* Label10 = nullptr;
+  PanelText* Total = nullptr;
   TLmViewer* Memo1 = nullptr;
   QMenu* ViewPopUp = nullptr;
   TResolutionFix* ResolutionFix1 = nullptr;

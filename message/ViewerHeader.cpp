@@ -1,9 +1,9 @@
 #include "message/ViewerHeader.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "message/MessageLoader.h"
@@ -77,14 +77,36 @@ bool AppendAttachedFiles(const PacketState& state, const std::string& number, st
 }  // namespace
 
 std::string HeaderDateTimeText(std::string_view date, std::string_view time, int thisYear) {
+  static constexpr std::array<const char*, 7> kDays = {
+      "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+  static constexpr std::array<const char*, 12> kMonths = {
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
   const auto day = ReadHeaderDate(date, thisYear);
   // A header without a time was posted at midnight.
   const auto clock = time.empty() ? std::optional<QTime>(QTime(0, 0)) : ReadHeaderTime(time);
   if (!day || !clock)
     return std::string(date) + " (" + std::string(time) + ")";
-  const QLocale english(QLocale::English, QLocale::UnitedStates);
-  return english.toString(QDateTime(*day, *clock), QStringLiteral("dddd MMMM d yyyy 'at' h:mm AP"))
-      .toStdString();
+  // The date and time as written, in English: no time zone comes into it.
+  const int hour = clock->hour() % 12 == 0 ? 12 : clock->hour() % 12;
+  char text[80];
+  std::snprintf(text, sizeof text, "%s %s %d %04d at %d:%02d %s", kDays[day->dayOfWeek() - 1],
+                kMonths[day->month() - 1], day->day(), day->year(), hour, clock->minute(),
+                clock->hour() < 12 ? "AM" : "PM");
+  return text;
+}
+
+int CurrentYear() {
+  static int year = 0;
+  static qint64 yearStart = 0;
+  static qint64 yearEnd = 0;
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (year == 0 || now < yearStart || now >= yearEnd) {
+    year = QDate::currentDate().year();
+    yearStart = QDateTime(QDate(year, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    yearEnd = QDateTime(QDate(year + 1, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
+  }
+  return year;
 }
 
 std::string StatusWord(uint8_t status, bool qwke) {

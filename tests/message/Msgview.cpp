@@ -7,10 +7,11 @@
 
 #include <QCoreApplication>
 #include <QFontInfo>
-#include <QFrame>
-#include <QLabel>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <cstdlib>
+#include <vector>
 
 #include "packet/IndexFile.h"
 #include "platform/Cp437.h"
@@ -105,8 +106,7 @@ TEST_F(ViewerTest, QwkePacketMovesHeaderLinesIntoThePanel) {
   EXPECT_EQ(form->Conf->y(), form->Subject->y() + form->Subject->height() + 3);
   EXPECT_EQ(form->Conf->x(), form->Subject->x());
   EXPECT_EQ(form->Label8->y(), form->Label4->y() + form->Label4->height() + 3);
-  for (QWidget* hidden : {static_cast<QWidget*>(form->ReferNum), static_cast<QWidget*>(form->Status),
-                          static_cast<QWidget*>(form->Label6), static_cast<QWidget*>(form->Label7)})
+  for (const PanelText* hidden : {form->ReferNum, form->Status, form->Label6, form->Label7})
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
 }
 
@@ -227,6 +227,48 @@ TEST_F(ViewerTest, ReadMarkChangesOnlyByte125OfTheShownMessage) {
 
   for (int32_t below : {-1, 0}) EXPECT_FALSE(form->MarkMessageRead(below));
   EXPECT_EQ(messagesDat(), expected);
+}
+
+// Each message replaces the text of the last one in place: its own lines,
+// its quoted lines in the quote colour, the caret at the top, and nothing
+// of the replaced text kept for undo.
+TEST_F(ViewerTest, EachMessageReplacesTheTextOfTheLast) {
+  openPacket(onePacket({message(1, {"Plain", "lines", "only"}),
+                        message(2, {"> quoted first", "then plain"}),
+                        message(3, {"Hi,", "", "AB> quoted third"})}));
+  state().Settings.ViewerQuoteColor = 0x0000FF;
+  makeForm();
+  const auto quoteColours = [this] {
+    std::vector<bool> quoted;
+    for (QTextBlock block = form->Memo1->document()->begin(); block.isValid();
+         block = block.next()) {
+      const auto formats = block.layout()->formats();
+      quoted.push_back(!formats.isEmpty() &&
+                       formats.front().format.foreground().color() == QColor(255, 0, 0));
+    }
+    return quoted;
+  };
+  struct Step {
+    int32_t message;
+    const char* text;
+    std::vector<bool> quoted;
+  };
+  const Step steps[] = {
+      {1, "Plain\nlines\nonly", {false, false, false}},
+      {2, "> quoted first\nthen plain", {true, false}},
+      {3, "Hi,\n\nAB> quoted third", {false, false, true}},
+      {1, "Plain\nlines\nonly", {false, false, false}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.message);
+    show(1, step.message);
+    form->Memo1->moveCursor(QTextCursor::End);
+    EXPECT_EQ(text(), step.text);
+    EXPECT_EQ(quoteColours(), step.quoted);
+  }
+  show(1, 2);
+  EXPECT_EQ(form->Memo1->textCursor().position(), 0) << "the caret starts at the top";
+  EXPECT_FALSE(form->Memo1->document()->isUndoAvailable());
 }
 
 TEST_F(ViewerTest, PagingThroughAConferenceReadsItsIndexOnce) {

@@ -1,0 +1,100 @@
+#include "message/HeaderPanel.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace ov {
+
+PanelText::PanelText(HeaderPanel& panel, const QString& name, const QString& text,
+                     const QRect& geometry, Qt::Alignment alignment)
+    : QObject(&panel), panel_(panel), text_(text), geometry_(geometry), alignment_(alignment) {
+  setObjectName(name);
+  laidOut_.setTextFormat(Qt::PlainText);
+}
+
+void PanelText::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  laidOutValid_ = false;
+  if (!hidden_) panel_.redraw(geometry_);
+}
+
+void PanelText::setVisible(bool visible) {
+  if (visible == !hidden_) return;
+  hidden_ = !visible;
+  panel_.redraw(geometry_);
+}
+
+void PanelText::setGeometry(const QRect& geometry) {
+  if (geometry == geometry_) return;
+  if (!hidden_) panel_.redraw(geometry_);
+  geometry_ = geometry;
+  if (!hidden_) panel_.redraw(geometry_);
+}
+
+void PanelText::paint(QPainter& painter) const {
+  if (!laidOutValid_) {
+    laidOut_.setText(text_);
+    laidOut_.prepare(QTransform(), painter.font());
+    laidOutValid_ = true;
+  }
+  const QSizeF size = laidOut_.size();
+  const qreal x = alignment_ & Qt::AlignRight ? geometry_.right() + 1 - size.width()
+                                              : geometry_.left();
+  const qreal y = geometry_.top() + (geometry_.height() - size.height()) / 2;
+  // Only a text larger than its place needs cutting at the place's edge.
+  const bool cut = size.width() > geometry_.width() || size.height() > geometry_.height();
+  if (cut) painter.setClipRect(geometry_, Qt::IntersectClip);
+  painter.drawStaticText(QPointF(x, y), laidOut_);
+  if (cut) painter.setClipping(false);
+}
+
+HeaderPanel::HeaderPanel(QWidget* parent) : QFrame(parent) {}
+
+PanelText* HeaderPanel::addText(const QString& name, const QString& text, const QRect& geometry,
+                                Qt::Alignment alignment) {
+  auto* added = new PanelText(*this, name, text, geometry, alignment);
+  texts_.append(added);
+  redraw(geometry);
+  return added;
+}
+
+void HeaderPanel::redraw(const QRect& area) {
+  pending_ |= area;
+  update(pending_);
+}
+
+// A raised edge of one pixel, light above and left, dark below and right,
+// in the panel's own colours (the style's frame costs far more to draw).
+void HeaderPanel::drawRaisedEdge(QPainter& painter) const {
+  const int w = width();
+  const int h = height();
+  const QColor light = palette().color(QPalette::Light);
+  const QColor dark = palette().color(QPalette::Dark);
+  painter.fillRect(0, 0, w, 1, light);
+  painter.fillRect(0, 0, 1, h, light);
+  painter.fillRect(0, h - 1, w, 1, dark);
+  painter.fillRect(w - 1, 0, 1, h, dark);
+}
+
+void HeaderPanel::paintEvent(QPaintEvent* event) {
+  pending_ = QRect();
+  QPainter painter(this);
+  drawRaisedEdge(painter);
+  painter.setFont(font());
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+  const QRect area = event->rect();
+  for (const PanelText* text : texts_)
+    if (!text->isHidden() && area.intersects(text->geometry())) text->paint(painter);
+}
+
+void HeaderPanel::changeEvent(QEvent* event) {
+  // The texts were laid out in the old font.
+  if (event->type() == QEvent::FontChange)
+    for (PanelText* text : texts_) text->laidOutValid_ = false;
+  QFrame::changeEvent(event);
+}
+
+}  // namespace ov

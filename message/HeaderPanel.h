@@ -1,0 +1,93 @@
+#pragma once
+// A header panel that draws its captions and values itself: one widget for
+// all of them, so that showing another message costs one paint of the
+// changed part of the panel, each changed text laid out once.
+// - PanelText: one caption or value, a named object at a fixed place in the
+//   panel, as a label would be, but without a widget of its own.
+// - HeaderPanel: the panel; it paints its visible texts in its own font and
+//   text colour, each cut at the edge of its place.
+#include <QFrame>
+#include <QObject>
+#include <QRect>
+#include <QStaticText>
+#include <QString>
+
+class QPainter;
+
+namespace ov {
+
+class HeaderPanel;
+
+class PanelText : public QObject {
+  Q_OBJECT
+
+ public:
+  PanelText(HeaderPanel& panel, const QString& name, const QString& text, const QRect& geometry,
+            Qt::Alignment alignment);
+
+  const QString& text() const { return text_; }
+  void setText(const QString& text);
+  void clear() { setText(QString()); }
+
+  bool isHidden() const { return hidden_; }
+  bool isVisible() const { return !hidden_; }
+  void setVisible(bool visible);
+  void hide() { setVisible(false); }
+  void show() { setVisible(true); }
+
+  Qt::Alignment alignment() const { return alignment_; }
+  const QRect& geometry() const { return geometry_; }
+  void setGeometry(const QRect& geometry);
+  void setGeometry(int x, int y, int width, int height) { setGeometry(QRect(x, y, width, height)); }
+  int x() const { return geometry_.x(); }
+  int y() const { return geometry_.y(); }
+  int width() const { return geometry_.width(); }
+  int height() const { return geometry_.height(); }
+  QSize size() const { return geometry_.size(); }
+  void move(int x, int y) { setGeometry(QRect(QPoint(x, y), geometry_.size())); }
+  void resize(const QSize& size) { setGeometry(QRect(geometry_.topLeft(), size)); }
+
+ private:
+  friend class HeaderPanel;
+  // Draws the text in its place with the painter's font and pen.
+  void paint(QPainter& painter) const;
+
+  HeaderPanel& panel_;
+  QString text_;
+  QRect geometry_;
+  Qt::Alignment alignment_;
+  bool hidden_ = false;
+  // The text laid out in the panel's font: again only after a change.
+  mutable QStaticText laidOut_;
+  mutable bool laidOutValid_ = false;
+};
+
+class HeaderPanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit HeaderPanel(QWidget* parent = nullptr);
+
+  // A new text, a child of the panel named as given.
+  PanelText* addText(const QString& name, const QString& text, const QRect& geometry,
+                     Qt::Alignment alignment);
+  // The texts in the order they were added.
+  const QList<PanelText*>& texts() const { return texts_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  friend class PanelText;
+  // The area is drawn again at the next paint. The areas changed since the
+  // last paint are joined into one rectangle: drawing text clipped to one
+  // rectangle costs far less than clipped to a region of many.
+  void redraw(const QRect& area);
+  void drawRaisedEdge(QPainter& painter) const;
+
+  QList<PanelText*> texts_;
+  QRect pending_;
+};
+
+}  // namespace ov
