@@ -26,6 +26,8 @@ class BlockFile {
 
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
+  // The open file's descriptor (-1 while closed), for mapping it.
+  int descriptor() const { return fd_; }
   // The size in bytes; 0 while closed.
   uint64_t size() const { return size_; }
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "components/ShellFileHelpers.h"
+#include "packet/BlockView.h"
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
@@ -63,10 +64,20 @@ struct RebuildCounts {
   int32_t unreadable = 0;  // listed, not killed, but not found in messages.dat
 };
 
+// The header at a block of the view, when the block is a whole one.
+bool HeaderIn(const BlockView& view, int32_t block, QwkHeader& header) {
+  const uint8_t* bytes = view.blocks(block);
+  if (bytes == nullptr) return false;
+  std::copy(bytes, bytes + kBlockSize, header.begin());
+  return true;
+}
+
 // The reply file rebuilt from an index and messages.dat: the first block,
 // then every reply that is not killed, its header with the block count of
 // what is written. A reply ends where the next one listed starts, at the
 // latest; one that cannot be read is counted and the rest still written.
+// messages.dat is seen through one view and the file is written at once:
+// a packet's replies are thousands of small pieces.
 Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages,
                          const std::string& bbsId, const std::string& target,
                          RebuildCounts& counts) {
@@ -76,37 +87,47 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
   if (!messages.isOpen()) return Rebuild::MessagesUnreadable;
   IndexFile index;
   if (!index.load(indexPath)) return Rebuild::MessagesUnreadable;
+  const BlockView view(messages);
+  if (!view.valid()) return Rebuild::MessagesUnreadable;
   std::vector<int32_t> starts;
+  starts.reserve(static_cast<std::size_t>(std::max(index.count(), 0)));
   for (int32_t i = 1; i <= index.count(); ++i) starts.push_back(index.block(i));
   std::sort(starts.begin(), starts.end());
-  const int32_t endOfFile = BlockCount(messages) + 1;
-  CheckedWriter out(target);
-  if (!out.opened()) return Rebuild::TargetUnwritable;
-  const std::string first = FirstReplyBlock(bbsId);
-  out.write(first.data(), first.size());
+  const int32_t endOfFile = view.lastBlock() + 1;
+  const auto headerAt = [&view](int32_t block) {
+    QwkHeader header{};
+    return HeaderIn(view, block, header) && LooksLikeReplyHeader(header);
+  };
+  std::string out = FirstReplyBlock(bbsId);
+  // At most the blocks from the first reply on; pages never filled cost nothing.
+  if (!starts.empty() && starts.front() >= 1 && starts.front() <= endOfFile)
+    out.reserve(out.size() + static_cast<std::size_t>(endOfFile - starts.front()) * kBlockSize);
   for (int32_t i = 1; i <= index.count(); ++i) {
     QwkHeader header{};
-    int32_t counted = 0;
     const int32_t block = index.block(i);
-    if (ReadHeaderAt(messages, block, header, counted) != HeaderRead::Ok) {
+    if (block < 2 || !HeaderIn(view, block, header)) {
       ++counts.unreadable;
       continue;
     }
     if (IsKilled(header)) continue;
     const auto next = std::upper_bound(starts.begin(), starts.end(), block);
     const int32_t end = next == starts.end() ? endOfFile : std::min(*next, endOfFile);
-    const int32_t blocks = ReplyExtent(messages, block, end, header);
-    std::string body;
-    if (!ReadMessageBody(messages, block, blocks, body)) {
+    const int32_t blocks = ReplyExtent(headerAt, block, end, header);
+    const uint8_t* body = view.blocks(block + 1, blocks - 1);
+    if (body == nullptr) {
       ++counts.unreadable;
       continue;
     }
     SetHeaderBlockCount(header, blocks);
-    out.write(header.data(), header.size());
-    out.write(body.data(), body.size());
+    out.append(reinterpret_cast<const char*>(header.data()), header.size());
+    out.append(reinterpret_cast<const char*>(body),
+               static_cast<std::size_t>(blocks - 1) * kBlockSize);
     ++counts.written;
   }
-  return out.finish() ? Rebuild::Done : Rebuild::TargetUnwritable;
+  CheckedWriter file(target);
+  if (!file.opened()) return Rebuild::TargetUnwritable;
+  file.write(out.data(), out.size());
+  return file.finish() ? Rebuild::Done : Rebuild::TargetUnwritable;
 }
 
 std::string StagingFolder() {

@@ -95,13 +95,19 @@ bool LooksLikeReplyHeader(const QwkHeader& block) {
 
 int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
                     const QwkHeader& header) {
+  return ReplyExtent([&file](int32_t at) { return HeaderBlockAt(file, at); }, block, endBlock,
+                     header);
+}
+
+int32_t ReplyExtent(const std::function<bool(int32_t)>& headerAt, int32_t block,
+                    int32_t endBlock, const QwkHeader& header) {
   const int32_t room = endBlock - block;
   if (room <= 1) return 1;
   const int32_t counted = HeaderBlockCount(header);
-  if (counted >= 1 && counted <= room && (counted == room || HeaderBlockAt(file, block + counted)))
+  if (counted >= 1 && counted <= room && (counted == room || headerAt(block + counted)))
     return counted;
   for (int32_t next = block + 1; next < endBlock; ++next)
-    if (HeaderBlockAt(file, next)) return next - block;
+    if (headerAt(next)) return next - block;
   return room;
 }
 

@@ -2,6 +2,7 @@
 // The reply file <BBSID>.msg of the work folder, the replies index
 // replies.NDX, and the per-board copies of the board's own files.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "packet/MessageBase.h"
@@ -22,6 +23,10 @@ bool LooksLikeReplyHeader(const QwkHeader& block);
 // else up to endBlock (the first block that is not the reply's).
 int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
                     const QwkHeader& header);
+// The same, where headerAt(block) tells whether a block looks like a
+// reply's header.
+int32_t ReplyExtent(const std::function<bool(int32_t)>& headerAt, int32_t block,
+                    int32_t endBlock, const QwkHeader& header);
 
 // Path of the reply file of the open packet: <work>/<BBSID>.msg.
 std::string ReplyFilePath();
