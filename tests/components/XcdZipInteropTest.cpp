@@ -115,6 +115,42 @@ TEST_F(XcdZipInterop, ArchiveWrittenThroughTheComponentIsReadByInfoZip) {
   }
 }
 
+// Lines of text, different from each other, that deflate into many blocks.
+std::string ManyLines() {
+  std::string text;
+  for (int line = 1; line <= 30000; ++line)
+    text += "Line " + std::to_string(line) + " of the reply, with " +
+            std::to_string(line * 7919 % 1000) + " words in it.\r\n";
+  return text;
+}
+
+TEST_F(XcdZipInterop, LongTextIsDeflatedAtEveryLevelIntoWhatInfoZipReads) {
+  test::writeFileBytes(src / "replies.msg", ManyLines());
+  for (const int level : {1, 6, 9}) {
+    SCOPED_TRACE(level);
+    const fs::path archive = test::tempDir() / ("text" + std::to_string(level) + ".zip");
+    TXceedZip zip;
+    test::StatusLog status;
+    status.attach(zip);
+    zip.Compression = level;
+    zip.ZipFileName = archive.string();
+    zip.FilesToProcess = {"replies.msg", "big.bin"};
+    {
+      test::CurrentDir in(src);
+      ASSERT_EQ(zip.Zip(0), 0);
+    }
+    EXPECT_EQ(status.finished["replies.msg"], 1);
+    EXPECT_EQ(status.finished["big.bin"], 1);
+    const auto tested = RunProgram("unzip", {"-t", archive.string()});
+    EXPECT_EQ(tested.exitCode, 0) << tested.output;
+    EXPECT_EQ(RunProgram("unzip", {"-p", archive.string(), "replies.msg"}).output, ManyLines());
+    EXPECT_EQ(RunProgram("unzip", {"-p", archive.string(), "big.bin"}).output,
+              SampleFiles().at("big.bin"));
+    // Deflated, not stored: the text shrinks to a small part of itself.
+    EXPECT_LT(fs::file_size(archive), ManyLines().size() / 4 + SampleFiles().at("big.bin").size());
+  }
+}
+
 TEST_F(XcdZipInterop, ArchiveWrittenByInfoZipIsReadThroughTheComponent) {
   for (const std::string level : {"-0", "-9"}) {
     SCOPED_TRACE(level);
