@@ -121,6 +121,8 @@ CloseFigures MeasureClose(const BenchWorld& world, const fs::path& packet,
     bool closed = false;
     close.add(SecondsOf([&] { closed = ClosePacket(); }));
     figures.replyPacketBytes = FileBytes(replyPacket);
+    // Untimed: the reply packet must be one that any unzip reads whole.
+    figures.ok = figures.ok && RunQuiet("unzip -tqq " + ShellQuoted(replyPacket.string())) == 0;
     zip.add(TimeZip(copy, aside / "reference.zip", figures.ok));
     figures.ok = figures.ok && closed && figures.replyPacketBytes > 0;
   }

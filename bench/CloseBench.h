@@ -2,7 +2,8 @@
 // Replies: posting 1,000 replies as the editor does (no budget of its own),
 // and the close that writes the reply packet (ClosePacket: rebuild of the
 // reply file, packing, check, emptying the work folder) with 10,000 replies
-// taken up from an older reply packet, against zip of the same reply file.
+// taken up from an older reply packet, against zip of the same reply file;
+// every reply packet written is tested with unzip -t, outside the timing.
 // Close and zip take turns in every run.
 #include <filesystem>
 
