@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 #include "packet/HeaderDate.h"
 #include "packet/PacketState.h"
@@ -28,19 +29,47 @@ bool IsBlankText(std::string_view text) { return FirstNonBlank(text) == text.siz
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-// Breaks text at the last blank that leaves at most limit characters in the
-// first part, never inside its leading blanks; a word longer than the limit
-// is broken after it instead. The blanks at the break go. False when the
-// text fits or cannot be broken.
-bool BreakAtBlank(std::string_view text, int limit, std::string& first, std::string& rest) {
-  if (limit <= 0 || text.size() <= static_cast<std::size_t>(limit)) return false;
-  const std::size_t lead = FirstNonBlank(text);
-  std::size_t at = text.rfind(' ', static_cast<std::size_t>(limit));
-  if (at == npos || at <= lead) at = text.find(' ', std::max(lead, static_cast<std::size_t>(limit)));
+// Breaks lead + body (lead all blanks, body empty or starting with a
+// non-blank) at the last blank that leaves at most limit characters in the
+// first part, never inside the lead; a word longer than the limit is broken
+// after it instead. The blanks at the break go. rest is a view into body,
+// so that a long text is broken line by line without being copied again.
+// False when the text fits or cannot be broken.
+bool BreakLine(std::string_view lead, std::string_view body, int limit, std::string& first,
+               std::string_view& rest) {
+  if (limit <= 0 || lead.size() + body.size() <= static_cast<std::size_t>(limit)) return false;
+  const std::size_t room = static_cast<std::size_t>(limit) > lead.size()
+                               ? static_cast<std::size_t>(limit) - lead.size()
+                               : 0;
+  std::size_t at = room > 0 ? body.rfind(' ', room) : npos;
+  if (at == npos || at == 0) at = body.find(' ', room);
   if (at == npos) return false;
-  first = TrimRight(text.substr(0, at));
-  rest = std::string(text.substr(std::min(text.size(), text.find_first_not_of(' ', at))));
+  first.assign(lead);
+  first += TrimRight(body.substr(0, at));
+  rest = body.substr(std::min(body.size(), body.find_first_not_of(' ', at)));
   return !rest.empty();
+}
+
+// The leading blanks of a text, and the rest.
+std::pair<std::string_view, std::string_view> SplitLead(std::string_view text) {
+  const std::size_t lead = FirstNonBlank(text);
+  return {text.substr(0, lead), text.substr(lead)};
+}
+
+// The lines a text is broken into, each cut as BreakLine cuts; the first
+// keeps the text's leading blanks, the others start at a word.
+std::vector<std::string> BrokenLines(std::string_view text, int limit) {
+  std::vector<std::string> lines;
+  auto [lead, rest] = SplitLead(text);
+  std::string first;
+  std::string_view next;
+  while (BreakLine(lead, rest, limit, first, next)) {
+    lines.push_back(first);
+    lead = {};
+    rest = next;
+  }
+  lines.push_back(std::string(lead) + std::string(rest));
+  return lines;
 }
 
 std::string StripLineEnds(std::string_view line) {
@@ -66,23 +95,25 @@ class QuoteWriter {
     if (prefix != carryPrefix_) flush();
     const std::string lead(text.substr(0, FirstNonBlank(text)));
     const std::string body = TrimRight(text.substr(lead.size()));
-    std::string joined = lead + (carry_.empty() ? body : carry_ + ' ' + body);
-    carry_.clear();
+    const std::string joined = carry_.empty() ? body : carry_ + ' ' + body;
     carryPrefix_ = prefix;
     carryLead_ = lead;
     std::string first;
-    if (!BreakAtBlank(joined, options_.maxLineLength, first, carry_)) {
-      write(prefix, joined);
+    std::string_view rest;
+    if (!BreakLine(lead, joined, options_.maxLineLength, first, rest)) {
+      carry_.clear();
+      write(prefix, lead + joined);
       return;
     }
     write(prefix, first);
     // What is carried never holds more than one line's worth.
-    while (BreakAtBlank(lead + carry_, options_.maxLineLength, first, joined)) {
+    std::string_view next;
+    while (BreakLine(lead, rest, options_.maxLineLength, first, next)) {
       write(prefix, first);
-      carry_ = joined;
+      rest = next;
     }
+    carry_ = std::string(rest);
   }
-
   std::vector<std::string> finish() {
     flush();
     return std::move(lines_);
@@ -95,13 +126,14 @@ class QuoteWriter {
 
   void flush() {
     if (carry_.empty()) return;
-    std::string text = carryLead_ + carry_;
-    std::string first, rest;
-    while (BreakAtBlank(text, options_.maxLineLength, first, rest)) {
+    std::string_view rest = carry_;
+    std::string first;
+    std::string_view next;
+    while (BreakLine(carryLead_, rest, options_.maxLineLength, first, next)) {
       write(carryPrefix_, first);
-      text = carryLead_ + rest;
+      rest = next;
     }
-    write(carryPrefix_, text);
+    write(carryPrefix_, carryLead_ + std::string(rest));
     carry_.clear();
   }
 
@@ -250,13 +282,9 @@ std::vector<std::string> PlaceQuote(const std::vector<std::string>& quote,
                                     const std::string& header, int maxLineLength) {
   std::vector<std::string> text;
   if (!header.empty()) {
-    std::string rest = header, first, next;
-    if (BreakAtBlank(rest, maxLineLength, first, next)) {
-      do {
-        text.push_back(first);
-        rest = next;
-      } while (BreakAtBlank(rest, maxLineLength, first, next));
-      text.push_back(rest);
+    const std::vector<std::string> headerLines = BrokenLines(header, maxLineLength);
+    if (headerLines.size() > 1) {
+      text = headerLines;
       text.emplace_back();
     } else {
       text.emplace_back();
@@ -279,16 +307,14 @@ std::vector<std::string> PostedLines(const std::vector<std::string>& paragraphs,
                         ? FirstNonBlank(std::string_view(paragraph).substr(prefix.size()))
                         : 0,
                     ' ');
-    std::string rest = paragraph.substr(std::min(prefix.size(), paragraph.size())), first, next;
-    if (!BreakAtBlank(rest, maxLineLength, first, next)) {
+    const std::vector<std::string> broken = BrokenLines(
+        std::string_view(paragraph).substr(std::min(prefix.size(), paragraph.size())),
+        maxLineLength);
+    if (broken.size() == 1) {
       lines.push_back(paragraph);
       continue;
     }
-    do {
-      lines.push_back(prefix + first);
-      rest = next;
-    } while (BreakAtBlank(rest, maxLineLength, first, next));
-    lines.push_back(prefix + rest);
+    for (const std::string& line : broken) lines.push_back(prefix + line);
   }
   return lines;
 }

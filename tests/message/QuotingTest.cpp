@@ -251,5 +251,23 @@ TEST(PostedLines, ParagraphsBrokenAtBlanksUnderTheirQuotePrefix) {
   for (const Case& c : cases) EXPECT_EQ(PostedLines(c.paragraphs, c.max), c.posted) << c.name;
 }
 
+// A paragraph of hundreds of kilobytes (a pasted file, a message without
+// line ends) is broken line by line; copying what was left after each line
+// made a few megabytes take hours.
+TEST(PostedLines, AVeryLongParagraphIsBrokenIntoEveryLine) {
+  std::string paragraph;
+  for (int i = 0; i < 100000; ++i) paragraph += "ab cd ";
+  const Lines posted = PostedLines({"JS> " + paragraph}, 5);
+  ASSERT_EQ(posted.size(), 100000u);
+  EXPECT_EQ(posted.front(), "JS> ab cd");
+  EXPECT_EQ(posted.back(), "JS> ab cd ");
+
+  const Lines quoted = QuoteText({paragraph, "more"}, {"JS", 5, false});
+  ASSERT_EQ(quoted.size(), 100001u);
+  EXPECT_EQ(quoted[1], "JS> ab cd");
+  EXPECT_EQ(quoted.back(), "JS> more");
+  EXPECT_EQ(PlaceQuote({}, paragraph, 5).size(), 100002u);
+}
+
 }  // namespace
 }  // namespace ov
