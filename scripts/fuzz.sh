@@ -29,8 +29,11 @@ cmake --build "$BUILD" -j "$(nproc)" --target ovfuzz
 
 "$BUILD/bin/ovfuzzseeds" "$BUILD/fuzz-seeds"
 
-# Runs per target in the bounded run: each takes some ten seconds.
-declare -A RUNS=([OpenPacket]=8000 [Uucoder]=15000 [IndexFile]=15000)
+# Runs per target in the bounded run: each takes some ten seconds (the
+# explorer window of Attachments and the two round trips of ReplyPacket
+# make their runs the slowest).
+declare -A RUNS=([OpenPacket]=8000 [Uucoder]=15000 [IndexFile]=15000 [ReplyPacket]=3000
+                 [Attachments]=300 [DoorCommands]=3000 [TextSearch]=3000 [MessageText]=10000)
 DEFAULT_RUNS=25000
 
 if [ $# -gt 0 ]; then
@@ -58,7 +61,7 @@ for target in "${TARGETS[@]}"; do
   fi
   # Packets written by other software seed the open too, read in place.
   seeds=("$BUILD/fuzz-seeds/$target")
-  if [ "$target" = OpenPacket ] && [ -d ../shared/fixtures/foreign ]; then
+  if [[ "$target" =~ ^(OpenPacket|Attachments|DoorCommands)$ ]] && [ -d ../shared/fixtures/foreign ]; then
     seeds+=(../shared/fixtures/foreign)
   fi
   echo "fuzz_$target: ${bound[*]}"

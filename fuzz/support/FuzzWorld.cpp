@@ -36,11 +36,11 @@ struct World {
 
 World& makeWorld() {
   static World world;
+  // A target that drives windows has made its QApplication already.
   static int argc = 1;
   static char name[] = "ovfuzz";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication* application = new QCoreApplication(argc, argv);
-  (void)application;
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 
   // Every input empties and fills these folders: in memory that costs
   // microseconds, on a busy disk milliseconds.

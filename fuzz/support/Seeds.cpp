@@ -60,6 +60,22 @@ int main(int argc, char** argv) {
   writeSeeds(folder, "DoorId", {fileOf(sample, builder::kDoorId)});
   writeSeeds(folder, "ToReaderExt", {fileOf(sample, builder::kToReaderExt)});
   writeSeeds(folder, "MessagesDat", {fileOf(sample, builder::kMessagesDat)});
+  // The sample packet with more attached files, one of them named unsafely.
+  builder::Packet attached = fuzz::samplePacket();
+  attached.toReaderExt.push_back(builder::attachLine("NOTES.TXT", 2, 12));
+  attached.attachments.push_back({.name = "NOTES.TXT", .bytes = "notes\r\n"});
+  attached.extraFiles.push_back({.name = "../ESCAPE.TXT", .bytes = "out\r\n"});
+  writeSeeds(folder, "Attachments", {fuzz::joinPacketFiles(builder::packetFiles(attached)),
+                                     zipBytes(sample, folder, 6)});
+  // A plain QWK packet whose door takes control messages.
+  builder::Packet markMail = plain;
+  markMail.doorId = {{"DOOR", "MarkMail"}, {"CONTROLNAME", "MARKMAIL"}, {"CONTROLTYPE", "ADD"}};
+  writeSeeds(folder, "DoorCommands",
+             {fuzz::joinPacketFiles(sample) + "\x05",
+              fuzz::joinPacketFiles(builder::packetFiles(markMail)) + "\x01"});
+  writeSeeds(folder, "TextSearch",
+             {"Hello\n" + fileOf(sample, builder::kMessagesDat),
+              "quoted\n" + fileOf(sample, builder::kMessagesDat)});
   writeSeeds(folder, "IndexFile", {fileOf(sample, "001.NDX"), fileOf(sample, "002.NDX"),
                                    fileOf(sample, "PERSONAL.NDX")});
   writeSeeds(folder, "Uucoder",
@@ -69,6 +85,35 @@ int main(int argc, char** argv) {
   writeSeeds(folder, "OpenPacket",
              {fuzz::joinPacketFiles(sample), fuzz::joinPacketFiles(plainFiles),
               zipBytes(sample, folder, 0)});
+  builder::ReplyPacket replies;
+  replies.replies = {
+      {.conference = 1, .to = "SAM", .from = "JOHN READER", .subject = "Re: Hello",
+       .lines = {"A reply", "SA> quoted"}},
+      {.conference = 2, .to = "ALL", .from = "JOHN READER", .subject = "Gone",
+       .lines = {"killed"}, .active = false},
+      {.conference = 2, .to = "BOB", .from = "JOHN READER", .subject = "Long",
+       .lines = std::vector<std::string>(30, std::string(70, 'x'))},
+      {.conference = 1, .to = "ANN", .from = "JOHN READER", .subject = "Bad count",
+       .lines = {"one", "two"}, .blocksField = "9"}};
+  replies.toDoorExt = {"AREA 1 D", "ADD KEYWORD OVRIK"};
+  const auto replyFiles = builder::replyPacketFiles(replies);
+  writeSeeds(folder, "ReplyPacket",
+             {fuzz::joinPacketFiles(replyFiles), zipBytes(replyFiles, folder, 6)});
+  // A body as its text blocks hold it (lines ended by 0xE3), behind the
+  // options byte: line length 40, not killed, old quotes kept.
+  auto body = [](const std::vector<std::string>& lines) {
+    std::string bytes(1, '\x27');
+    for (const auto& line : lines) bytes += line + '\xe3';
+    return bytes;
+  };
+  writeSeeds(folder, "MessageText",
+             {body({"To: John Reader <john@example.org>", "From: Ann", "Subject: Long one",
+                    "Date: Mon, 15 Jan 2024", "Hello John, see http://example.org/a.html.",
+                    "JR> you wrote this a while ago and it was a long line indeed",
+                    "JR> AB> nested", "", "Content-Type: application/octet-stream;",
+                    " name=\"b.bin\"", "", "QUJD", "--boundary--"}),
+              body({"%1 wrote to %2 on %3:", "Sam Sysop", "ALL", "01-15-2412:00",
+                    "user@host.example", "INTERNET", "\x01MSGID: 1:2/3", "* Original from: Carol"})});
   // newfiles.dat, as the packet builder lays it out.
   builder::Packet withNewFiles;
   withNewFiles.newFiles = {{.name = "NEWS.TXT", .size = 1234, .description = {"News", "more"}},

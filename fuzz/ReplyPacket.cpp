@@ -1,0 +1,175 @@
+// Taking up a reply packet (.REP) and writing it again: the input is a zip
+// archive as it stands ("PK" first) or the files of a reply packet
+// ("@@FILE <name>" sections, zipped under the names given). The board's
+// files are kept in its board folder, as a mail packet of that board left
+// them. The reply packet is opened alone, every reply read as the viewer
+// reads it, and closed, which rebuilds the reply file and packs it over the
+// reply packet; that packet is then opened and closed once more. What is
+// checked: a failed open says so and leaves the work folder empty; every
+// reply that was taken up and not killed comes back from the packet the
+// close wrote, header and text unchanged, and none comes back twice; the
+// close empties the work folder; nothing is written outside the reader's
+// folders.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/FuzzWorld.h"
+#include "message/MessageLoader.h"
+#include "packet/IndexFile.h"
+#include "packet/MessageBase.h"
+#include "packet/PacketClose.h"
+#include "packet/PacketOpen.h"
+#include "packet/PacketState.h"
+#include "packet/FileNames.h"
+#include "packet/ReplyFile.h"
+#include "tools/PacketBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void broken(const char* promise) {
+  std::fprintf(stderr, "ReplyPacket: %s\n", promise);
+  std::abort();
+}
+
+bool emptyFolder(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_empty(folder, error) && !error;
+}
+
+// The board files of the sample packet, as the board folder keeps them.
+void keepBoardFiles() {
+  static const std::vector<ov::builder::PacketFile> files =
+      ov::builder::packetFiles(ov::fuzz::samplePacket());
+  const fs::path board = ov::fuzz::folders().data / "OVRIK";
+  fs::create_directories(board);
+  for (const auto& file : files)
+    if (ov::IsBoardFile(file.name)) ov::fuzz::writeFile(board / ov::LowerCase(file.name), file.bytes);
+}
+
+// One reply as the open took it up: its header (block count included) and
+// its text blocks.
+struct Reply {
+  std::string header;
+  std::string body;
+  bool killed = false;
+  bool operator==(const Reply& other) const {
+    return header == other.header && body == other.body;
+  }
+};
+
+std::vector<Reply> takenUpReplies() {
+  ov::PacketState& state = ov::packetState();
+  std::vector<Reply> replies;
+  const std::string index = ov::FindFileNoCase(state.Settings.WorkDir, ov::kRepliesIndexName);
+  ov::IndexFile records;
+  if (index.empty() || !records.load(index)) return replies;
+  for (int32_t i = 1; i <= records.count(); ++i) {
+    ov::QwkHeader header{};
+    int32_t blocks = 0;
+    if (ov::ReadHeaderAt(state.Packet.MessagesFile, records.block(i), header, blocks) !=
+        ov::HeaderRead::Ok)
+      broken("a reply that was taken up cannot be read");
+    Reply reply;
+    reply.header.assign(header.begin(), header.end());
+    reply.killed = ov::IsKilled(header);
+    ov::ReadMessageBody(state.Packet.MessagesFile, records.block(i), blocks, reply.body);
+    replies.push_back(std::move(reply));
+  }
+  return replies;
+}
+
+// Every message of every conference with mail, the replies included.
+void readEveryMessage() {
+  ov::PacketState& state = ov::packetState();
+  ov::MessageLoader loader;
+  for (const std::string& line : state.Packet.MailConferences) {
+    for (int32_t number = 1;; ++number) {
+      const ov::MessagePosition position = loader.locate(state.Settings.WorkDir, line, number);
+      if (!position.recordFound) break;
+      if (position.block > 0)
+        ov::MessageLoader::load(state.Packet.MessagesFile, position.block, state.Packet.QwkeMode);
+    }
+  }
+}
+
+void checkNothingWrittenElsewhere() {
+  const auto& f = ov::fuzz::folders();
+  for (const auto& entry : fs::directory_iterator(f.root)) {
+    const fs::path path = entry.path();
+    if (path != f.data && path != f.packets && path != f.replies && path != f.attached &&
+        path != f.scratch && !path.filename().string().starts_with("registry"))
+      broken("a file was written outside the reader's folders");
+  }
+  if (!emptyFolder(f.scratch) || !emptyFolder(f.attached) || !emptyFolder(f.replies))
+    broken("a file was written outside the reader's folders");
+}
+
+void closeOrKeep(const fs::path& work) {
+  if (ov::ClosePacket()) {
+    if (!emptyFolder(work)) broken("the close left files in the work folder");
+    return;
+  }
+  // A close that could not write every reply keeps them in the work folder.
+  if (!ov::packetState().Packet.PacketOpen) broken("a failed close forgot the packet");
+  if (ov::FindFileNoCase(work.string(), ov::kRepliesIndexName).empty())
+    broken("a failed close lost the replies index");
+  ov::CloseMessages();
+  ov::packetState().Packet.ReplyFile.close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  using namespace ov;
+  fuzz::freshInput();
+  keepBoardFiles();
+  const std::string_view input = fuzz::bytesOf(data, size);
+  const fs::path packet = fuzz::folders().packets / "OVRIK.REP";
+  if (input.starts_with("PK")) {
+    fuzz::writeFile(packet, input);
+  } else {
+    try {
+      builder::writeZip(fuzz::splitPacketFiles(input), packet,
+                        {.names = builder::NameCase::AsGiven, .compressionLevel = 0});
+    } catch (const builder::BuildError&) {
+      return 0;  // names libzip itself refuses
+    }
+  }
+  const fs::path work = packetState().Settings.WorkDir;
+
+  if (!OpenReplyPacket(packet.string())) {
+    if (fuzz::messages().shown().empty()) broken("a failed open said nothing");
+    if (packetState().Packet.PacketOpen) broken("a failed open left the packet open");
+    if (!emptyFolder(work)) broken("a failed open left files in the work folder");
+    checkNothingWrittenElsewhere();
+    return 0;
+  }
+  readEveryMessage();
+  std::vector<Reply> kept;
+  for (Reply& reply : takenUpReplies())
+    if (!reply.killed) kept.push_back(std::move(reply));
+  if (static_cast<int32_t>(takenUpReplies().size()) != packetState().Packet.ReplyCount)
+    broken("the reply count is not the replies listed");
+  const bool complete = packetState().Packet.RepliesNotTakenUp == 0;
+  const bool anyReplies = packetState().Packet.ReplyCount > 0;
+  closeOrKeep(work);
+  if (packetState().Packet.PacketOpen || !complete || !anyReplies) {
+    checkNothingWrittenElsewhere();
+    return 0;
+  }
+
+  // The packet the close wrote holds the replies that were kept, unchanged.
+  fuzz::messages().clear();
+  if (!OpenReplyPacket(packet.string())) broken("the reply packet the close wrote does not open");
+  if (packetState().Packet.RepliesNotTakenUp != 0)
+    broken("replies of the written reply packet were not taken up");
+  if (takenUpReplies() != kept) broken("the written reply packet lost or changed replies");
+  closeOrKeep(work);
+  checkNothingWrittenElsewhere();
+  return 0;
+}
