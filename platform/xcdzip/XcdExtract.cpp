@@ -291,6 +291,14 @@ class Unzipper {
         if (!session_.notify(XCD_CB_STATUS, entry.record(done, percent))) return XCD_ABORTED;
       }
     }
+    // Nor fewer: an entry whose data ends early is damaged, and a short
+    // copy of it (an empty one, for a header that points nowhere) would
+    // pass for the file.
+    if ((entry.stat().valid & ZIP_STAT_SIZE) && done != entry.stat().size) {
+      if (target) target->abandon();
+      session_.noteCorrupt();
+      return skip(entry, XCD_SKIP_CORRUPT);
+    }
     if (target) {
       WriteStatus status = target->commit(entry.stat().mtime, entry.isExecutable());
       if (status == WriteStatus::DiskFull) return XCD_DISK_FULL;

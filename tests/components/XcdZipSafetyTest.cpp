@@ -129,6 +129,35 @@ TEST(XcdZipSafety, AnEntryNeverWritesMoreThanItDeclares) {
   EXPECT_EQ(test::TreeOf(out), std::set<std::string>{"after.txt"});
 }
 
+TEST(XcdZipSafety, AnEntryThatEndsBeforeItsDeclaredSizeIsRefusedAsDamaged) {
+  // An empty deflated entry that declares 29 bytes: its checksum (0) fits
+  // the nothing it holds, so only the size tells that the data is missing.
+  // An empty copy (of a reply packet's todoor.ext, say) would pass for the
+  // file.
+  fs::path archive = test::tempDir() / "short.zip";
+  ASSERT_TRUE(test::WriteRawZip(archive, {{"short.txt", ""}, {"after.txt", "after"}}));
+  std::string bytes = test::readFileBytes(archive);
+  auto put16 = [&](std::size_t at, uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xff);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+  };
+  const std::size_t local = bytes.find(std::string("PK\x03\x04", 4));
+  const std::size_t central = bytes.find(std::string("PK\x01\x02", 4));
+  ASSERT_EQ(local, 0u);
+  ASSERT_NE(central, std::string::npos);
+  put16(local + 8, 8);  // deflated
+  put16(local + 22, 29);  // uncompressed size
+  put16(central + 10, 8);
+  put16(central + 24, 29);
+  test::writeFileBytes(archive, bytes);
+
+  fs::path out = test::tempDir() / "out";
+  const Outcome outcome = ExtractAll(archive, out);
+  EXPECT_EQ(outcome.result, XCD_ENTRY_CORRUPT);
+  EXPECT_EQ(outcome.skipped, (std::map<std::string, int>{{"short.txt", XCD_SKIP_CORRUPT}}));
+  EXPECT_EQ(test::TreeOf(out), std::set<std::string>{"after.txt"});
+}
+
 TEST(XcdZipSafety, LinksAlreadyInTheExtractFolderAreNotFollowed) {
   fs::path outside = test::tempDir() / "outside";
   test::writeFileBytes(outside / "victim.txt", "precious");
