@@ -1,57 +1,13 @@
 #include "reader/TabListView.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyleFactory>
+
+#include "reader/BandedPaintStyle.h"
 
 namespace ov {
-namespace {
-
-// Qt's raster engine hands a fill of 96 pixel rows or more to its thread
-// pool and waits for the pool's threads to finish it; on a busy machine that
-// wait costs milliseconds, far more than the fill. A list's scroll bar is as
-// tall as the list, so it is drawn in bands of fewer rows, each clipped to
-// its band: the pixels are the same, and the paint never waits on a thread.
-class BandedScrollBarStyle : public QProxyStyle {
- public:
-  using QProxyStyle::QProxyStyle;
-
-  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                          QPainter* painter, const QWidget* widget) const override {
-    if (control != CC_ScrollBar || option->rect.height() < kBandRows) {
-      QProxyStyle::drawComplexControl(control, option, painter, widget);
-      return;
-    }
-    const QRect whole = option->rect;
-    for (int top = whole.top(); top <= whole.bottom(); top += kBandRows) {
-      painter->save();
-      painter->setClipRect(QRect(whole.left(), top, whole.width(), kBandRows), Qt::IntersectClip);
-      QProxyStyle::drawComplexControl(control, option, painter, widget);
-      painter->restore();
-    }
-  }
-
- private:
-  static constexpr int kBandRows = 64;
-};
-
-// One style for the scroll bars of every list, over the application's own
-// style, made at first use and owned by the application.
-QStyle* ListScrollBarStyle() {
-  static QPointer<QStyle> style;
-  if (!style) {
-    style = new BandedScrollBarStyle(QStyleFactory::create(QApplication::style()->name()));
-    style->setParent(qApp);
-  }
-  return style;
-}
-
-}  // namespace
 
 TabFieldDelegate::TabFieldDelegate(std::vector<int> textOffsets, QObject* parent)
     : QStyledItemDelegate(parent), offsets_(std::move(textOffsets)) {}
@@ -111,7 +67,7 @@ TabListView::TabListView(std::vector<int> textOffsets, QWidget* parent) : QTable
   header->setStretchLastSection(true);
   header->setMinimumSectionSize(4);
 
-  verticalScrollBar()->setStyle(ListScrollBarStyle());
+  verticalScrollBar()->setStyle(BandedStyle());
 
   connect(this, &QAbstractItemView::clicked, this, [this] { emit RowClicked(); });
 }
