@@ -157,6 +157,11 @@ MsgListFigures MeasureMsgList(const BenchWorld& world, const fs::path& packet, i
       TimeListWindow(*form, *button, painted, figures.rows, figures.ok);
       CloseListWindow(*form, figures.ok);
 
+      // Both sides run warm: the open has just written the cache, so the
+      // read and the list find it in the page cache alike, and from the
+      // second run on the read's buffer is memory the process already holds
+      // (a buffer kept across runs reads no faster). The first, cold, runs
+      // lose to the best of the others.
       BestTime list, read, model;
       for (int run = 0; run < runs && figures.ok; ++run) {
         read.add(TimeCacheRead(cache, figures.ok));

@@ -24,6 +24,7 @@
 #include "packet/ReaderUtils.h"
 #include "platform/BusyCursor.h"
 #include "platform/Help.h"
+#include "reader/BandedPaintStyle.h"
 #include "reader/PacketProgressWindow.h"
 
 namespace ov {
@@ -255,6 +256,7 @@ void TMainForm::BuildToolBar() {
   SpeedPanel->setMovable(false);
   SpeedPanel->setFloatable(false);
   SpeedPanel->setFixedHeight(30);
+  SpeedPanel->setStyle(BandedStyle());
   SpeedPanel->setIconSize(QSize(20, 20));
   const struct {
     MenuItem item;

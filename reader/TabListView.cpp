@@ -2,32 +2,42 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QScrollBar>
+
+#include "reader/BandedPaintStyle.h"
 
 namespace ov {
 
 TabFieldDelegate::TabFieldDelegate(std::vector<int> textOffsets, QObject* parent)
     : QStyledItemDelegate(parent), offsets_(std::move(textOffsets)) {}
 
+// Only the cell's text comes from the model: the rest of the look is the
+// view's (its font and palette, the row's selection). The text is one line
+// drawn at its baseline in the middle of the cell; the rectangle form of
+// drawText would lay it out as a paragraph first, the larger part of the
+// cost of painting a list.
 void TabFieldDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-  QStyleOptionViewItem item(option);
-  initStyleOption(&item, index);
-  const bool selected = item.state & QStyle::State_Selected;
-  const bool enabled = item.state & QStyle::State_Enabled;
+  const QRect& cell = option.rect;
+  const bool selected = option.state & QStyle::State_Selected;
+  const bool enabled = option.state & QStyle::State_Enabled;
   const std::size_t column = static_cast<std::size_t>(index.column());
   const int offset = column < offsets_.size() ? offsets_[column] : 0;
 
   painter->save();
-  painter->setClipRect(item.rect);
-  painter->fillRect(item.rect, selected ? item.palette.highlight() : item.palette.base());
-  const QColor text = !enabled   ? item.palette.color(QPalette::Disabled, QPalette::Text)
-                      : selected ? item.palette.color(QPalette::HighlightedText)
-                                 : item.palette.color(QPalette::Text);
+  painter->setClipRect(cell);
+  painter->fillRect(cell, selected ? option.palette.highlight() : option.palette.base());
+  const QColor text = !enabled   ? option.palette.color(QPalette::Disabled, QPalette::Text)
+                      : selected ? option.palette.color(QPalette::HighlightedText)
+                                 : option.palette.color(QPalette::Text);
   painter->setPen(text);
-  painter->setFont(item.font);
-  painter->drawText(item.rect.adjusted(offset, 0, 0, 0),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.text);
+  painter->setFont(option.font);
+  const QFontMetrics metrics(option.font);
+  const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
+  painter->drawText(QPoint(cell.left() + offset, baseline),
+                    index.data(Qt::DisplayRole).toString());
   painter->restore();
 }
 
@@ -63,6 +73,8 @@ TabListView::TabListView(std::vector<int> textOffsets, QWidget* parent) : QTable
   header->setSectionsClickable(false);
   header->setStretchLastSection(true);
   header->setMinimumSectionSize(4);
+
+  verticalScrollBar()->setStyle(BandedStyle());
 
   connect(this, &QAbstractItemView::clicked, this, [this] { emit RowClicked(); });
 }
