@@ -7,7 +7,7 @@
 // directly; and opens that conference's message list window against reading
 // its list cache once. Each section lives in a file of its own.
 //
-//   ovbench [--runs N] [--strict] [--only startup|viewer|close]
+//   ovbench [--runs N] [--strict] [--only startup|viewer|open|close]
 //
 // Prints every figure and ratio, then PASS/FAIL per budget. The exit code is
 // 0 whatever the budgets say, unless --strict is given (then 1 on a FAIL);
@@ -61,7 +61,8 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       options.runs = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--strict] [--only startup|viewer|close]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--strict] [--only startup|viewer|open|close]\n",
+                   argv[0]);
       return false;
     }
   }
@@ -92,6 +93,7 @@ class BenchRun {
       measureViewer(kCaseBig, context_.packet(kCaseBig));
       context_.drop(kCaseBig);
     }
+    if (options_.only == "open") RunOpenBench(context_);
     if (options_.only == "close") {
       RunCloseBench(context_);
       context_.drop(kCaseQwke);
