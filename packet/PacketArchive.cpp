@@ -10,6 +10,7 @@
 
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
+#include "packet/ListCacheFollower.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketState.h"
 #include "packet/QwkeFiles.h"
@@ -297,6 +298,7 @@ void UnQWKAdding(TXceedZip&, const TXcdFileStats& stats) {
 }
 
 void UnQWKStatus(TXceedZip&, const TXcdFileStats& stats) {
+  NoteExtractedBytes(stats.FileName, stats.BytesDone);
   PacketState& state = packetState();
   if (!state.Operation.ProgressWindowShown) return;
   progressView().setFilePercent(stats.Percent);

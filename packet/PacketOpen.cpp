@@ -17,6 +17,7 @@
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
+#include "packet/ListCacheFollower.h"
 #include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketArchive.h"
@@ -60,6 +61,7 @@ void HideProgressWindow() {
 
 // The failure tail of an open: nothing of the packet stays behind.
 bool FailOpen() {
+  StopListCacheFollower();
   PacketState& state = packetState();
   state.Packet.PacketOpen = false;
   CloseMessages();
@@ -280,6 +282,10 @@ bool ExtractPacket(const std::string& packetFile) {
   if (HasExtension(state.Packet.ZipFileName, ".REP")) {
     extract("*.msg");
   } else {
+    // The list caches are built while messages.dat comes out, when it
+    // comes out as a new file.
+    if (!unsafe && !WorkFileExists(kMessagesFileName))
+      StartListCacheFollower(state.Settings.WorkDir);
     extract("*.dat");
   }
   packetHadUnsafeNames = unsafe;
