@@ -227,9 +227,13 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
 }
 
 std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
-                                    bool replyPacket, bool wholePacket) {
+                                    bool replyPacket, bool wholePacket, int* filesToExtract) {
   std::vector<ArchiveEntry> entries;
   if (!ListArchive(packetFile, entries)) return {};
+  if (filesToExtract)
+    *filesToExtract = static_cast<int>(std::count_if(
+        entries.begin(), entries.end(),
+        [&](const ArchiveEntry& entry) { return IsPacketFileToExtract(entry.name, replyPacket); }));
   std::error_code error;
   // The external unpacker works on a copy of the packet and unpacks it all.
   const uint64_t packetSize = fs::file_size(packetFile, error);
