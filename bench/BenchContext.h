@@ -16,7 +16,7 @@ namespace ov::bench {
 struct BenchOptions {
   int runs = 5;
   bool strict = false;
-  std::string only;  // one group of runs: "startup", "viewer" or "close"
+  std::string only;  // one group of runs: "startup", "viewer", "open" or "close"
 };
 
 // A generated packet of the benchmark.

@@ -7,7 +7,7 @@
 // directly; and opens that conference's message list window against reading
 // its list cache once. Each section lives in a file of its own.
 //
-//   ovbench [--runs N] [--strict] [--only startup|viewer|close|msglist]
+//   ovbench [--runs N] [--strict] [--only startup|viewer|open|close|msglist]
 //
 // Prints every figure and ratio, then PASS/FAIL per budget. The exit code is
 // 0 whatever the budgets say, unless --strict is given (then 1 on a FAIL);
@@ -62,7 +62,7 @@ bool ParseOptions(int argc, char** argv, BenchOptions& options) {
       options.runs = std::max(1, std::atoi(argv[++i]));
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--runs N] [--strict] [--only startup|viewer|close|msglist]\n",
+                   "usage: %s [--runs N] [--strict] [--only startup|viewer|open|close|msglist]\n",
                    argv[0]);
       return false;
     }
@@ -94,6 +94,7 @@ class BenchRun {
       measureViewer(kCaseBig, context_.packet(kCaseBig));
       context_.drop(kCaseBig);
     }
+    if (options_.only == "open") RunOpenBench(context_);
     if (options_.only == "close") {
       RunCloseBench(context_);
       context_.drop(kCaseQwke);

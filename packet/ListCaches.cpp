@@ -5,12 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "packet/ControlDat.h"
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
+#include "packet/ListCacheFollower.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/PrefaultedBuffer.h"
@@ -39,14 +42,7 @@ std::string IndexPathOf(const std::string& conference) {
   return found.empty() ? (fs::path(work) / name).string() : found;
 }
 
-// Number, From, To and Subject with three TABs between them.
-constexpr std::size_t kFullLineLength = QwkField::Number.width + QwkField::From.width +
-                                        QwkField::To.width + QwkField::Subject.width + 3;
-
 void ReportUnwritable(const std::string& path) { showError("Could not write file " + path); }
-
-// The longest cache line and its CR LF.
-constexpr std::size_t kLineBytes = kFullLineLength + 2;
 
 // Writes Number, TAB, From, TAB, To, TAB, Subject (at most kFullLineLength
 // bytes) and answers the end: a cache is built for every message of a
@@ -66,16 +62,8 @@ char* WriteListFields(char* out, const QwkHeader& header) {
                 : std::copy_n(bytes + QwkField::Subject.offset, QwkField::Subject.width, out);
 }
 
-// The line and its CR LF (at most kLineBytes bytes); answers the end.
-char* WriteListLine(char* out, const QwkHeader& header) {
-  out = WriteListFields(out, header);
-  *out++ = '\r';
-  *out++ = '\n';
-  return out;
-}
-
 void AppendListLine(std::string& lines, const QwkHeader& header) {
-  char line[kLineBytes];
+  char line[kListLineBytes];
   lines.append(line, WriteListLine(line, header));
 }
 
@@ -266,13 +254,13 @@ class CacheBuilder {
   // least one line.
   std::size_t shareMemory() {
     uint64_t wanted = 0;
-    for (const ConferenceCache& cache : caches_) wanted += cache.blocks.size() * kLineBytes;
+    for (const ConferenceCache& cache : caches_) wanted += cache.blocks.size() * kListLineBytes;
     std::size_t total = 0;
     for (ConferenceCache& cache : caches_) {
-      const uint64_t all = cache.blocks.size() * kLineBytes;
+      const uint64_t all = cache.blocks.size() * kListLineBytes;
       uint64_t share = wanted <= kPendingLimit ? all : all * kPendingLimit / wanted;
-      share = share / kLineBytes * kLineBytes;
-      if (!cache.blocks.empty()) share = std::max<uint64_t>(share, kLineBytes);
+      share = share / kListLineBytes * kListLineBytes;
+      if (!cache.blocks.empty()) share = std::max<uint64_t>(share, kListLineBytes);
       cache.sliceSize = static_cast<std::size_t>(share);
       total += cache.sliceSize;
     }
@@ -290,7 +278,7 @@ class CacheBuilder {
     ++cache.written;
     ++done_;
     if (failed_) return;  // a write failed: the rest is only counted off
-    if (cache.pending + kLineBytes > cache.sliceSize && !writeOut(cache)) {
+    if (cache.pending + kListLineBytes > cache.sliceSize && !writeOut(cache)) {
       failed_ = true;
       return;
     }
@@ -333,7 +321,58 @@ class CacheBuilder {
   int lastTotal_ = -1;
 };
 
+// The caches the follower built while messages.dat was extracted, as the
+// builder takes them up conference by conference.
+class FollowedCaches {
+ public:
+  explicit FollowedCaches(std::vector<FollowedCache> caches) {
+    for (FollowedCache& cache : caches) byConference_.emplace(cache.conference, std::move(cache));
+  }
+
+  // True when the conference's cache is complete: the follower read the
+  // index the builder would read, and wrote the file the builder would
+  // write.
+  bool built(const std::string& conference, const std::string& cachePath) {
+    const std::string lower = LowerCase(conference);
+    wanted_.insert(cachePath);
+    const auto found = byConference_.find(lower);
+    if (found == byConference_.end() || !found->second.complete ||
+        found->second.cachePath != cachePath)
+      return false;
+    // The builder tries the index under the conference's own spelling
+    // first ("Personal.ndx"); the follower read the lower-case one.
+    if (conference != lower) {
+      const std::string exact =
+          (fs::path(packetState().Settings.WorkDir) / (conference + ".ndx")).string();
+      std::error_code error;
+      if (fs::exists(exact, error) || IndexPathOf(conference) != found->second.indexPath)
+        return false;
+    }
+    return true;
+  }
+
+  // Removes the files it made that no conference of the with-mail list has.
+  void removeUnused() const {
+    for (const auto& [conference, cache] : byConference_) {
+      if (wanted_.contains(cache.cachePath)) continue;
+      std::error_code error;
+      fs::remove(cache.cachePath, error);
+    }
+  }
+
+ private:
+  std::unordered_map<std::string, FollowedCache> byConference_;
+  std::unordered_set<std::string> wanted_;
+};
+
 }  // namespace
+
+char* WriteListLine(char* out, const QwkHeader& header) {
+  out = WriteListFields(out, header);
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
 
 std::string BuildListLine(const QwkHeader& header) {
   char line[kFullLineLength];
@@ -346,7 +385,11 @@ std::string ListCachePath(const std::string& conference) {
 
 bool CacheMessageLists() {
   PacketState& state = packetState();
-  if (state.Packet.MailConferences.empty()) return true;
+  FollowedCaches followed(FinishListCacheFollower());
+  if (state.Packet.MailConferences.empty()) {
+    followed.removeUnused();
+    return true;
+  }
   progressView().setCaption("Cache Message Lists - " +
                             fs::path(state.Packet.ZipFileName).filename().string());
   const int32_t lastBlock = BlockCount(state.Packet.MessagesFile);
@@ -358,9 +401,11 @@ bool CacheMessageLists() {
     // The Search and Replies caches are written when those lists change.
     if (cache.conference == "Search" || cache.conference == "Replies") continue;
     cache.cachePath = ListCachePath(cache.conference);
+    if (followed.built(cache.conference, cache.cachePath)) continue;
     if (!CollectReadableRecords(cache, lastBlock)) return false;
     caches.push_back(std::move(cache));
   }
+  followed.removeUnused();
   if (!CacheBuilder(caches).build()) return false;
   ReportSkippedRecords(caches);
   return true;

@@ -11,6 +11,14 @@ namespace ov {
 // The cache line of one header: number (7), TAB, From (25), TAB, To (25),
 // TAB, Subject (25); each field ends at its first NUL byte.
 std::string BuildListLine(const QwkHeader& header);
+// Number, From, To and Subject with three TABs between them, at most.
+inline constexpr std::size_t kFullLineLength = QwkField::Number.width + QwkField::From.width +
+                                               QwkField::To.width + QwkField::Subject.width + 3;
+// The longest cache line with its CR LF.
+inline constexpr std::size_t kListLineBytes = kFullLineLength + 2;
+// Writes the cache line of the header and its CR LF (at most kListLineBytes
+// bytes) at out; answers the end.
+char* WriteListLine(char* out, const QwkHeader& header);
 
 // Writes <nnn>.lst for every conference with mail, one line per index
 // record that names a message, reading each header once, with progress.
@@ -18,7 +26,8 @@ std::string BuildListLine(const QwkHeader& header);
 // folder's index, so that line i and record i stay one message; a run of
 // them ends the index. The user is told once how many were skipped in
 // which conference. False, after "Could not write file <name>", when a
-// cache or index cannot be written.
+// cache or index cannot be written. The caches a follower built while
+// messages.dat was extracted (ListCacheFollower) are taken as they are.
 bool CacheMessageLists();
 // Writes search.lst from search.ndx and replies.lst from replies.ndx (the
 // reader's own indexes: one line per record); a failed write is reported

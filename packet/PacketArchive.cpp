@@ -10,6 +10,7 @@
 
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
+#include "packet/ListCacheFollower.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketState.h"
 #include "packet/QwkeFiles.h"
@@ -226,9 +227,13 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
 }
 
 std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
-                                    bool replyPacket, bool wholePacket) {
+                                    bool replyPacket, bool wholePacket, int* filesToExtract) {
   std::vector<ArchiveEntry> entries;
   if (!ListArchive(packetFile, entries)) return {};
+  if (filesToExtract)
+    *filesToExtract = static_cast<int>(std::count_if(
+        entries.begin(), entries.end(),
+        [&](const ArchiveEntry& entry) { return IsPacketFileToExtract(entry.name, replyPacket); }));
   std::error_code error;
   // The external unpacker works on a copy of the packet and unpacks it all.
   const uint64_t packetSize = fs::file_size(packetFile, error);
@@ -297,6 +302,7 @@ void UnQWKAdding(TXceedZip&, const TXcdFileStats& stats) {
 }
 
 void UnQWKStatus(TXceedZip&, const TXcdFileStats& stats) {
+  NoteExtractedBytes(stats.FileName, stats.BytesDone);
   PacketState& state = packetState();
   if (!state.Operation.ProgressWindowShown) return;
   progressView().setFilePercent(stats.Percent);

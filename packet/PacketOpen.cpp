@@ -17,6 +17,7 @@
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
+#include "packet/ListCacheFollower.h"
 #include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketArchive.h"
@@ -60,6 +61,7 @@ void HideProgressWindow() {
 
 // The failure tail of an open: nothing of the packet stays behind.
 bool FailOpen() {
+  StopListCacheFollower();
   PacketState& state = packetState();
   state.Packet.PacketOpen = false;
   CloseMessages();
@@ -109,12 +111,14 @@ bool ExtractPacketFiles(const std::string& path) {
   PacketState& state = packetState();
   const std::string& workDir = state.Settings.WorkDir;
   const bool replyPacket = HasExtension(path, ".REP");
-  if (const std::string problem =
-          ExtractionBoundsProblem(path, workDir, replyPacket, !state.Settings.InternalZip);
+  int filesToExtract = -1;
+  if (const std::string problem = ExtractionBoundsProblem(
+          path, workDir, replyPacket, !state.Settings.InternalZip, &filesToExtract);
       !problem.empty())
     return FailOpen(problem);
   if (state.Settings.InternalZip) {
-    if (!ExtractPacket(path))
+    if (!ExtractPacket(path, filesToExtract >= 0 ? std::optional<int>(filesToExtract)
+                                                 : std::nullopt))
       return FailOpen("File " + path + " does not contain any messages.");
     if (packetHadUnsafeNames) return UnsafePacketMessage(path);
   } else {
@@ -258,12 +262,17 @@ bool AutoExtractOne(const std::string& packet, const std::string& name) {
 
 }  // namespace
 
-bool ExtractPacket(const std::string& packetFile) {
+bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtract) {
   PacketState& state = packetState();
   state.Operation.ArchiveEntryCount = 0;
   state.Operation.ArchiveStatusCount = 0;
   state.Packet.ZipFileName = packetFile;
-  ListArchiveEntries(packetFile, {"*.msg", "*.dat", "*.ndx", "*.id", "*.ext"});
+  // The gauge's total: counted from the listing the open has made, or by
+  // listing the archive.
+  if (filesToExtract)
+    state.Operation.ArchiveEntryCount = *filesToExtract;
+  else
+    ListArchiveEntries(packetFile, {"*.msg", "*.dat", "*.ndx", "*.id", "*.ext"});
   progressView().setPrompt("");
   progressView().setCaption("Opening packet - " + FileNameOf(fs::absolute(packetFile).string()));
   progressView().setTotalPercent(0);
@@ -280,6 +289,10 @@ bool ExtractPacket(const std::string& packetFile) {
   if (HasExtension(state.Packet.ZipFileName, ".REP")) {
     extract("*.msg");
   } else {
+    // The list caches are built while messages.dat comes out, when it
+    // comes out as a new file.
+    if (!unsafe && !WorkFileExists(kMessagesFileName))
+      StartListCacheFollower(state.Settings.WorkDir);
     extract("*.dat");
   }
   packetHadUnsafeNames = unsafe;

@@ -1,5 +1,6 @@
 #pragma once
 // Opening a mail packet (.QWK) or a reply packet (.REP) into the work folder.
+#include <optional>
 #include <string>
 
 namespace ov {
@@ -16,7 +17,10 @@ bool StartNewReplyPacket(const std::string& bbsId);
 
 // The packet's files (*.ndx, *.id, *.ext, then *.dat or, for a .REP, *.msg)
 // extracted into the work folder; true when one of the extractions worked.
-bool ExtractPacket(const std::string& packetFile);
+// filesToExtract is how many there are, when the caller has listed the
+// packet already (the progress gauge's total); else the packet is listed.
+bool ExtractPacket(const std::string& packetFile,
+                   std::optional<int> filesToExtract = std::nullopt);
 // The whole packet unpacked into the work folder by the external pkunzip.
 bool ExtractWithPkunzip(const std::string& packetFile);
 // Fills the attached-file slots and downloads from toreader.ext and, when so

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "packet/FileNames.h"
 #include "packet/IndexFile.h"
+#include "packet/ListCacheFollower.h"
 #include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketArchive.h"
@@ -250,6 +252,141 @@ TEST_F(ConferenceIndexes, ACacheLargerThanItsMemoryIsWrittenInParts) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Same"), 200000);
   EXPECT_EQ(fs::file_size(ListCachePath("001")), 200000u * 87);
   EXPECT_EQ(subjects("002"), (Lines{"Other"}));
+}
+
+// A record that names a block past the end of messages.dat, in an index
+// whose other records are sound, is skipped like any record that names no
+// message.
+TEST_F(ConferenceIndexes, ARecordPastTheEndOfTheMessagesIsSkipped) {
+  builder::Packet packet = BoardWith({Msg(1, "A"), Msg(1, "B"), Msg(2, "C")});
+  std::string index = GeneratedFile(packet, "001.NDX");
+  const auto pastTheEnd = EncodeIndexRecord(100000, 1);
+  index += std::string(pastTheEnd->begin(), pastTheEnd->end());
+  packet.extraFiles = {{"001.NDX", index, {}}};
+
+  test::messages().expect(MsgResult::Ok,
+                          "1 index record of conference 001 General names no message and was "
+                          "skipped.");
+  ASSERT_TRUE(open(packet));
+  EXPECT_EQ(subjects("001"), (Lines{"A", "B"}));
+  EXPECT_EQ(subjects("002"), (Lines{"C"}));
+  EXPECT_EQ(CountIndexEntries(workFile("001.ndx").string()), 2);
+  EXPECT_EQ(test::messages().pending(), 0u);
+}
+
+// The caches built while messages.dat is being written, a piece at a time
+// as an extraction writes it, are the lines of the headers their indexes
+// name, in index order. An index the follower cannot take up exactly (a
+// record of block 0, a record past the end of the file) is left to the
+// cache builder.
+class CacheFollower : public ConferenceIndexes {
+ protected:
+  // The packet's indexes, lower-cased, in the work folder; its
+  // messages.dat's bytes.
+  static std::string extractIndexes(const builder::Packet& packet) {
+    std::string messages;
+    for (const auto& file : builder::packetFiles(packet)) {
+      if (file.name == builder::kMessagesDat) messages = file.bytes;
+      if (file.name.ends_with(".NDX")) test::writeFileBytes(workFile(LowerCase(file.name)), file.bytes);
+    }
+    return messages;
+  }
+
+  // What the cache of the index must hold: one line per record.
+  static std::string expectedCache(const std::string& indexName, const std::string& messages) {
+    IndexFile index;
+    EXPECT_TRUE(index.load(workFile(indexName).string()));
+    std::string lines;
+    for (int32_t i = 1; i <= index.count(); ++i) {
+      QwkHeader header{};
+      const std::size_t offset = static_cast<std::size_t>(index.block(i) - 1) * kBlockSize;
+      std::copy_n(messages.begin() + static_cast<std::ptrdiff_t>(offset), kBlockSize, header.begin());
+      lines += BuildListLine(header) + "\r\n";
+    }
+    return lines;
+  }
+
+  // Writes messages.dat in pieces, telling the follower after each.
+  static void extractMessages(const std::string& messages, std::size_t piece) {
+    std::ofstream out(workFile("messages.dat"), std::ios::binary);
+    for (std::size_t done = 0; done < messages.size();) {
+      const std::size_t size = std::min(piece, messages.size() - done);
+      out.write(messages.data() + done, static_cast<std::streamsize>(size));
+      out.flush();
+      done += size;
+      NoteExtractedBytes("MESSAGES.DAT", static_cast<int64_t>(done));
+    }
+  }
+};
+
+TEST_F(CacheFollower, BuildsTheLinesOfEveryIndexWhileMessagesAreWritten) {
+  // Few conferences keep their files open; many open them at every write.
+  for (const int conferences : {7, 300}) {
+    SCOPED_TRACE(conferences);
+    ClearWorkDir(packetState().Settings.WorkDir);
+    builder::Packet packet;
+    packet.board.bbsId = "OVRIK";
+    for (int c = 1; c <= conferences; ++c)
+      packet.conferences.push_back({static_cast<uint16_t>(c), "Area " + std::to_string(c)});
+    for (int i = 0; i < 4000; ++i) {  // messages.dat of several reading windows
+      packet.messages.push_back(Msg(static_cast<uint16_t>(1 + i % conferences),
+                                    "Message " + std::to_string(i)));
+      packet.messages.back().personal = i % 11 == 0;
+    }
+    const std::string messages = extractIndexes(packet);
+    ASSERT_GT(messages.size(), 3u * 256 * 1024);
+
+    StartListCacheFollower(packetState().Settings.WorkDir);
+    extractMessages(messages, 100000);
+    const std::vector<FollowedCache> built = FinishListCacheFollower();
+
+    EXPECT_EQ(built.size(), static_cast<std::size_t>(conferences) + 1);  // and personal
+    for (const FollowedCache& cache : built) {
+      SCOPED_TRACE(cache.conference);
+      EXPECT_TRUE(cache.complete);
+      EXPECT_EQ(cache.cachePath, ListCachePath(cache.conference));
+      EXPECT_EQ(test::readFileBytes(cache.cachePath),
+                expectedCache(cache.conference + ".ndx", messages));
+    }
+  }
+}
+
+TEST_F(CacheFollower, LeavesIndexesItCannotTakeUpExactlyToTheBuilder) {
+  builder::Packet packet = BoardWith({Msg(1, "A"), Msg(2, "B"), Msg(7, "C")});
+  const std::string messages = extractIndexes(packet);
+  const auto pastTheEnd = EncodeIndexRecord(100000, 2);
+  test::writeFileBytes(workFile("002.ndx"),
+                       GeneratedFile(packet, "002.NDX") +
+                           std::string(pastTheEnd->begin(), pastTheEnd->end()));
+  test::writeFileBytes(workFile("007.ndx"), std::string(5, '\0') + GeneratedFile(packet, "007.NDX"));
+
+  StartListCacheFollower(packetState().Settings.WorkDir);
+  extractMessages(messages, 1000);
+  const std::vector<FollowedCache> built = FinishListCacheFollower();
+
+  Lines taken;
+  for (const FollowedCache& cache : built) {
+    taken.push_back(cache.conference);
+    EXPECT_EQ(cache.complete, cache.conference == "001") << cache.conference;
+  }
+  std::sort(taken.begin(), taken.end());
+  EXPECT_EQ(taken, (Lines{"001", "002"}));  // 007 starts with block 0: never taken up
+}
+
+// A messages.dat that is not the file the follower read (an entry of the
+// same name written over it) leaves nothing of the follower's work.
+TEST_F(CacheFollower, AnotherMessagesFileThanTheOneFollowedLeavesNothing) {
+  const builder::Packet packet = BoardWith({Msg(1, "A"), Msg(2, "B")});
+  const std::string messages = extractIndexes(packet);
+  StartListCacheFollower(packetState().Settings.WorkDir);
+  extractMessages(messages, 1000);
+  const fs::path other = workFile("other.dat");
+  test::writeFileBytes(other, messages);
+  fs::rename(other, workFile("messages.dat"));
+
+  EXPECT_TRUE(FinishListCacheFollower().empty());
+  EXPECT_FALSE(fs::exists(ListCachePath("001")));
+  EXPECT_FALSE(fs::exists(ListCachePath("002")));
 }
 
 // Each field ends at its first NUL byte, and what follows moves left.
