@@ -1,7 +1,6 @@
 #include "platform/Registry.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,19 +8,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QThread>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string_view>
 
+#include "platform/FileLock.h"
 #include "platform/safefiles/SafeReplace.h"
 
 namespace ov {
@@ -136,35 +130,18 @@ QByteArray serialise(const Store& store) {
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-// The lock of the store: an advisory lock on a file beside it, taken with
-// flock(). The kernel drops it when its holder ends, however it ends, so a
-// lock is never stale; nothing is written or synced to take it.
+// The lock of the store: a file lock beside it, held for a session.
 class StoreLock {
  public:
-  explicit StoreLock(const QString& storePath) {
-    const QByteArray lockPath = QFile::encodeName(storePath + ".lock");
-    fd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
-    QDeadlineTimer deadline(kWaitMs);
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) return;
-      if (deadline.hasExpired()) return;
-      QThread::usleep(kPollMicroseconds);  // another process holds it for a moment
-    }
-    locked_ = true;
+  explicit StoreLock(const QString& storePath)
+      : lock_(QFile::encodeName(storePath + ".lock").toStdString()) {
+    lock_.lock(kWaitMs);
   }
-  ~StoreLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-  bool locked() const { return locked_; }
+  bool locked() const { return lock_.locked(); }
 
  private:
   static constexpr int kWaitMs = 10000;
-  static constexpr unsigned long kPollMicroseconds = 2000;
-  int fd_ = -1;
-  bool locked_ = false;
+  FileLock lock_;
 };
 
 // One locked session on the store file: read on entry, saved on request.

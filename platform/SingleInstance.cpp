@@ -3,15 +3,17 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
 #include <unistd.h>
 
 #include <algorithm>
+
+#include "platform/FileLock.h"
 
 namespace ov {
 namespace {
@@ -39,18 +41,14 @@ SingleInstance::SingleInstance(QString key, QObject* parent)
 
 SingleInstance::~SingleInstance() {
   if (server_) server_->close();
-  if (lock_) lock_->unlock();
 }
 
 QString SingleInstance::lockFilePath() const { return QDir::temp().filePath(key_ + ".lock"); }
 
 bool SingleInstance::tryBecomeFirst() {
   if (first_) return true;
-  lock_ = std::make_unique<QLockFile>(lockFilePath());
-  // The lock lives as long as the first instance: never stale by age, only
-  // when its process is gone.
-  lock_->setStaleLockTime(0);
-  if (!lock_->tryLock(0)) {
+  lock_ = std::make_unique<FileLock>(QFile::encodeName(lockFilePath()).toStdString());
+  if (!lock_->lock(0)) {
     lock_.reset();
     return false;
   }

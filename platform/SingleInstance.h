@@ -1,10 +1,11 @@
 #pragma once
 // One running reader per user and data folder. The first instance holds a
-// lock file and listens on a local socket named after the same key; a later
-// instance finds the lock taken, connects and sends a message number to the
-// first one, then ends. The lock is taken atomically, so two instances
-// started at the same moment never both run as the first; a lock or socket
-// left by an instance that ended abnormally is taken over.
+// lock on a lock file and listens on a local socket named after the same
+// key; a later instance finds the lock taken, connects and sends a message
+// number to the first one, then ends. The lock is taken atomically, so two
+// instances started at the same moment never both run as the first; it goes
+// with its holder, however that ends, and a socket left by an instance that
+// ended abnormally is taken over.
 #include <QObject>
 #include <QString>
 
@@ -12,9 +13,10 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace ov {
+
+class FileLock;
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -50,7 +52,7 @@ class SingleInstance : public QObject {
 
   QString key_;
   bool first_ = false;
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<FileLock> lock_;
   std::unique_ptr<QLocalServer> server_;
 };
 
