@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/FileLock.h"
 #include "platform/safefiles/SafeReplace.h"
@@ -144,19 +146,54 @@ class StoreLock {
   FileLock lock_;
 };
 
+// The last store read or saved, with its file's bytes: a start reads the
+// settings many times and parsing is what costs, so the same bytes are
+// parsed once. The file is still read every time, so a change by another
+// process is always seen.
+class LastStore {
+ public:
+  Store storeOf(const QString& path, const QByteArray& data) {
+    std::lock_guard guard(mutex_);
+    if (path != path_ || data != data_) keep(path, data, parse(data));
+    return store_;
+  }
+  void remember(const QString& path, const QByteArray& data, const Store& store) {
+    std::lock_guard guard(mutex_);
+    keep(path, data, store);
+  }
+
+ private:
+  void keep(const QString& path, const QByteArray& data, Store store) {
+    path_ = path;
+    data_ = data;
+    store_ = std::move(store);
+  }
+  std::mutex mutex_;
+  QString path_;
+  QByteArray data_;
+  Store store_;
+};
+
+LastStore& lastStore() {
+  static LastStore last;
+  return last;
+}
+
 // One locked session on the store file: read on entry, saved on request.
 class StoreSession {
  public:
   explicit StoreSession(const std::string& path)
       : path_(QString::fromStdString(path)), lock_(makeFolder(path_)) {
     QFile file(path_);
-    if (file.open(QIODevice::ReadOnly)) store = parse(file.readAll());
+    if (file.open(QIODevice::ReadOnly)) store = lastStore().storeOf(path_, file.readAll());
   }
   bool save() {
     if (!lock_.locked()) return false;
     const QByteArray data = serialise(store);
     const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
-    return SafeReplaceFile(path_.toStdString(), bytes).ok;
+    if (!SafeReplaceFile(path_.toStdString(), bytes).ok) return false;
+    lastStore().remember(path_, data, store);
+    return true;
   }
   Store store;
 
