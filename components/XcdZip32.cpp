@@ -279,11 +279,19 @@ int TXceedZip::CallLibrary(Library& library, int32_t argc, char** argv) {
   return result & 0xFFFF;
 }
 
-bool TXceedZip::Load(Library& library) {
-  if (library.entry) return true;
+std::vector<std::string> TXceedZip::LibraryPaths() const {
+  return {LibraryPath(zipLibrary_), LibraryPath(unzipLibrary_)};
+}
+
+std::string TXceedZip::LibraryPath(const Library& library) {
   std::filesystem::path file(library.file);
   if (file.is_relative()) file = std::filesystem::path(ProgramFolder()) / file;
-  library.handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return file.string();
+}
+
+bool TXceedZip::Load(Library& library) {
+  if (library.entry) return true;
+  library.handle = ::dlopen(LibraryPath(library).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library.handle) return false;
   library.entry = reinterpret_cast<XcdEntryPoint>(::dlsym(library.handle, library.entryName));
   if (!library.entry) Unload(library);

@@ -144,6 +144,8 @@ class TXceedZip {
   // File names of the two libraries, found in the program's folder unless
   // absolute; libxcdzip32.so and libxcdunz32.so until changed.
   void SetLibraryFiles(const std::string& zipLibrary, const std::string& unzipLibrary);
+  // Their paths as they are loaded (LibraryPreload can load them early).
+  std::vector<std::string> LibraryPaths() const;
 
  private:
   struct Library {
@@ -163,6 +165,7 @@ class TXceedZip {
   int RunOperation(Library& library, const std::vector<std::string>& args);
   int CallQuery(int32_t which);
   int CallLibrary(Library& library, int32_t argc, char** argv);
+  static std::string LibraryPath(const Library& library);
   static bool Load(Library& library);
   static void Unload(Library& library);
 

@@ -8,7 +8,7 @@
 namespace ov {
 
 struct EngineHooks {
-  std::function<void()> repaint;                          // repaint the main window
+  std::function<void()> repaint;                          // paint what changed, now
   std::function<void(const std::string&)> statusText;     // main status line
   std::function<void()> closeChildWindows;                // last one first
   std::function<void()> destroyExplorer;                  // the attached-file explorer

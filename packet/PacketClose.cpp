@@ -224,6 +224,7 @@ void ApplyPacketManager(const std::string& packet, int action) {
 }  // namespace
 
 void ResetPacketState() {
+  SavePendingBoardFiles();
   PacketState& state = packetState();
   callHook(engineHooks().disablePaperclip);
   state.Packet = OpenPacketRecord{};
@@ -337,6 +338,7 @@ void EmptyWorkFolder() {
 bool ClosePacket() {
   PacketState& state = packetState();
   if (!state.Packet.PacketOpen) return true;
+  SavePendingBoardFiles();  // while the work folder still holds the board's files
   callHook(engineHooks().destroyExplorer);
   callHook(engineHooks().closeChildWindows);
   letPendingEventsRunNow();

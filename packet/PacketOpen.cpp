@@ -361,7 +361,7 @@ bool OpenPacket(const std::string& packetFile) {
   if (!PrepareConferenceIndexes(state.Settings.WorkDir)) return FailOpen();
   if (!ReadBoardFiles(packetFile) || !CacheLists()) return false;
   state.Packet.PacketFileName = packetFile;
-  SaveBoardFiles();
+  SaveBoardFilesLater();
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
   HandleOldReplies();

@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 namespace ov {
 namespace {
 
+// Set by an open whose board files are not yet copied to the board folder.
+bool boardFilesPending = false;
+
 // A board file within the bound; a larger one is never copied.
 bool SaneBoardFile(const std::string& path) {
   std::error_code error;
@@ -212,6 +215,18 @@ void SaveBoardFiles() {
     if (kept.empty() || !SameFileContents(found, kept))
       CopyFileTo(found, state.Packet.BoardFolder);
   }
+}
+
+void SaveBoardFilesLater() {
+  packetState().Packet.BoardFolder = BoardFolderPath();
+  boardFilesPending = true;
+  runAfterPendingEvents(SavePendingBoardFiles);
+}
+
+void SavePendingBoardFiles() {
+  if (!boardFilesPending) return;
+  boardFilesPending = false;
+  SaveBoardFiles();
 }
 
 bool RestoreBoardFiles() {

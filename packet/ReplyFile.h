@@ -52,6 +52,12 @@ bool IsBoardFile(const std::string& name);  // without regard to case
 // existing folder whose name differs only in case is the board's.
 std::string BoardFolderPath();
 void SaveBoardFiles();
+// The open keeps the copies for later: they are synced to disk, which on a
+// busy disk takes longer than the rest of the open, and nobody waits for
+// them. The board folder is named at once; the copies are written once the
+// windows have painted, or when the packet closes, whichever comes first.
+void SaveBoardFilesLater();
+void SavePendingBoardFiles();  // nothing when no copy is waiting
 bool RestoreBoardFiles();
 // Byte copy of the file into the folder under its own name; false (after a
 // message naming the file) when it could not be copied.

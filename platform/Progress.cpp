@@ -2,6 +2,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+
+#include <utility>
 
 namespace ov {
 namespace {
@@ -25,6 +30,24 @@ ProgressView* installed = nullptr;
 
 constexpr qint64 kEventIntervalMs = 40;
 
+// A repaint waits as an event of low priority; this work waits behind it.
+constexpr int kAfterRepaintsPriority = Qt::LowEventPriority - 1;
+
+class LaterWork : public QEvent {
+ public:
+  explicit LaterWork(std::function<void()> work)
+      : QEvent(QEvent::User), work_(std::move(work)) {}
+  void run() const { work_(); }
+
+ private:
+  std::function<void()> work_;
+};
+
+class LaterWorkRunner : public QObject {
+ protected:
+  void customEvent(QEvent* event) override { static_cast<LaterWork*>(event)->run(); }
+};
+
 }  // namespace
 
 ProgressView& progressView() { return installed ? *installed : silent; }
@@ -40,6 +63,21 @@ void letPendingEventsRun() {
 
 void letPendingEventsRunNow() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void runAfterPendingEvents(std::function<void()> work) {
+  if (!work) return;
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) {
+    work();
+    return;
+  }
+  static QPointer<LaterWorkRunner> runner;
+  if (!runner) {
+    runner = new LaterWorkRunner;
+    runner->setParent(application);
+  }
+  QCoreApplication::postEvent(runner, new LaterWork(std::move(work)), kAfterRepaintsPriority);
 }
 
 }  // namespace ov

@@ -2,6 +2,7 @@
 // What long engine operations report to: a caption, a prompt line, a gauge
 // for the current file and one for the whole operation. The windows that
 // show it live in the reader; until one is installed, reports go nowhere.
+#include <functional>
 #include <string>
 
 namespace ov {
@@ -27,5 +28,12 @@ void setProgressView(ProgressView* view);
 void letPendingEventsRun();
 // The same without the throttle, for the end of an operation.
 void letPendingEventsRunNow();
+
+// Runs the work once the events waiting now, the windows' repaints among
+// them, have been handled: for work nobody waits for (files synced to disk
+// after an open), so that it does not hold up what the user is shown. At
+// once when there is no application; dropped when the application ends
+// first, so work that must be done is also done where it is needed.
+void runAfterPendingEvents(std::function<void()> work);
 
 }  // namespace ov

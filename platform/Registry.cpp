@@ -1,7 +1,6 @@
 #include "platform/Registry.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,19 +8,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QThread>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "platform/FileLock.h"
 #include "platform/safefiles/SafeReplace.h"
 
 namespace ov {
@@ -136,36 +132,52 @@ QByteArray serialise(const Store& store) {
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-// The lock of the store: an advisory lock on a file beside it, taken with
-// flock(). The kernel drops it when its holder ends, however it ends, so a
-// lock is never stale; nothing is written or synced to take it.
+// The lock of the store: a file lock beside it, held for a session.
 class StoreLock {
  public:
-  explicit StoreLock(const QString& storePath) {
-    const QByteArray lockPath = QFile::encodeName(storePath + ".lock");
-    fd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
-    QDeadlineTimer deadline(kWaitMs);
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) return;
-      if (deadline.hasExpired()) return;
-      QThread::usleep(kPollMicroseconds);  // another process holds it for a moment
-    }
-    locked_ = true;
+  explicit StoreLock(const QString& storePath)
+      : lock_(QFile::encodeName(storePath + ".lock").toStdString()) {
+    lock_.lock(kWaitMs);
   }
-  ~StoreLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-  bool locked() const { return locked_; }
+  bool locked() const { return lock_.locked(); }
 
  private:
   static constexpr int kWaitMs = 10000;
-  static constexpr unsigned long kPollMicroseconds = 2000;
-  int fd_ = -1;
-  bool locked_ = false;
+  FileLock lock_;
 };
+
+// The last store read or saved, with its file's bytes: a start reads the
+// settings many times and parsing is what costs, so the same bytes are
+// parsed once. The file is still read every time, so a change by another
+// process is always seen.
+class LastStore {
+ public:
+  Store storeOf(const QString& path, const QByteArray& data) {
+    std::lock_guard guard(mutex_);
+    if (path != path_ || data != data_) keep(path, data, parse(data));
+    return store_;
+  }
+  void remember(const QString& path, const QByteArray& data, const Store& store) {
+    std::lock_guard guard(mutex_);
+    keep(path, data, store);
+  }
+
+ private:
+  void keep(const QString& path, const QByteArray& data, Store store) {
+    path_ = path;
+    data_ = data;
+    store_ = std::move(store);
+  }
+  std::mutex mutex_;
+  QString path_;
+  QByteArray data_;
+  Store store_;
+};
+
+LastStore& lastStore() {
+  static LastStore last;
+  return last;
+}
 
 // One locked session on the store file: read on entry, saved on request.
 class StoreSession {
@@ -173,13 +185,15 @@ class StoreSession {
   explicit StoreSession(const std::string& path)
       : path_(QString::fromStdString(path)), lock_(makeFolder(path_)) {
     QFile file(path_);
-    if (file.open(QIODevice::ReadOnly)) store = parse(file.readAll());
+    if (file.open(QIODevice::ReadOnly)) store = lastStore().storeOf(path_, file.readAll());
   }
   bool save() {
     if (!lock_.locked()) return false;
     const QByteArray data = serialise(store);
     const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
-    return SafeReplaceFile(path_.toStdString(), bytes).ok;
+    if (!SafeReplaceFile(path_.toStdString(), bytes).ok) return false;
+    lastStore().remember(path_, data, store);
+    return true;
   }
   Store store;
 

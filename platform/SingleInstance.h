@@ -1,20 +1,24 @@
 #pragma once
 // One running reader per user and data folder. The first instance holds a
-// lock file and listens on a local socket named after the same key; a later
-// instance finds the lock taken, connects and sends a message number to the
-// first one, then ends. The lock is taken atomically, so two instances
-// started at the same moment never both run as the first; a lock or socket
-// left by an instance that ended abnormally is taken over.
+// lock on a lock file and listens on a local socket named after the same
+// key; a later instance finds the lock taken, connects and sends a message
+// number to the first one, then ends. The lock is taken atomically, so two
+// instances started at the same moment never both run as the first; it goes
+// with its holder, however that ends, and a socket left by an instance that
+// ended abnormally is taken over. The socket is a plain local socket in the
+// temporary folder (where Qt's local sockets put a name without a path), so
+// the reader does not load a network library to start.
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
-class QLockFile;
+class QSocketNotifier;
 
 namespace ov {
+
+class FileLock;
 
 class SingleInstance : public QObject {
   Q_OBJECT
@@ -40,18 +44,23 @@ class SingleInstance : public QObject {
 
   const QString& key() const { return key_; }
   QString lockFilePath() const;
+  QString socketPath() const;
 
  signals:
   void messageReceived(int message);
 
  private:
+  struct Client;
+  void listen();
   void acceptConnections();
-  void readMessages(QLocalSocket* socket);
+  void readMessages(int fd);
 
   QString key_;
   bool first_ = false;
-  std::unique_ptr<QLockFile> lock_;
-  std::unique_ptr<QLocalServer> server_;
+  std::unique_ptr<FileLock> lock_;
+  int server_ = -1;
+  std::unique_ptr<QSocketNotifier> serverNotifier_;
+  std::map<int, std::unique_ptr<Client>> clients_;
 };
 
 }  // namespace ov

@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "components/AppPaths.h"
+#include "components/LibraryPreload.h"
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
+#include "packet/PacketArchive.h"
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/Help.h"
@@ -49,6 +51,9 @@ int ReaderMain(int argc, char** argv) {
     return 1;
   }
 
+  // The zip library (with the crypto library libzip brings) loads while the
+  // windows are built: the open of the first packet finds it loaded.
+  const LibraryPreload zipLibraries(packetZip().LibraryPaths());
   QApplication::setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
   ShowLogo(kVersionText);
   TraceStartup("logo shown");

@@ -5,7 +5,9 @@
 #include "reader/MainWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -122,7 +124,10 @@ void TMainForm::InitialiseState() {
 
 void TMainForm::InstallEngineHooks() {
   EngineHooks& hooks = engineHooks();
-  hooks.repaint = [this] { repaint(); };
+  // What waits to be painted is painted now, in every window: the engine
+  // asks at each step of an open or a close, and a full repaint of the
+  // frame would paint all that has not changed again.
+  hooks.repaint = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
   hooks.statusText = [this](const std::string& text) { StatusLine_->setText(EngineText(text)); };
   hooks.closeChildWindows = [this] { CloseAll1Click(); };
   hooks.updateMenus = [this] { UpdateMenuItems(); };

@@ -3,6 +3,8 @@
 // one line per record that names a message, each header read once.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +213,9 @@ TEST_F(ConferenceIndexes, CachesReadEachHeaderOnceHoweverTheConferencesLie) {
     packet.messages.push_back(
         Msg(static_cast<uint16_t>(i % kConferences), "Message " + std::to_string(i)));
   ASSERT_TRUE(open(packet));
+  // What the open leaves for later (the board folder's copies) is not the
+  // caches' reading.
+  QCoreApplication::processEvents();
 
   uint64_t indexBytes = 0;
   for (const auto& entry : fs::directory_iterator(packetState().Settings.WorkDir))

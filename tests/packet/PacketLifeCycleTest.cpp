@@ -39,8 +39,23 @@ TEST_F(PacketLifeCycle, OpenFillsTheStateAndWritesTheCaches) {
   const auto lines = test::readFileBytes(ListCachePath("001"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
   EXPECT_EQ(lines.substr(0, 8), "10     \t");
-  EXPECT_TRUE(fs::exists(fs::path(BoardFolderPath()) / "control.dat"));
   EXPECT_EQ(fs::file_size(ReplyFilePath()), 128u);
+}
+
+// The board folder's copies are written once the events waiting after the
+// open have run, and by the close at the latest.
+TEST_F(PacketLifeCycle, OpenKeepsTheBoardFilesInTheBoardFolder) {
+  const fs::path kept = test::dataDir() / "OVRIK" / "control.dat";
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(test::readFileBytes(kept),
+            test::readFileBytes(fs::path(packetState().Settings.WorkDir) / "control.dat"));
+  ASSERT_TRUE(ClosePacket());
+
+  fs::remove_all(kept.parent_path());
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_TRUE(fs::exists(kept));
 }
 
 TEST_F(PacketLifeCycle, RepliesGoOutInTheReplyPacketAndComeBackFromIt) {
@@ -292,6 +307,7 @@ TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
     fs::remove_all(repliesDir);
     fs::create_directories(repliesDir);
     ASSERT_TRUE(OpenPacket(writeSample().string()));
+    QCoreApplication::processEvents();  // the reader's idle time after an open
     post("1", "SAM", false, 0, {"Written before a crash"});
     const std::string posted = test::readFileBytes(ReplyFilePath());
     if (c.olderPacket == "same")

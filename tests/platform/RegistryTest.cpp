@@ -101,6 +101,25 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(reg.readInteger("P1V39"), 39);
 }
 
+// Each read parses the store only when its bytes changed, but reads them
+// every time: a value another process wrote is seen at the next read.
+TEST(Registry, AValueAnotherProcessWroteIsSeenAtTheNextRead) {
+  Registry reg;
+  ASSERT_TRUE(reg.openKey(kKey, true));
+  ASSERT_TRUE(reg.writeString("Name", "JOHN"));
+  EXPECT_EQ(reg.readString("Name"), "JOHN");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Registry other;
+    _exit(other.openKey(kKey, false) && other.writeString("Name", "JANE") ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(reg.readString("Name"), "JANE");
+}
+
 // Loading or saving all settings is one reading and one save of the store:
 // inside a batch every read sees the batch's writes, the file changes only
 // when the batch ends, and a save that fails is reported by commit.

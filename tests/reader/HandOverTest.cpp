@@ -2,7 +2,6 @@
 // started while a first instance runs, writes "Current", tells the first one
 // and ends at once; a first instance that was killed leaves nothing that
 // stops the next one from taking its place.
-#include <QLocalSocket>
 #include <QProcess>
 
 #include "components/AppPaths.h"
@@ -76,14 +75,9 @@ TEST_F(HandOverTest, AKilledFirstInstanceLeavesItsPlaceFree) {
   ASSERT_TRUE(crashed.waitForStarted());
   SingleInstance probe(InstanceKey());
   ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(probe.lockFilePath().toStdString()); }, 10000));
-  // It holds the place once it listens: a connection is taken.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        QLocalSocket socket;
-        socket.connectToServer(probe.key());
-        return socket.waitForConnected(100);
-      },
-      10000));
+  // It holds the place once it listens: a message (one it does not act on)
+  // is taken.
+  ASSERT_TRUE(probe.sendToFirst(0, 10000));
   crashed.kill();     // SIGKILL: lock file and socket stay behind
   crashed.waitForFinished();
   ASSERT_TRUE(fs::exists(probe.lockFilePath().toStdString()));

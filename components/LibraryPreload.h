@@ -1,0 +1,28 @@
+#pragma once
+// Loads shared libraries on a thread of its own while the program goes on
+// building its windows, so that the first use of each (dlopen by the same
+// file name) finds it loaded. Only for libraries whose loading runs no code
+// that must run on the main thread: no Qt objects made by static
+// constructors.
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ov {
+
+class LibraryPreload {
+ public:
+  // A file that cannot be loaded is left to its use, which reports it.
+  explicit LibraryPreload(std::vector<std::string> files);
+  // Waits for the thread and lets go of its own hold on the libraries.
+  ~LibraryPreload();
+  LibraryPreload(const LibraryPreload&) = delete;
+  LibraryPreload& operator=(const LibraryPreload&) = delete;
+
+ private:
+  std::vector<std::string> files_;
+  std::vector<void*> handles_;
+  std::thread thread_;
+};
+
+}  // namespace ov
