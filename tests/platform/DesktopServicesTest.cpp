@@ -2,6 +2,8 @@
 // message box, the cursor over it, and what windows that stay on top learn.
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/BusyCursor.h"
+#include "platform/DesktopServices.h"
 #include "platform/MessageService.h"
 #include "platform/ModalWatch.h"
 #include "tests/support/TestSupport.h"
@@ -50,6 +53,35 @@ TEST(DesktopServices, AMessageBoxBreaksLinesAndShowsTheNormalCursor) {
   ASSERT_EQ(modal.count(), 2);
   EXPECT_TRUE(modal[0][0].toBool());
   EXPECT_FALSE(modal[1][0].toBool());
+}
+
+// Just after a dialog closes no window is active (the window manager gives
+// the activation back later): the next box still opens over the program's
+// main window, not alone in the middle of the screen.
+TEST(DesktopServices, ABoxAfterADialogClosedOpensOverTheMainWindow) {
+  setMessageService(nullptr);
+  QMainWindow main;
+  main.setGeometry(20, 20, 400, 300);
+  main.show();
+  {
+    QDialog dialog(&main);
+    dialog.show();
+    dialog.hide();
+  }
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  QWidget* parent = nullptr;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    parent = box->parentWidget();
+    box->close();
+  });
+  messageDlg("Finished printing to file. Send Msg to printer also?", MsgKind::Confirmation,
+             MsgButtons::YesNo);
+  setMessageService(&test::messages());
+  EXPECT_EQ(parent, &main);
+  EXPECT_EQ(DialogParent(), &main);
 }
 
 }  // namespace
