@@ -393,6 +393,9 @@ void TOptionsForm::FormCreate() {
     return ReadConfigFlag(section, name, false);
   };
   NoteBook->setCurrentIndex(0);
+  // The name is what the first start asks for: it takes the keys typed at
+  // once, not the row of page tabs.
+  UserNameEdit->setFocus();
   UserNameEdit->setText(Text(s.UserName));
   AliasEdit->setText(Text(s.UserAlias));
   UserNameAddress->setText(Text(s.UserAddress));

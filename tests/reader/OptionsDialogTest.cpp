@@ -305,6 +305,16 @@ TEST_F(OptionsDialogTest, OkRefusesAFaultOnItsPageAndStoresNothing) {
   EXPECT_EQ(messages().pending(), 0u);
 }
 
+TEST_F(OptionsDialogTest, TheNameTakesTheKeysTypedWhenTheDialogOpens) {
+  packetState().Settings.UserName.clear();
+  TOptionsForm form;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClicks(QApplication::focusWidget(), "ALEX MORGAN");
+  EXPECT_EQ(form.UserNameEdit->text(), "ALEX MORGAN");
+}
+
 TEST_F(OptionsDialogTest, ALineLengthThatIsNoNumberIsRefusedAsTheFieldIsLeft) {
   TOptionsForm form;
   form.show();
