@@ -50,6 +50,16 @@ MsgResult resultFor(int button) {
   }
 }
 
+QMessageBox::StandardButton buttonOf(MsgResult answer) {
+  switch (answer) {
+    case MsgResult::Yes: return QMessageBox::Yes;
+    case MsgResult::No: return QMessageBox::No;
+    case MsgResult::Abort: return QMessageBox::Abort;
+    case MsgResult::Cancel: return QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+  }
+}
+
 // The system's texts break their lines with CR, CR LF or LF; the box shows
 // each as a line break.
 QString ScreenLines(const std::string& text) {
@@ -67,6 +77,7 @@ class QtMessageService : public MessageService {
                                 : QString::fromStdString(request.caption);
     QMessageBox box(iconFor(request.kind), caption, ScreenLines(request.text),
                     buttonsFor(request.buttons), DialogParent());
+    if (request.defaultAnswer) box.setDefaultButton(buttonOf(*request.defaultAnswer));
     return resultFor(box.exec());
   }
 };

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -57,8 +58,9 @@ TEST(DesktopServices, AMessageBoxBreaksLinesAndShowsTheNormalCursor) {
 
 // Just after a dialog closes no window is active (the window manager gives
 // the activation back later): the next box still opens over the program's
-// main window, not alone in the middle of the screen.
-TEST(DesktopServices, ABoxAfterADialogClosedOpensOverTheMainWindow) {
+// main window, not alone in the middle of the screen. Its default button is
+// the one asked for.
+TEST(DesktopServices, ABoxAfterADialogClosedOpensOverTheMainWindowWithItsDefault) {
   setMessageService(nullptr);
   QMainWindow main;
   main.setGeometry(20, 20, 400, 300);
@@ -71,16 +73,19 @@ TEST(DesktopServices, ABoxAfterADialogClosedOpensOverTheMainWindow) {
   QApplication::setActiveWindow(nullptr);
   ASSERT_EQ(QApplication::activeWindow(), nullptr);
   QWidget* parent = nullptr;
+  QString enterPresses;
   QTimer::singleShot(0, [&] {
-    QWidget* box = QApplication::activeModalWidget();
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     parent = box->parentWidget();
+    enterPresses = box->defaultButton() ? box->defaultButton()->text() : QString();
     box->close();
   });
-  messageDlg("Finished printing to file. Send Msg to printer also?", MsgKind::Confirmation,
-             MsgButtons::YesNo);
+  // A question whose Yes throws work away: Enter answers No.
+  askYesNoEnterNo("Do you wish to delete the old replies?");
   setMessageService(&test::messages());
   EXPECT_EQ(parent, &main);
+  EXPECT_EQ(enterPresses.remove('&'), "No");
   EXPECT_EQ(DialogParent(), &main);
 }
 
