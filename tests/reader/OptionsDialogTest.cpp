@@ -315,6 +315,21 @@ TEST_F(OptionsDialogTest, TheNameTakesTheKeysTypedWhenTheDialogOpens) {
   EXPECT_EQ(form.UserNameEdit->text(), "ALEX MORGAN");
 }
 
+TEST_F(OptionsDialogTest, CtrlTabStepsThroughEveryPage) {
+  TOptionsForm form;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (int page = 1; page < form.NoteBook->count(); ++page) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "page " << page;
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form.NoteBook->currentIndex(), page)
+        << "from " << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    form.NoteBook->setCurrentIndex(page);
+  }
+}
+
 TEST_F(OptionsDialogTest, ALineLengthThatIsNoNumberIsRefusedAsTheFieldIsLeft) {
   TOptionsForm form;
   form.show();
