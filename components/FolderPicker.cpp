@@ -1,6 +1,5 @@
 #include "components/FolderPicker.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
@@ -132,7 +131,7 @@ bool TPickDir::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<std::string> PickFolderWithTPickDir(const FolderRequest& request) {
-  TPickDir dialog(QApplication::activeWindow());
+  TPickDir dialog(DialogParent());
   dialog.Prepare(request);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.picked->text().toStdString();

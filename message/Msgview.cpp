@@ -381,6 +381,12 @@ void TMsgDisplayForm::ShowViewerHeader() {
   IDX->setText(QString::number(texts.index));
   Total->setText(QString::number(texts.total));
   Label5->setText(QString::fromStdString(texts.numberCaption));
+  // "Reply Number :" is wider than the place laid out for "Number :": the
+  // caption keeps its right edge and grows to the left to show all of it.
+  const QRect numberPlace = Label5->geometry();
+  const int needed = Panel1->fontMetrics().horizontalAdvance(Label5->text()) + 2;
+  if (needed > numberPlace.width())
+    Label5->setGeometry(numberPlace.adjusted(numberPlace.width() - needed, 0, 0, 0));
   MSGNum->setVisible(texts.numberShown);
   setWindowTitle(QString::fromStdString(texts.caption));
   if (texts.paperclip) host_.setPaperclipEnabled(*texts.paperclip);

@@ -174,7 +174,8 @@ void HandleOldReplies() {
       FileInfo(repFile, sizeText, dateText);
       const std::string question = "Old reply packet found.\r\n\r\n" + repFile + "     " +
                                    dateText + "\r\n\r\nDo you wish to delete the old replies?";
-      if (askYesNo(question))
+      // Enter keeps the replies: only a Yes chosen on purpose deletes them.
+      if (askYesNoEnterNo(question))
         ShellDeleteFileSilent(repFile);
       else
         ExtractOldReplies(repFile);

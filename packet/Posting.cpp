@@ -219,15 +219,19 @@ bool CreateRepliesIndex(const std::string& path, const std::string& record) {
   return false;
 }
 
-void AddRepliesConference(std::vector<std::string>& conferences) {
+// The Replies conference goes before the search results when there are
+// any; the reader reading those results goes on reading them.
+void AddRepliesConference(std::vector<std::string>& conferences, int32_t& current) {
   auto firstWord = [](const std::string& line) { return RemoveBlanks(FirstWord(line)); };
   for (const std::string& line : conferences)
     if (firstWord(line) == "Replies") return;
   const std::string entry = PadTo("Replies", kConferenceListWidth);
-  if (!conferences.empty() && firstWord(conferences.back()) == "Search")
+  if (!conferences.empty() && firstWord(conferences.back()) == "Search") {
     conferences.insert(conferences.end() - 1, entry);
-  else
+    if (current == static_cast<int32_t>(conferences.size()) - 1) ++current;
+  } else {
     conferences.push_back(entry);
+  }
 }
 
 void RefreshRepliesList() {
@@ -412,7 +416,7 @@ bool AddToReplies(const QwkHeader& replyHeader, uint64_t offset) {
       showError("Could not read file " + path);
       return false;
     }
-    AddRepliesConference(state.Packet.MailConferences);
+    AddRepliesConference(state.Packet.MailConferences, state.Position.CurrentConference);
   }
   RefreshRepliesList();
   return true;

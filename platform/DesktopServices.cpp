@@ -50,6 +50,16 @@ MsgResult resultFor(int button) {
   }
 }
 
+QMessageBox::StandardButton buttonOf(MsgResult answer) {
+  switch (answer) {
+    case MsgResult::Yes: return QMessageBox::Yes;
+    case MsgResult::No: return QMessageBox::No;
+    case MsgResult::Abort: return QMessageBox::Abort;
+    case MsgResult::Cancel: return QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+  }
+}
+
 // The system's texts break their lines with CR, CR LF or LF; the box shows
 // each as a line break.
 QString ScreenLines(const std::string& text) {
@@ -66,7 +76,8 @@ class QtMessageService : public MessageService {
                                 ? QApplication::applicationDisplayName()
                                 : QString::fromStdString(request.caption);
     QMessageBox box(iconFor(request.kind), caption, ScreenLines(request.text),
-                    buttonsFor(request.buttons), QApplication::activeWindow());
+                    buttonsFor(request.buttons), DialogParent());
+    if (request.defaultAnswer) box.setDefaultButton(buttonOf(*request.defaultAnswer));
     return resultFor(box.exec());
   }
 };
@@ -91,12 +102,12 @@ class QtDialogService : public DialogService {
  public:
   std::optional<std::string> openFile(const FileDialogRequest& request) override {
     return answerOf(QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QString::fromStdString(request.title), startPath(request),
+        DialogParent(), QString::fromStdString(request.title), startPath(request),
         QString::fromStdString(request.filter)));
   }
 
   std::optional<std::string> saveFile(const FileDialogRequest& request) override {
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.title),
+    QFileDialog dialog(DialogParent(), QString::fromStdString(request.title),
                        startPath(request), QString::fromStdString(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
@@ -107,7 +118,7 @@ class QtDialogService : public DialogService {
 
   std::optional<std::string> pickFolder(const FolderRequest& request) override {
     if (folderDialog) return folderDialog(request);
-    return answerOf(QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+    return answerOf(QFileDialog::getExistingDirectory(DialogParent(),
                                                       QString::fromStdString(request.prompt),
                                                       QString::fromStdString(request.initialDir)));
   }
@@ -115,7 +126,7 @@ class QtDialogService : public DialogService {
   std::optional<std::string> inputText(const InputRequest& request) override {
     bool ok = false;
     const QString text = QInputDialog::getText(
-        QApplication::activeWindow(), QString::fromStdString(request.caption),
+        DialogParent(), QString::fromStdString(request.caption),
         QString::fromStdString(request.prompt), QLineEdit::Normal,
         QString::fromStdString(request.text), &ok);
     if (!ok) return std::nullopt;
@@ -131,7 +142,7 @@ class QtDialogService : public DialogService {
     if (request.fixedPitchOnly) options |= QFontDialog::MonospacedFonts;
     bool ok = false;
     const QFont chosen =
-        QFontDialog::getFont(&ok, initial, QApplication::activeWindow(), QString(), options);
+        QFontDialog::getFont(&ok, initial, DialogParent(), QString(), options);
     if (!ok) return std::nullopt;
     return FontChoice{chosen.family().toStdString(), chosen.pointSize(), chosen.bold(),
                       chosen.italic()};
@@ -160,6 +171,14 @@ class DesktopShellService : public ShellService {
 void showWaitCursor(bool busy) { ModalWatch::instance().setBusy(busy); }
 
 }  // namespace
+
+QWidget* DialogParent() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->windowType() == Qt::Window && window->isVisible()) return window;
+  return nullptr;
+}
 
 void setFolderDialog(FolderDialog dialog) { folderDialog = dialog; }
 

@@ -8,9 +8,18 @@
 
 #include "platform/DialogService.h"
 
+class QWidget;
+
 namespace ov {
 
 void installDesktopServices();
+
+// The window a box or dialog opens over: the modal dialog that is up, else
+// the active window, else the program's visible main window. Just after a
+// dialog closes no window is active until the window manager gives the
+// activation back; a box shown then must still open over the program, not
+// alone in the middle of the screen where the main window may cover it.
+QWidget* DialogParent();
 
 // The dialog that the Qt dialog service shows for a folder request. The
 // component library's folder picker puts itself here when a program loads

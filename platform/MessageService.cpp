@@ -38,7 +38,7 @@ void setDefaultMessageService(MessageService& service) { fallback = &service; }
 
 MsgResult messageDlg(const std::string& text, MsgKind kind, MsgButtons buttons,
                      const std::string& caption) {
-  return messageService().show(MessageRequest{text, kind, buttons, caption});
+  return messageService().show(MessageRequest{text, kind, buttons, caption, std::nullopt});
 }
 
 void showError(const std::string& text) { messageDlg(text, MsgKind::Error); }
@@ -47,6 +47,11 @@ void showInfo(const std::string& text) { messageDlg(text, MsgKind::Information);
 
 bool askYesNo(const std::string& text, MsgKind kind) {
   return messageDlg(text, kind, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+bool askYesNoEnterNo(const std::string& text) {
+  return messageService().show(MessageRequest{text, MsgKind::Confirmation, MsgButtons::YesNo, {},
+                                              MsgResult::No}) == MsgResult::Yes;
 }
 
 }  // namespace ov

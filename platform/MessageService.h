@@ -2,6 +2,7 @@
 // Modal message boxes for the whole system. The engine never shows a widget
 // itself: it asks the installed service, which is a Qt message box in the
 // programs (installDesktopServices) and a scripted answerer in the tests.
+#include <optional>
 #include <string>
 
 namespace ov {
@@ -15,6 +16,8 @@ struct MessageRequest {
   MsgKind kind = MsgKind::Information;
   MsgButtons buttons = MsgButtons::Ok;
   std::string caption;  // empty: the application's title
+  // The button Enter presses; none named: the first.
+  std::optional<MsgResult> defaultAnswer;
 };
 
 class MessageService {
@@ -42,5 +45,7 @@ void showError(const std::string& text);
 void showInfo(const std::string& text);
 // A confirmation with Yes and No; true only for Yes.
 bool askYesNo(const std::string& text, MsgKind kind = MsgKind::Confirmation);
+// The same where Yes throws the user's work away: Enter answers No.
+bool askYesNoEnterNo(const std::string& text);
 
 }  // namespace ov

@@ -10,6 +10,8 @@
 #include <QtPrintSupport/QPrinterInfo>
 #include <algorithm>
 
+#include "platform/DesktopServices.h"
+
 namespace ov {
 namespace {
 
@@ -111,7 +113,7 @@ class QtPrintService : public PrintService {
   }
 
   std::optional<PrintChoice> askPrint() override {
-    QPrintDialog dialog(&printer(), QApplication::activeWindow());
+    QPrintDialog dialog(&printer(), DialogParent());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -125,7 +127,7 @@ class QtPrintService : public PrintService {
   }
 
   void printerSetup() override {
-    QPageSetupDialog dialog(&printer(), QApplication::activeWindow());
+    QPageSetupDialog dialog(&printer(), DialogParent());
     dialog.exec();
   }
 

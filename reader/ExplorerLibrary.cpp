@@ -24,7 +24,7 @@ int32_t HostMessageBox(const char* text, int32_t kind, int32_t buttons, const ch
   try {
     return static_cast<int32_t>(messageService().show(
         MessageRequest{text ? text : "", static_cast<MsgKind>(kind),
-                       static_cast<MsgButtons>(buttons), caption ? caption : ""}));
+                       static_cast<MsgButtons>(buttons), caption ? caption : "", std::nullopt}));
   } catch (...) {
     return static_cast<int32_t>(MsgResult::Cancel);
   }

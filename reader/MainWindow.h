@@ -356,6 +356,7 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   std::deque<PendingOpen> pending_;
   bool openRunning_ = false;
   bool activating_ = false;
+  bool fittedWithDecorations_ = false;
   WindowPlacement placement_;
   bool workDirExisted_ = false;
 

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -365,6 +366,8 @@ void TOptionsForm::ConnectHandlers() {
   onChange(EditorTextBox, &TOptionsForm::EditorTextBoxChange);
   onChange(ViewerHdrBkGrnd, &TOptionsForm::ViewerHdrBkGrndChange);
   onChange(ViewerColorBox, &TOptionsForm::ViewerColorBoxChange);
+  for (QComboBox* box : {EditorHdrBox, EditorTextBox, ViewerHdrBkGrnd, ViewerColorBox, QuoteColorBox})
+    box->installEventFilter(this);
   connect(EditFontButton, &QPushButton::clicked, this, &TOptionsForm::EditFontButtonClick);
   connect(ViewFontButton, &QPushButton::clicked, this, &TOptionsForm::ViewFontButtonClick);
   connect(AutoAttachCheck, &QCheckBox::toggled, this, &TOptionsForm::AutoAttachCheckClick);
@@ -393,6 +396,9 @@ void TOptionsForm::FormCreate() {
     return ReadConfigFlag(section, name, false);
   };
   NoteBook->setCurrentIndex(0);
+  // The name is what the first start asks for: it takes the keys typed at
+  // once, not the row of page tabs.
+  UserNameEdit->setFocus();
   UserNameEdit->setText(Text(s.UserName));
   AliasEdit->setText(Text(s.UserAlias));
   UserNameAddress->setText(Text(s.UserAddress));
@@ -503,6 +509,17 @@ void TOptionsForm::ViewFontButtonClick() { FontFromDialog(ViewerSample, false); 
 // A line length that is not a usable number is refused as the field is
 // left; focus leaving for a message box is not the user leaving.
 bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
+  // A colour box keeps Ctrl+Tab to itself; the pages turn as from any field.
+  if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched)) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        key->modifiers().testFlag(Qt::ControlModifier)) {
+      const int step = key->key() == Qt::Key_Backtab ? -1 : 1;
+      const int count = NoteBook->count();
+      NoteBook->setCurrentIndex((NoteBook->currentIndex() + step + count) % count);
+      return true;
+    }
+  }
   if (watched == MaxLineEdit && event->type() == QEvent::FocusOut) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

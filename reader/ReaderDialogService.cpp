@@ -1,9 +1,9 @@
 #include "reader/ReaderDialogService.h"
 
-#include <QApplication>
 #include <QLabel>
 
 #include "components/SingleLineEdit.h"
+#include "platform/DesktopServices.h"
 #include "reader/Inputdlg.h"
 
 namespace ov {
@@ -27,7 +27,7 @@ std::optional<FontChoice> ReaderDialogService::pickFont(const FontRequest& reque
 }
 
 std::optional<std::string> ReaderDialogService::inputText(const InputRequest& request) {
-  TInbox box(QApplication::activeWindow());
+  TInbox box(DialogParent());
   box.setWindowTitle(QString::fromStdString(request.caption));
   box.SetPrompt(QString::fromStdString(request.prompt));
   if (request.maxLength > 0) box.inputEdit->setMaxLength(request.maxLength);

@@ -180,18 +180,29 @@ void TMainForm::KeepOnScreen() {
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect free = screen->availableGeometry();
-  QRect place(pos(), size().boundedTo(free.size()));
+  // The title bar and borders the window manager adds count too, once the
+  // frame is shown and they are known.
+  const QSize decorations = frameGeometry().size() - size();
+  QRect place(pos(), (size() + decorations).boundedTo(free.size()));
   if (place.right() > free.right()) place.moveRight(free.right());
   if (place.bottom() > free.bottom()) place.moveBottom(free.bottom());
   if (place.left() < free.left()) place.moveLeft(free.left());
   if (place.top() < free.top()) place.moveTop(free.top());
-  resize(place.size());
+  resize(place.size() - decorations);
   move(place.topLeft());
 }
 
 void TMainForm::FormActivate() {
   if (activating_) return;
   activating_ = true;
+  // Sized before it was shown, the frame did not count the title bar and
+  // borders the window manager adds: on a small screen its status line hung
+  // below the screen. Once they are known it is kept on the screen again.
+  if (!fittedWithDecorations_ && frameGeometry().size() != size() &&
+      windowState() == Qt::WindowNoState) {
+    fittedWithDecorations_ = true;
+    KeepOnScreen();
+  }
   PacketState& s = packetState();
   if (!s.Startup.ActivatedOnce) {
     TraceStartup("first activation");

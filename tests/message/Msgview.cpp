@@ -172,6 +172,8 @@ TEST_F(ViewerTest, UnchangedMessageIsNotReloadedExceptInTheRepliesConference) {
   show(2, 1);
   EXPECT_EQ(text(), "My reply");
   EXPECT_EQ(form->Label5->text(), "Reply Number :");
+  EXPECT_GE(form->Label5->width(), form->Panel1->fontMetrics().horizontalAdvance("Reply Number :"))
+      << "the whole caption shows";
   EXPECT_TRUE(form->MSGNum->isHidden());
   EXPECT_EQ(form->Conf->text(), "Replies   2 Chat");
   form->Memo1->setPlainText("changed on screen");

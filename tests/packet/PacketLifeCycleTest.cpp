@@ -121,6 +121,10 @@ TEST_F(PacketLifeCycle, OldReplyPacketIsHandledAsTheSettingSays) {
     ASSERT_TRUE(OpenPacket(writeSample().string()));
     EXPECT_EQ(packetState().Packet.ReplyCount, c.replies);
     EXPECT_EQ(fs::exists(repPath()), c.repKept);
+    if (c.answer) {
+      EXPECT_EQ(test::messages().shown().back().defaultAnswer, MsgResult::No)
+          << "Enter keeps the old replies";
+    }
     ASSERT_TRUE(ClosePacket());
     // Replies that were taken up go out again in the new reply packet.
     if (c.replies) {

@@ -373,6 +373,7 @@ TEST_F(PostingTest, BothFilesGetTheSameBlocks) {
 }
 
 TEST_F(PostingTest, NewRepliesAreIndexedAndListed) {
+  packetState().Position.CurrentConference = 2;  // reading the search results
   Post({"one"});  // header at block 4 of messages.dat
   packetState().Compose.ReplySubject = "Second";
   Post({"two"});  // header at block 6
@@ -383,14 +384,17 @@ TEST_F(PostingTest, NewRepliesAreIndexedAndListed) {
   const std::vector<std::string> conferences = {Field("001  General", 50), Field("Replies", 50),
                                                 "Search     for text - hello"};
   EXPECT_EQ(packetState().Packet.MailConferences, conferences);
+  EXPECT_EQ(packetState().Position.CurrentConference, 3) << "still the search results";
   EXPECT_EQ(readWorkFile("replies.lst"), ListLineAt(4) + "\r\n" + ListLineAt(6) + "\r\n");
 }
 
 TEST_F(PostingTest, RepliesConferenceAddedAtTheEndWithoutSearch) {
   packetState().Packet.MailConferences = {Field("001  General", 50)};
   packetState().Compose.ReplyConf = "300";
+  packetState().Position.CurrentConference = 1;
   Post({"one"});
   EXPECT_EQ(packetState().Packet.MailConferences.back(), Field("Replies", 50));
+  EXPECT_EQ(packetState().Position.CurrentConference, 1);
   EXPECT_EQ(RepliesIndex(), std::string("\0\0\0\x83\x2C", 5));  // low byte of 300
 }
 

@@ -2,6 +2,9 @@
 // message box, the cursor over it, and what windows that stay on top learn.
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/BusyCursor.h"
+#include "platform/DesktopServices.h"
 #include "platform/MessageService.h"
 #include "platform/ModalWatch.h"
 #include "tests/support/TestSupport.h"
@@ -50,6 +54,39 @@ TEST(DesktopServices, AMessageBoxBreaksLinesAndShowsTheNormalCursor) {
   ASSERT_EQ(modal.count(), 2);
   EXPECT_TRUE(modal[0][0].toBool());
   EXPECT_FALSE(modal[1][0].toBool());
+}
+
+// Just after a dialog closes no window is active (the window manager gives
+// the activation back later): the next box still opens over the program's
+// main window, not alone in the middle of the screen. Its default button is
+// the one asked for.
+TEST(DesktopServices, ABoxAfterADialogClosedOpensOverTheMainWindowWithItsDefault) {
+  setMessageService(nullptr);
+  QMainWindow main;
+  main.setGeometry(20, 20, 400, 300);
+  main.show();
+  {
+    QDialog dialog(&main);
+    dialog.show();
+    dialog.hide();
+  }
+  QApplication::setActiveWindow(nullptr);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  QWidget* parent = nullptr;
+  QString enterPresses;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    parent = box->parentWidget();
+    enterPresses = box->defaultButton() ? box->defaultButton()->text() : QString();
+    box->close();
+  });
+  // A question whose Yes throws work away: Enter answers No.
+  askYesNoEnterNo("Do you wish to delete the old replies?");
+  setMessageService(&test::messages());
+  EXPECT_EQ(parent, &main);
+  EXPECT_EQ(enterPresses.remove('&'), "No");
+  EXPECT_EQ(DialogParent(), &main);
 }
 
 }  // namespace

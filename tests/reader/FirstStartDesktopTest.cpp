@@ -42,8 +42,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+// A small screen of its day: the default layout must fit it whole, the
+// window manager's title bar and borders included.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
 constexpr int kStepTimeoutMs = 60000;  // a sanitized reader starts slowly
 constexpr int kWaitMs = 30000;         // a busy machine starts the servers slowly
 constexpr const char* kMainCaption = "OvrikQWK v1.0 32bit";
@@ -75,6 +77,7 @@ struct XWindow {
   qint64 pid = 0;
   bool viewable = false;
   QRect geometry;
+  QRect frame;  // with the window manager's title bar and borders
 };
 
 // An X server with a window manager on a display of its own, for the test's
@@ -189,6 +192,15 @@ class Desktop {
     };
     w.geometry = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"),
                        number("Width"), number("Height"));
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    const QStringList extents =
+        QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)")
+            .match(run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}))
+            .capturedTexts()
+            .mid(1);
+    w.frame = extents.size() == 4 ? w.geometry.adjusted(-extents[0].toInt(), -extents[2].toInt(),
+                                                        extents[1].toInt(), extents[3].toInt())
+                                  : w.geometry;
     return w;
   }
 
@@ -343,11 +355,16 @@ TEST(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
   EXPECT_GE(answered.size(), 2) << "the first-run box and the settings";
   EXPECT_TRUE(answered.contains("OvrikQWK Mail Reader")) << "the first-run box";
 
-  // The frame fits the screen and holds the widest child window.
-  const XWindow main = desktop.window(desktop.activeWindow());
-  EXPECT_TRUE(QRect(0, 0, kScreenWidth, kScreenHeight).contains(main.geometry))
-      << main.geometry.x() << "," << main.geometry.y() << " " << main.geometry.width() << "x"
-      << main.geometry.height();
+  // The frame fits the screen, title bar and borders included, and holds
+  // the widest child window. It is fitted once the window manager has
+  // framed it.
+  XWindow main;
+  const bool fits = Desktop::waitFor([&] {
+    main = desktop.window(desktop.activeWindow());
+    return QRect(0, 0, kScreenWidth, kScreenHeight).contains(main.frame);
+  });
+  EXPECT_TRUE(fits) << main.frame.x() << "," << main.frame.y() << " " << main.frame.width() << "x"
+                    << main.frame.height();
   EXPECT_GE(main.geometry.width(), 638);
 
   // The conference list, from the Conference menu.

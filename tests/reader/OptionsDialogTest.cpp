@@ -305,6 +305,31 @@ TEST_F(OptionsDialogTest, OkRefusesAFaultOnItsPageAndStoresNothing) {
   EXPECT_EQ(messages().pending(), 0u);
 }
 
+TEST_F(OptionsDialogTest, TheNameTakesTheKeysTypedWhenTheDialogOpens) {
+  packetState().Settings.UserName.clear();
+  TOptionsForm form;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClicks(QApplication::focusWidget(), "ALEX MORGAN");
+  EXPECT_EQ(form.UserNameEdit->text(), "ALEX MORGAN");
+}
+
+TEST_F(OptionsDialogTest, CtrlTabStepsThroughEveryPage) {
+  TOptionsForm form;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (int page = 1; page < form.NoteBook->count(); ++page) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "page " << page;
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form.NoteBook->currentIndex(), page)
+        << "from " << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    form.NoteBook->setCurrentIndex(page);
+  }
+}
+
 TEST_F(OptionsDialogTest, ALineLengthThatIsNoNumberIsRefusedAsTheFieldIsLeft) {
   TOptionsForm form;
   form.show();
