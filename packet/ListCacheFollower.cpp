@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -117,7 +118,7 @@ class Follower {
       messagesFd_ = ::open(messagesPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       if (messagesFd_ < 0) gaveUp_ = true;
     }
-    published_ = std::max(published_, bytes);
+    published_ = std::max(published_.load(), bytes);
     changed_.notify_one();
   }
 
@@ -306,13 +307,16 @@ class Follower {
   std::vector<unsigned char> window_;
   std::size_t pendingBytes_ = 0;
 
-  std::mutex mutex_;  // guards what follows
+  // Changed under the mutex; atomic as well, so that the thread's reads
+  // outside the lock (the descriptor in readWindow, the flags after a join)
+  // are ordered without relying on the lock alone.
+  std::mutex mutex_;
   std::condition_variable changed_;
-  int messagesFd_ = -1;
-  uint64_t published_ = 0;
-  uint64_t finalBytes_ = 0;
-  bool final_ = false;
-  bool gaveUp_ = false;
+  std::atomic<int> messagesFd_{-1};
+  std::atomic<uint64_t> published_{0};
+  std::atomic<uint64_t> finalBytes_{0};
+  std::atomic<bool> final_{false};
+  std::atomic<bool> gaveUp_{false};
 
   std::thread thread_;  // last: it starts once everything above is made
 };
