@@ -37,10 +37,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void broken(const char* promise) {
-  std::fprintf(stderr, "Attachments: %s\n", promise);
-  std::abort();
-}
+[[noreturn]] void broken(const char* promise) { ov::fuzz::broken("Attachments", promise); }
 
 // What the fuzz world lends the explorer: its boxes are answered by the
 // scripted services; no folder is picked, no document opened, no help shown.
@@ -158,16 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::freshInput();
   const std::string_view input = fuzz::bytesOf(data, size);
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
-  if (input.starts_with("PK")) {
-    fuzz::writeFile(packet, input);
-  } else {
-    try {
-      builder::writeZip(fuzz::splitPacketFiles(input), packet,
-                        {.names = builder::NameCase::AsGiven, .compressionLevel = 0});
-    } catch (const builder::BuildError&) {
-      return 0;  // names libzip itself refuses
-    }
-  }
+  if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
   packetState().Settings.AutoExtractAttached = false;
   const fs::path work = packetState().Settings.WorkDir;
   const fs::path extracted = fuzz::folders().scratch / "extracted";

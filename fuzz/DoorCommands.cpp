@@ -27,15 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void broken(const char* promise) {
-  std::fprintf(stderr, "DoorCommands: %s\n", promise);
-  std::abort();
-}
-
-bool emptyFolder(const fs::path& folder) {
-  std::error_code error;
-  return fs::is_empty(folder, error) && !error;
-}
+[[noreturn]] void broken(const char* promise) { ov::fuzz::broken("DoorCommands", promise); }
 
 // Each line of todoor.ext is one command ended by CR LF.
 void checkToDoorLines() {
@@ -61,16 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::freshInput();
   const std::string_view input = fuzz::bytesOf(data, size);
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
-  if (input.starts_with("PK")) {
-    fuzz::writeFile(packet, input);
-  } else {
-    try {
-      builder::writeZip(fuzz::splitPacketFiles(input), packet,
-                        {.names = builder::NameCase::AsGiven, .compressionLevel = 0});
-    } catch (const builder::BuildError&) {
-      return 0;
-    }
-  }
+  if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
   const uint8_t choices = size > 0 ? data[size - 1] : 0;
   PacketState& state = packetState();
   state.Settings.AutoExtractAttached = true;
@@ -100,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int32_t sent = state.Packet.ReplyCount;
   const std::string bbsId = state.Packet.BbsId;
   if (!ClosePacket()) broken("the close did not write the door's commands");
-  if (!emptyFolder(work)) broken("the close left files in the work folder");
+  if (!ov::fuzz::isEmptyFolder(work)) broken("the close left files in the work folder");
   if (sent == 0) return 0;
 
   const std::string replies = FindFileNoCase(state.Settings.RepliesDir, bbsId + ".rep");
@@ -108,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::messages().clear();
   if (!OpenReplyPacket(replies)) broken("the reply packet the close wrote does not open");
   if (state.Packet.ReplyCount != sent) broken("control messages were lost from the reply packet");
-  if (!ClosePacket() || !emptyFolder(work)) broken("the reply packet did not close");
+  if (!ClosePacket() || !ov::fuzz::isEmptyFolder(work)) broken("the reply packet did not close");
   return 0;
 }

@@ -31,10 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void broken(const char* promise) {
-  std::fprintf(stderr, "MessageText: %s\n", promise);
-  std::abort();
-}
+[[noreturn]] void broken(const char* promise) { ov::fuzz::broken("MessageText", promise); }
 
 // The characters of the lines without blanks and quote marks, with or
 // without each line's quote prefix: breaking, joining and prefixing lines

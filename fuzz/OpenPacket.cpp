@@ -23,15 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void broken(const char* promise) {
-  std::fprintf(stderr, "OpenPacket: %s\n", promise);
-  std::abort();
-}
-
-bool emptyFolder(const fs::path& folder) {
-  std::error_code error;
-  return fs::is_empty(folder, error) && !error;
-}
+[[noreturn]] void broken(const char* promise) { ov::fuzz::broken("OpenPacket", promise); }
 
 void readFirstMessages() {
   ov::PacketState& state = ov::packetState();
@@ -55,7 +47,8 @@ void checkNothingWrittenElsewhere() {
         path != f.scratch && !path.filename().string().starts_with("registry"))
       broken("a file was written outside the reader's folders");
   }
-  if (!emptyFolder(f.scratch)) broken("a file was written outside the reader's folders");
+  if (!ov::fuzz::isEmptyFolder(f.scratch))
+    broken("a file was written outside the reader's folders");
 }
 
 }  // namespace
@@ -65,27 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::freshInput();
   const std::string_view input = fuzz::bytesOf(data, size);
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
-  if (input.starts_with("PK")) {
-    fuzz::writeFile(packet, input);
-  } else {
-    try {
-      builder::writeZip(fuzz::splitPacketFiles(input), packet,
-                        {.names = builder::NameCase::AsGiven, .compressionLevel = 0});
-    } catch (const builder::BuildError&) {
-      return 0;  // names libzip itself refuses
-    }
-  }
+  if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
   packetState().Settings.AutoExtractAttached = true;
   const fs::path work = packetState().Settings.WorkDir;
 
   if (!OpenPacket(packet.string())) {
     if (fuzz::messages().shown().empty()) broken("a failed open said nothing");
     if (packetState().Packet.PacketOpen) broken("a failed open left the packet open");
-    if (!emptyFolder(work)) broken("a failed open left files in the work folder");
+    if (!ov::fuzz::isEmptyFolder(work)) broken("a failed open left files in the work folder");
   } else {
     readFirstMessages();
     if (!ClosePacket()) broken("a packet without replies did not close");
-    if (!emptyFolder(work)) broken("the close left files in the work folder");
+    if (!ov::fuzz::isEmptyFolder(work)) broken("the close left files in the work folder");
   }
   checkNothingWrittenElsewhere();
   return 0;

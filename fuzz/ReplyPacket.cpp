@@ -31,15 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void broken(const char* promise) {
-  std::fprintf(stderr, "ReplyPacket: %s\n", promise);
-  std::abort();
-}
-
-bool emptyFolder(const fs::path& folder) {
-  std::error_code error;
-  return fs::is_empty(folder, error) && !error;
-}
+[[noreturn]] void broken(const char* promise) { ov::fuzz::broken("ReplyPacket", promise); }
 
 // The board files of the sample packet, as the board folder keeps them.
 void keepBoardFiles() {
@@ -105,13 +97,14 @@ void checkNothingWrittenElsewhere() {
         path != f.scratch && !path.filename().string().starts_with("registry"))
       broken("a file was written outside the reader's folders");
   }
-  if (!emptyFolder(f.scratch) || !emptyFolder(f.attached) || !emptyFolder(f.replies))
+  using ov::fuzz::isEmptyFolder;
+  if (!isEmptyFolder(f.scratch) || !isEmptyFolder(f.attached) || !isEmptyFolder(f.replies))
     broken("a file was written outside the reader's folders");
 }
 
 void closeOrKeep(const fs::path& work) {
   if (ov::ClosePacket()) {
-    if (!emptyFolder(work)) broken("the close left files in the work folder");
+    if (!ov::fuzz::isEmptyFolder(work)) broken("the close left files in the work folder");
     return;
   }
   // A close that could not write every reply keeps them in the work folder.
@@ -130,22 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   keepBoardFiles();
   const std::string_view input = fuzz::bytesOf(data, size);
   const fs::path packet = fuzz::folders().packets / "OVRIK.REP";
-  if (input.starts_with("PK")) {
-    fuzz::writeFile(packet, input);
-  } else {
-    try {
-      builder::writeZip(fuzz::splitPacketFiles(input), packet,
-                        {.names = builder::NameCase::AsGiven, .compressionLevel = 0});
-    } catch (const builder::BuildError&) {
-      return 0;  // names libzip itself refuses
-    }
-  }
+  if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
   const fs::path work = packetState().Settings.WorkDir;
 
   if (!OpenReplyPacket(packet.string())) {
     if (fuzz::messages().shown().empty()) broken("a failed open said nothing");
     if (packetState().Packet.PacketOpen) broken("a failed open left the packet open");
-    if (!emptyFolder(work)) broken("a failed open left files in the work folder");
+    if (!ov::fuzz::isEmptyFolder(work)) broken("a failed open left files in the work folder");
     checkNothingWrittenElsewhere();
     return 0;
   }

@@ -17,10 +17,7 @@
 
 namespace {
 
-[[noreturn]] void broken(const char* promise) {
-  std::fprintf(stderr, "TextSearch: %s\n", promise);
-  std::abort();
-}
+[[noreturn]] void broken(const char* promise) { ov::fuzz::broken("TextSearch", promise); }
 
 std::vector<int32_t> hitsWith(const ov::BlockFile& file, std::string_view text,
                               std::size_t bufferBytes) {

@@ -13,10 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void broken(const char* promise) {
-  std::fprintf(stderr, "Uucoder: %s\n", promise);
-  std::abort();
-}
+[[noreturn]] void broken(const char* promise) { ov::fuzz::broken("Uucoder", promise); }
 
 // A decode that succeeds leaves a file with data; whatever the outcome, no
 // temporary file stays behind.

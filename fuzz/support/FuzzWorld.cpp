@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -170,6 +171,30 @@ std::vector<builder::PacketFile> splitPacketFiles(std::string_view input) {
     mark = next == std::string_view::npos ? next : next + 1;
   }
   return files;
+}
+
+void broken(const char* target, const char* promise) {
+  std::fprintf(stderr, "%s: %s\n", target, promise);
+  std::abort();
+}
+
+bool isEmptyFolder(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_empty(folder, error) && !error;
+}
+
+bool writePacketInput(std::string_view input, const fs::path& packet) {
+  if (input.starts_with("PK")) {
+    writeFile(packet, input);
+    return true;
+  }
+  try {
+    builder::writeZip(splitPacketFiles(input), packet,
+                      {.names = builder::NameCase::AsGiven, .compressionLevel = 0});
+  } catch (const builder::BuildError&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ov::fuzz

@@ -37,6 +37,10 @@ void freshInput();
 ScriptedMessageService& messages();
 
 std::string_view bytesOf(const uint8_t* data, std::size_t size);
+
+// Ends the run as a finding: the target broke the promise named.
+[[noreturn]] void broken(const char* target, const char* promise);
+bool isEmptyFolder(const std::filesystem::path& folder);
 void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The packet the seeds and the fixed parts of some targets are made from:
@@ -50,5 +54,9 @@ builder::Packet samplePacket();
 // before the first "@@FILE " is ignored.
 std::string joinPacketFiles(const std::vector<builder::PacketFile>& files);
 std::vector<builder::PacketFile> splitPacketFiles(std::string_view input);
+
+// Writes an input as a packet: a zip archive as it is, anything else as
+// files joined as above and zipped. False when libzip refuses the names.
+bool writePacketInput(std::string_view input, const std::filesystem::path& packet);
 
 }  // namespace ov::fuzz

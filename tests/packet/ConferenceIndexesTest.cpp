@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/packet/PacketFixture.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
 #include "packet/ListCacheFollower.h"
@@ -55,17 +56,7 @@ std::string GeneratedFile(const builder::Packet& packet, const std::string& name
 class ConferenceIndexes : public ::testing::Test {
  protected:
   void SetUp() override {
-    PacketState& state = packetState();
-    ResetPacketState();
-    state.Settings.WorkDir = (test::dataDir() / "ovmail").string();
-    state.Settings.RepliesDir = (test::tempDir() / "replies").string();
-    for (const auto& dir : {state.Settings.WorkDir, state.Settings.RepliesDir})
-      fs::create_directories(dir);
-    state.Settings.InternalZip = true;
-    state.Settings.HandleReplies = 2;
-    state.Settings.ManagerAction = 0;
-    state.Settings.AutoExtractAttached = false;
-    SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+    PrepareEngineState(2);
   }
   void TearDown() override {
     if (packetState().Packet.PacketOpen) ClosePacket();

@@ -52,24 +52,31 @@ inline builder::Packet SamplePacket() {
   return packet;
 }
 
+// A fresh packet state for engine tests: the work and replies folders made,
+// the internal zip library, no manager action, no automatic extraction.
+inline void PrepareEngineState(int handleReplies) {
+  PacketState& state = packetState();
+  ResetPacketState();
+  state.Settings.WorkDir = (test::dataDir() / "ovmail").string();
+  state.Settings.RepliesDir = (test::tempDir() / "replies").string();
+  for (const auto& dir : {state.Settings.WorkDir, state.Settings.RepliesDir})
+    fs::create_directories(dir);
+  state.Settings.InternalZip = true;
+  state.Settings.HandleReplies = handleReplies;
+  state.Settings.ManagerAction = 0;
+  state.Settings.AutoExtractAttached = false;
+  SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+}
+
 class PacketLifeCycle : public ::testing::Test {
  protected:
   void SetUp() override {
+    PrepareEngineState(1);
     PacketState& state = packetState();
-    ResetPacketState();
-    state.Settings.WorkDir = (test::dataDir() / "ovmail").string();
-    state.Settings.RepliesDir = (test::tempDir() / "replies").string();
     state.Settings.PacketsDir = (test::tempDir() / "packets").string();
     state.Settings.AttachedDir = (test::tempDir() / "attached").string();
-    for (const auto& dir : {state.Settings.WorkDir, state.Settings.RepliesDir,
-                            state.Settings.PacketsDir, state.Settings.AttachedDir})
+    for (const auto& dir : {state.Settings.PacketsDir, state.Settings.AttachedDir})
       fs::create_directories(dir);
-    state.Settings.InternalZip = true;
-    state.Settings.HandleReplies = 1;
-    state.Settings.ManagerAction = 0;
-    state.Settings.AutoExtractAttached = false;
-    state.Packet.PacketFileName.clear();
-    SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
   }
   void TearDown() override {
     packetState().Packet.PacketOpen = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/packet/PacketFixture.h"
 #include "packet/PacketArchive.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
@@ -19,17 +20,8 @@ namespace {
 // Mail of a conference that control.dat does not list is shown under a
 // plain name, once, even when the index is in the packet under two names.
 TEST(UnlistedConferences, IndexedConferenceMissingFromControlDatIsShownOnce) {
+  PrepareEngineState(2);
   PacketState& state = packetState();
-  ResetPacketState();
-  state.Settings.WorkDir = (test::dataDir() / "ovmail").string();
-  state.Settings.RepliesDir = (test::tempDir() / "replies").string();
-  for (const auto& dir : {state.Settings.WorkDir, state.Settings.RepliesDir})
-    fs::create_directories(dir);
-  state.Settings.InternalZip = true;
-  state.Settings.HandleReplies = 2;
-  state.Settings.ManagerAction = 0;
-  state.Settings.AutoExtractAttached = false;
-  SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
 
   builder::Packet packet;
   packet.board.bbsId = "OVRIK";
