@@ -7,6 +7,21 @@
 
 namespace ov {
 
+void DrawCaptionShadows(QPainter& painter, const QRect& area, int flags, const QString& caption,
+                        int thickness) {
+  painter.setPen(Qt::white);
+  painter.drawText(area.translated(-thickness, -thickness), flags, caption);
+  painter.setPen(Qt::black);
+  painter.drawText(area.translated(thickness, thickness), flags, caption);
+}
+
+void DrawEmbossedCaption(QPainter& painter, const QRect& area, int flags, const QString& caption,
+                         int thickness, const QColor& color) {
+  DrawCaptionShadows(painter, area, flags, caption, thickness);
+  painter.setPen(color);
+  painter.drawText(area, flags, caption);
+}
+
 tLabel3D::tLabel3D(QWidget* parent) : QLabel(parent) {
   setAutoFillBackground(false);
   QFont font = SystemFont("Arial", 12);
@@ -38,11 +53,7 @@ void tLabel3D::paintEvent(QPaintEvent* event) {
     const QString caption = text().left(kMaxCaption);
     int flags = static_cast<int>(alignment()) | Qt::TextExpandTabs;
     if (wordWrap()) flags |= Qt::TextWordWrap;
-    const QRect area = contentsRect();
-    painter.setPen(Qt::white);
-    painter.drawText(area.translated(-thickness_, -thickness_), flags, caption);
-    painter.setPen(Qt::black);
-    painter.drawText(area.translated(thickness_, thickness_), flags, caption);
+    DrawCaptionShadows(painter, contentsRect(), flags, caption, thickness_);
   }
   QLabel::paintEvent(event);
 }

@@ -5,7 +5,18 @@
 #include <QColor>
 #include <QLabel>
 
+class QPainter;
+
 namespace ov {
+
+// The two shadow copies of a caption (white up and left, black down and
+// right; the other way round for a negative thickness).
+void DrawCaptionShadows(QPainter& painter, const QRect& area, int flags, const QString& caption,
+                        int thickness);
+// A caption as tLabel3D paints it, without a widget: the shadows, then the
+// caption in its colour. Usable on an image off the GUI thread.
+void DrawEmbossedCaption(QPainter& painter, const QRect& area, int flags, const QString& caption,
+                         int thickness, const QColor& color);
 
 class tLabel3D : public QLabel {
   Q_OBJECT

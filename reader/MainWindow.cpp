@@ -23,9 +23,11 @@
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "platform/BusyCursor.h"
+#include "platform/FontWarmUp.h"
 #include "platform/Help.h"
 #include "reader/BandedPaintStyle.h"
 #include "reader/PacketProgressWindow.h"
+#include "reader/StartupTrace.h"
 
 namespace ov {
 
@@ -62,12 +64,21 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
   BuildFrame();
   BuildMenus();
   BuildToolBar();
-  BuildStatusBar();
   BuildPopup();
   DropFile1 = new TDropFile(this, std::move(arguments));
   DropFile1->setObjectName("DropFile1");
   DropFile1->OnDropFile = [this](TDropFile*) { DropFile1DropFile(); };
   MailOpenDlg = new TMailOpenDlg(this);
+  {
+    BusyCursor busy;
+    workDirReady_ = PrepareWorkDir();
+    LoadExplorer();
+  }
+  // Everything above measures no text; the status bar is the first that does.
+  TraceStartup("frame built");
+  WaitForFontConfiguration();
+  TraceStartup("fonts loaded");
+  BuildStatusBar();
   FormCreate();
 }
 

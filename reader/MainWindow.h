@@ -359,6 +359,7 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   bool fittedWithDecorations_ = false;
   WindowPlacement placement_;
   bool workDirExisted_ = false;
+  bool workDirReady_ = false;
 
   QMdiArea* MdiArea_ = nullptr;
   QToolBar* SpeedPanel = nullptr;

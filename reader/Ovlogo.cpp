@@ -1,8 +1,11 @@
 #include "reader/Ovlogo.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -18,6 +21,9 @@ namespace ov {
 namespace {
 
 constexpr QSize kLogoSize(400, 322);
+constexpr QSize kPictureSize(360, 250);
+constexpr QSize kCaptionSize(360, 32);
+constexpr QSize kIconSize(32, 32);
 const QColor kLogoBlue(0, 0, 128);
 
 QPointer<TOvLogoForm> logo;
@@ -35,10 +41,54 @@ void drawEnvelope(QPainter& p, const QRectF& r) {
   p.drawPath(flap);
 }
 
+QFont CaptionFont() { return QFont("DejaVu Sans", 16, QFont::Bold); }
+
+// The version under the picture, embossed. Its size is fixed, so that laying
+// the logo out measures no text; while the logo waits for its pictures it
+// paints nothing, and then the caption drawn off the GUI thread.
+class VersionCaption : public tLabel3D {
+ public:
+  VersionCaption(QWidget* parent, bool imageLater) : tLabel3D(parent), waiting_(imageLater) {}
+
+  QSize sizeHint() const override { return kCaptionSize; }
+  QSize minimumSizeHint() const override { return kCaptionSize; }
+
+  void setImage(const QImage& image) {
+    image_ = image;
+    waiting_ = false;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (image_.isNull()) {
+      if (!waiting_) tLabel3D::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.drawImage(area.center() - image_.rect().center(), image_);
+  }
+
+ private:
+  bool waiting_;
+  QImage image_;
+};
+
+QImage DrawCaption(const QString& version) {
+  QImage caption(kCaptionSize, QImage::Format_ARGB32_Premultiplied);
+  caption.fill(Qt::transparent);
+  QPainter p(&caption);
+  p.setFont(CaptionFont());
+  DrawEmbossedCaption(p, caption.rect(), Qt::AlignCenter | Qt::TextExpandTabs, "v" + version, 1,
+                      Qt::white);
+  return caption;
+}
+
 }  // namespace
 
-QPixmap ProductPicture(const QSize& size) {
-  QPixmap picture(size);
+QImage ProductImage(const QSize& size) {
+  QImage picture(size, QImage::Format_RGB32);
   picture.fill(kLogoBlue);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
@@ -56,7 +106,13 @@ QPixmap ProductPicture(const QSize& size) {
   return picture;
 }
 
-TOvLogoForm::TOvLogoForm(const QString& version, QWidget* parent)
+QPixmap ProductPicture(const QSize& size) { return QPixmap::fromImage(ProductImage(size)); }
+
+LogoPictures DrawLogoPictures(const QString& version) {
+  return {ProductImage(kPictureSize), DrawCaption(version), ProductImage(kIconSize)};
+}
+
+TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
   setObjectName("OvLogoForm");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -79,13 +135,18 @@ TOvLogoForm::TOvLogoForm(const QString& version, QWidget* parent)
   Image1 = new QLabel(Panel1);
   Image1->setObjectName("Image1");
   Image1->setAlignment(Qt::AlignCenter);
-  Image1->setPixmap(ProductPicture(QSize(360, 250)));
-  VersionLabel = new tLabel3D(Panel1);
+  if (picturesLater) {
+    QPixmap blank(kPictureSize);
+    blank.fill(kLogoBlue);
+    Image1->setPixmap(blank);
+  } else {
+    Image1->setPixmap(ProductPicture(kPictureSize));
+  }
+  VersionLabel = new VersionCaption(Panel1, picturesLater);
   VersionLabel->setObjectName("VersionLabel");
   VersionLabel->setAlignment(Qt::AlignCenter);
-  VersionLabel->setFont(QFont("DejaVu Sans", 16, QFont::Bold));
+  VersionLabel->setFont(CaptionFont());
   VersionLabel->setFontColor(Qt::white);
-  VersionLabel->setMinimumHeight(VersionLabel->sizeHint().height() + 2);
   auto* inner = new QVBoxLayout(Panel1);
   inner->addWidget(Image1, 1);
   inner->addWidget(VersionLabel);
@@ -103,6 +164,11 @@ TOvLogoForm::TOvLogoForm(const QString& version, QWidget* parent)
 }
 
 void TOvLogoForm::FormCreate(const QString& version) { VersionLabel->setText("v" + version); }
+
+void TOvLogoForm::SetPictures(const LogoPictures& pictures) {
+  Image1->setPixmap(QPixmap::fromImage(pictures.picture));
+  static_cast<VersionCaption*>(VersionLabel)->setImage(pictures.caption);
+}
 
 // Activation before the main window started the timer keeps it off; once
 // started, a click on the logo must not keep it on top for good.
@@ -134,9 +200,9 @@ bool TOvLogoForm::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-TOvLogoForm* ShowLogo(const QString& version) {
+TOvLogoForm* ShowLogo(const QString& version, bool picturesLater) {
   if (logo) logo->close();
-  logo = new TOvLogoForm(version);
+  logo = new TOvLogoForm(version, picturesLater);
   logo->show();
   logo->raise();
   logo->repaint();
@@ -144,5 +210,15 @@ TOvLogoForm* ShowLogo(const QString& version) {
 }
 
 TOvLogoForm* OvLogoForm() { return logo; }
+
+void DeliverLogoPictures(const LogoPictures& pictures) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [pictures] {
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(pictures.icon)));
+        if (logo) logo->SetPictures(pictures);
+      },
+      Qt::QueuedConnection);
+}
 
 }  // namespace ov

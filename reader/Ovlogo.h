@@ -2,6 +2,7 @@
 // The start-up logo: a borderless blue window that stays on top with the
 // product picture and its version, closed by its own timer two seconds
 // after the main window is first activated.
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,13 +14,28 @@ namespace ov {
 
 class tLabel3D;
 
+// The logo's pictures, drawn without widgets so that they can be drawn on
+// another thread while the GUI thread goes on: the product picture, its
+// version caption, and the window icon.
+struct LogoPictures {
+  QImage picture;
+  QImage caption;
+  QImage icon;
+};
+LogoPictures DrawLogoPictures(const QString& version);
+
 class TOvLogoForm : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kTimerInterval = 2000;
 
-  explicit TOvLogoForm(const QString& version, QWidget* parent = nullptr);
+  // With picturesLater, the picture and the caption stay blank (and no font
+  // is touched) until SetPictures gives them.
+  explicit TOvLogoForm(const QString& version, bool picturesLater = false,
+                       QWidget* parent = nullptr);
+
+  void SetPictures(const LogoPictures& pictures);
 
   // Puts the logo in the topmost band, or takes it out (while a message box
   // must show above it), without moving or activating it.
@@ -45,11 +61,16 @@ class TOvLogoForm : public QWidget {
 
 // Creates the logo with the version text, shows it in the topmost band
 // without activating it, and repaints it.
-TOvLogoForm* ShowLogo(const QString& version);
+TOvLogoForm* ShowLogo(const QString& version, bool picturesLater = false);
+// Gives the pictures drawn on another thread to the logo (if it is still
+// up) and the application's window icon; callable from any thread.
+void DeliverLogoPictures(const LogoPictures& pictures);
 // The logo while it exists.
 TOvLogoForm* OvLogoForm();
 
-// A picture of the product, as the logo and the about box show it.
+// A picture of the product, as the logo and the about box show it;
+// ProductImage is safe off the GUI thread.
+QImage ProductImage(const QSize& size);
 QPixmap ProductPicture(const QSize& size);
 
 }  // namespace ov

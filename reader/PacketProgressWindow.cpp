@@ -1,12 +1,13 @@
 #include "reader/PacketProgressWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
-#include <QVBoxLayout>
 
 #include "components/Gauge95.h"
 #include "packet/PacketState.h"
@@ -67,6 +68,11 @@ TMailOpenDlg::TMailOpenDlg(QWidget* parent)
   layout->addWidget(Promptlabel);
   layout->addWidget(StatusTotal);
 
+  showTimer_ = new QTimer(this);
+  showTimer_->setSingleShot(true);
+  showTimer_->setInterval(kShowDelayMs);
+  connect(showTimer_, &QTimer::timeout, this, &TMailOpenDlg::ShowNow);
+
   setProgressView(this);
 }
 
@@ -77,39 +83,73 @@ TMailOpenDlg::~TMailOpenDlg() {
 
 void TMailOpenDlg::setCaption(const std::string& caption) { setWindowTitle(EngineText(caption)); }
 
-void TMailOpenDlg::setPrompt(const std::string& prompt) { Promptlabel->setText(EngineText(prompt)); }
+void TMailOpenDlg::setPrompt(const std::string& prompt) {
+  Promptlabel->setText(EngineText(prompt));
+  ShowWhenDue();
+}
 
-void TMailOpenDlg::setFilePercent(int percent) { Gauge951->setProgress(std::clamp(percent, 0, 100)); }
+void TMailOpenDlg::setFilePercent(int percent) {
+  Gauge951->setProgress(std::clamp(percent, 0, 100));
+  ShowWhenDue();
+}
 
 void TMailOpenDlg::setTotalPercent(int percent) {
   StatusTotal->setProgress(std::clamp(percent, 0, 100));
+  ShowWhenDue();
 }
 
 void TMailOpenDlg::showProgress() {
   packetState().Operation.ProgressWindowShown = true;
-  if (!isVisible()) {
-    CentreWindow(this);
-    show();
-    FormActivate();
+  if (isVisible()) {
+    raise();
+    repaint();
+  } else if (!showPending_) {
+    showPending_ = true;
+    pendingSince_.start();
+    showTimer_->start();
   }
+}
+
+// The engine reports from the GUI thread while it works, so the timer may
+// not get its turn: each report looks at the clock as well.
+void TMailOpenDlg::ShowWhenDue() {
+  if (showPending_ && pendingSince_.elapsed() >= kShowDelayMs) ShowNow();
+}
+
+void TMailOpenDlg::ShowNow() {
+  if (!showPending_) return;
+  // Under a message box the window waits for the next report.
+  if (QApplication::activeModalWidget()) return;
+  showPending_ = false;
+  showTimer_->stop();
+  CentreWindow(this);
+  show();
+  FormActivate();
   raise();
   repaint();
 }
 
+void TMailOpenDlg::CancelPendingShow() {
+  showPending_ = false;
+  showTimer_->stop();
+}
+
 void TMailOpenDlg::hideProgress() {
   packetState().Operation.ProgressWindowShown = false;
+  CancelPendingShow();
   hide();
   setTotalPercent(0);
   setFilePercent(0);
   Promptlabel->clear();
 }
 
-bool TMailOpenDlg::isShown() const { return isVisible(); }
+bool TMailOpenDlg::isShown() const { return isVisible() || showPending_; }
 
 void TMailOpenDlg::FormActivate() { setWindowState(Qt::WindowNoState); }
 
 void TMailOpenDlg::closeEvent(QCloseEvent* event) {
   packetState().Operation.ProgressWindowShown = false;
+  CancelPendingShow();
   QWidget::closeEvent(event);
 }
 

@@ -4,11 +4,13 @@
 // with a gauge for the current file, a prompt and a gauge for the whole
 // operation. It installs itself as the engine's progress view while it
 // exists and shows itself when the engine asks.
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "platform/Progress.h"
 
 class QLabel;
+class QTimer;
 
 namespace ov {
 
@@ -19,6 +21,9 @@ class TMailOpenDlg : public QWidget, public ProgressView {
 
  public:
   static constexpr QSize kClientSize{425, 65};
+  // Work that ends sooner than this never shows the window (it would only
+  // flash); longer work shows it at the first report after this delay.
+  static constexpr int kShowDelayMs = 300;
 
   // parent: the window it is centred over (none: the screen).
   explicit TMailOpenDlg(QWidget* parent = nullptr);
@@ -41,7 +46,14 @@ class TMailOpenDlg : public QWidget, public ProgressView {
 
  private:
   void FormActivate();
+  void ShowWhenDue();
+  void ShowNow();
+  void CancelPendingShow();
+
   ProgressView* previous_;
+  QTimer* showTimer_ = nullptr;
+  QElapsedTimer pendingSince_;
+  bool showPending_ = false;
 };
 
 // A text of the engine for the screen. It is UTF-8: where the engine put

@@ -1,7 +1,8 @@
 #include "reader/ProgramStart.h"
 
 #include <QApplication>
-#include <QIcon>
+#include <QScopeGuard>
+#include <QStyle>
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "packet/PacketArchive.h"
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
+#include "platform/FontWarmUp.h"
 #include "platform/Help.h"
 #include "platform/SingleInstance.h"
 #include "reader/MainWindow.h"
@@ -37,7 +39,12 @@ bool HandOverToFirstInstance(SingleInstance& instance, const QStringList& argume
 }
 
 int ReaderMain(int argc, char** argv) {
+  FontWarmUp fonts;
   QApplication app(argc, argv);
+  // The logo's pictures need fonts: they are drawn on the font thread once
+  // the fonts are loaded, and reach the logo and the window icon then.
+  fonts.applicationReady([] { DeliverLogoPictures(DrawLogoPictures(kVersionText)); });
+  const auto fontsEnd = qScopeGuard([&fonts] { fonts.finish(); });
   QApplication::setApplicationName("ovqwk32");
   QApplication::setApplicationDisplayName(kApplicationTitle);
   const QStringList arguments = QApplication::arguments().mid(1);
@@ -51,11 +58,13 @@ int ReaderMain(int argc, char** argv) {
     return 1;
   }
 
+  // The image plugins are loaded before the preload thread can hold the
+  // library loader's lock.
+  (void)QApplication::style()->standardIcon(QStyle::SP_FileIcon);
   // The zip library (with the crypto library libzip brings) loads while the
   // windows are built: the open of the first packet finds it loaded.
   const LibraryPreload zipLibraries(packetZip().LibraryPaths());
-  QApplication::setWindowIcon(QIcon(ProductPicture(QSize(32, 32))));
-  ShowLogo(kVersionText);
+  ShowLogo(kVersionText, true);
   TraceStartup("logo shown");
   SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))
                   .filePath(kHelpFileName)

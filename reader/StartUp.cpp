@@ -58,8 +58,6 @@ void TMainForm::FormCreate() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   setWindowTitle(kMainCaption);
   BusyCursor busy;
-  const bool workDirReady = PrepareWorkDir();
-  LoadExplorer();
   InitialiseState();
   connect((idleTimer_ = new QTimer(this)), &QTimer::timeout, this, &TMainForm::AppIdle);
   idleTimer_->start(kIdleInterval);
@@ -74,7 +72,7 @@ void TMainForm::FormCreate() {
   ApplyPlacement(placement_);
   if (workDirExisted_)
     RecoverWorkDir();
-  else if (workDirReady)
+  else if (workDirReady_)
     ClearWorkDir(packetState().Settings.WorkDir);
   EnablePaperclip(false);
   UpdateMenuItems();

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "components/Animate.h"
@@ -144,7 +146,9 @@ TEST_F(SmallWindowsTest, ProgressWindowsAreTheEngineViewWhileTheyExist) {
     progressView().setFilePercent(50);
     progressView().setTotalPercent(150);
     progressView().showProgress();
-    EXPECT_TRUE(open.isVisible());
+    EXPECT_TRUE(open.isShown());
+    EXPECT_FALSE(open.isVisible()) << "work that ends at once never flashes the window";
+    EXPECT_TRUE(test::eventually([&] { return open.isVisible(); }));
     EXPECT_TRUE(packetState().Operation.ProgressWindowShown);
     EXPECT_EQ(open.windowTitle(), "Reading Conference List - LPOINT.QWK");
     EXPECT_EQ(open.Promptlabel->text(), "Processing... 4 total conferences.");
@@ -172,6 +176,11 @@ TEST_F(SmallWindowsTest, ProgressWindowsAreTheEngineViewWhileTheyExist) {
     progressView().hideProgress();
     EXPECT_FALSE(open.isVisible());
     EXPECT_FALSE(packetState().Operation.ProgressWindowShown);
+
+    progressView().showProgress();
+    progressView().hideProgress();
+    QTest::qWait(TMailOpenDlg::kShowDelayMs + 100);
+    EXPECT_FALSE(open.isVisible()) << "work that ended before the delay shows nothing";
   }
   EXPECT_EQ(&progressView(), before);
 }
@@ -203,6 +212,25 @@ TEST_F(SmallWindowsTest, LogoClosesByItsTimerOnceStarted) {
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(logo, &activate);  // a click on it keeps it no longer
   ASSERT_TRUE(QTest::qWaitFor([] { return OvLogoForm() == nullptr; }, 2000));
+}
+
+TEST_F(SmallWindowsTest, LogoPicturesDrawnOnAnotherThreadReachTheLogo) {
+  const auto hasColour = [](const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == colour) return true;
+    return false;
+  };
+  TOvLogoForm* logo = ShowLogo("1.0", true);
+  EXPECT_FALSE(hasColour(logo->Image1->pixmap().toImage(), Qt::yellow)) << "blank until drawn";
+  EXPECT_FALSE(hasColour(logo->VersionLabel->grab().toImage(), Qt::white));
+
+  std::thread painter([] { DeliverLogoPictures(DrawLogoPictures("1.0")); });
+  painter.join();
+  ASSERT_TRUE(test::eventually([&] { return !QApplication::windowIcon().isNull(); }));
+  EXPECT_TRUE(hasColour(logo->Image1->pixmap().toImage(), Qt::yellow)) << "the product name";
+  EXPECT_TRUE(hasColour(logo->VersionLabel->grab().toImage(), Qt::white)) << "the version";
+  logo->close();
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "platform/FontWarmUp.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <fontconfig/fontconfig.h>
+
+#include <atomic>
+
+namespace ov {
+namespace {
+
+std::atomic<FontWarmUp*> running{nullptr};
+
+}  // namespace
+
+FontWarmUp::FontWarmUp() {
+  running.store(this);
+  thread_ = std::thread([this] { run(); });
+}
+
+FontWarmUp::~FontWarmUp() { finish(); }
+
+void FontWarmUp::enter(Stage stage) {
+  {
+    std::lock_guard lock(mutex_);
+    stage_ = stage;
+  }
+  changed_.notify_all();
+}
+
+void FontWarmUp::run() {
+  FcInit();
+  std::function<void()> followUp;
+  {
+    std::unique_lock lock(mutex_);
+    stage_ = Stage::Configured;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return applicationReady_ || finishing_; });
+    if (!applicationReady_) {
+      stage_ = Stage::Done;
+      changed_.notify_all();
+      return;
+    }
+    stage_ = Stage::FillingList;
+    followUp = std::move(followUp_);
+  }
+  (void)QFontDatabase::families();
+  enter(Stage::FontsReady);
+  if (followUp) followUp();
+  enter(Stage::Done);
+}
+
+void FontWarmUp::applicationReady(std::function<void()> followUp) {
+  {
+    std::lock_guard lock(mutex_);
+    applicationReady_ = true;
+    followUp_ = std::move(followUp);
+  }
+  changed_.notify_all();
+}
+
+void FontWarmUp::waitForFonts() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] {
+    return stage_ >= Stage::FontsReady || (!applicationReady_ && stage_ >= Stage::Configured);
+  });
+}
+
+void FontWarmUp::finish() {
+  {
+    std::lock_guard lock(mutex_);
+    finishing_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  FontWarmUp* self = this;
+  running.compare_exchange_strong(self, nullptr);
+}
+
+void WaitForFontConfiguration() {
+  if (FontWarmUp* warmUp = running.load()) warmUp->waitForFonts();
+}
+
+}  // namespace ov
