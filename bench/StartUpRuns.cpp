@@ -29,6 +29,10 @@ constexpr double kStartUpBudget = 1.5;
 constexpr int kStartTimeoutMs = 20000;
 constexpr const char* kTracePrefix = "ovqwk32-startup ";
 constexpr const char* kLastStep = "conference list painted";
+// Both programs open a window of this size: it fits the offscreen screen
+// (800x600) with its frame, so that neither is moved or resized once shown.
+constexpr int kWindowWidth = 760;
+constexpr int kWindowHeight = 560;
 
 long long MonotonicNs() {
   timespec now{};
@@ -51,7 +55,7 @@ void SeedReaderRegistry(const fs::path& file, const fs::path& packets, const fs:
   settings.PacketsDir = packets.string();
   settings.RepliesDir = replies.string();
   settings.UserName = "JOHN READER";
-  SaveSettings(settings, {WindowShowState::Normal, 0, 0, 600, 800});
+  SaveSettings(settings, {WindowShowState::Normal, 0, 0, kWindowHeight, kWindowWidth});
   WriteConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowConfList, true);
   for (const char* flag : {ConfigFlag::kShowMsgList, ConfigFlag::kShowNewFiles,
                            ConfigFlag::kShowInfo, ConfigFlag::kOpenMax})

@@ -1,6 +1,8 @@
 #include "platform/FontWarmUp.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -46,6 +48,10 @@ void FontWarmUp::run() {
     followUp = std::move(followUp_);
   }
   (void)QFontDatabase::families();
+  // The default font is a family name that fontconfig resolves by sorting
+  // every font: the sorted list is kept for all threads, so the GUI thread
+  // finds it done.
+  (void)QFontMetrics(QGuiApplication::font()).height();
   enter(Stage::FontsReady);
   if (followUp) followUp();
   enter(Stage::Done);

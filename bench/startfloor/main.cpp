@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   QMainWindow window;
   auto* area = new QMdiArea(&window);
   window.setCentralWidget(area);
-  window.resize(800, 600);
+  window.resize(760, 560);  // the reader's window in the benchmark
   auto* list = new QListWidget;
   for (const char* name : {"Personal", "General", "Chat", "Programming", "Files"})
     list->addItem(QString::fromLatin1(name));
