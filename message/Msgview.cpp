@@ -160,9 +160,6 @@ void TMsgDisplayForm::createMemo() {
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Memo1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { showPopup(Memo1, at); });
-  FindDialog1 = new TFindDialog(this);
-  FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
-  FindDialog1->OnFind = [this] { FindDialog1Find(); };
 }
 
 void TMsgDisplayForm::createMenus() {

@@ -136,7 +136,7 @@ class TMsgDisplayForm : public QWidget {
   QAction* Copy2 = nullptr;
   QAction* SelectAll2 = nullptr;
   QAction* Wordwrap1 = nullptr;
-  TFindDialog* FindDialog1 = nullptr;
+  TFindDialog* FindDialog1 = nullptr;  // built at the first find
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -133,7 +133,14 @@ void TMsgDisplayForm::keyPressEvent(QKeyEvent* event) {
 
 // --- find and go to line
 
+// Built at its first use: most viewers never search, and a viewer opens
+// faster without it.
 void TMsgDisplayForm::ViewerFind() {
+  if (!FindDialog1) {
+    FindDialog1 = new TFindDialog(this);
+    FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
+    FindDialog1->OnFind = [this] { FindDialog1Find(); };
+  }
   Memo1->setSearchMode(smFind);
   FindDialog1->setFindText(Memo1->FindStr());
   if (!FindDialog1->Execute()) Memo1->setCancelTask(true);

@@ -33,7 +33,6 @@ void FontWarmUp::enter(Stage stage) {
 
 void FontWarmUp::run() {
   FcInit();
-  std::function<void()> followUp;
   {
     std::unique_lock lock(mutex_);
     stage_ = Stage::Configured;
@@ -45,7 +44,6 @@ void FontWarmUp::run() {
       return;
     }
     stage_ = Stage::FillingList;
-    followUp = std::move(followUp_);
   }
   (void)QFontDatabase::families();
   // The default font is a family name that fontconfig resolves by sorting
@@ -53,15 +51,35 @@ void FontWarmUp::run() {
   // finds it done.
   (void)QFontMetrics(QGuiApplication::font()).height();
   enter(Stage::FontsReady);
-  if (followUp) followUp();
+  runJobs();
   enter(Stage::Done);
 }
 
-void FontWarmUp::applicationReady(std::function<void()> followUp) {
+void FontWarmUp::runJobs() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return finishing_ || !jobs_.empty(); });
+    if (finishing_) return;
+    std::function<void()> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    job();
+    lock.lock();
+  }
+}
+
+void FontWarmUp::applicationReady() {
   {
     std::lock_guard lock(mutex_);
     applicationReady_ = true;
-    followUp_ = std::move(followUp);
+  }
+  changed_.notify_all();
+}
+
+void FontWarmUp::post(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
   }
   changed_.notify_all();
 }

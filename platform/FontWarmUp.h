@@ -3,11 +3,12 @@
 // nothing before the first measured text needs it. FontWarmUp does it on a
 // thread of its own: fontconfig reads its configuration and caches from the
 // first line of the program, and once the application object exists the
-// thread fills the toolkit's font list, then runs the caller's follow-up
-// (pictures that need fonts and no widgets). The GUI thread meanwhile builds
+// thread fills the toolkit's font list; afterwards it runs the jobs posted
+// to it (pictures that need fonts and no widgets). The GUI thread meanwhile builds
 // what needs no fonts, and calls WaitForFontConfiguration() before it first
 // measures text, so that the configuration is never loaded twice at once.
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -21,13 +22,15 @@ class FontWarmUp {
   FontWarmUp(const FontWarmUp&) = delete;
   FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-  // The application object exists: the thread may fill the font list, and
-  // then runs followUp (on the thread).
-  void applicationReady(std::function<void()> followUp = {});
+  // The application object exists: the thread may fill the font list.
+  void applicationReady();
+  // Runs job on the thread once the fonts are loaded; jobs still waiting
+  // when the program ends are dropped.
+  void post(std::function<void()> job);
   // Waits until the font list is filled (or, before applicationReady,
   // until the configuration is read).
   void waitForFonts();
-  // Ends the thread, after its follow-up; it must end before the
+  // Ends the thread, after the job it is running; it must end before the
   // application object does.
   void finish();
 
@@ -35,6 +38,7 @@ class FontWarmUp {
   enum class Stage { Configuring, Configured, FillingList, FontsReady, Done };
 
   void run();
+  void runJobs();
   void enter(Stage stage);
 
   std::mutex mutex_;
@@ -42,7 +46,7 @@ class FontWarmUp {
   Stage stage_ = Stage::Configuring;
   bool applicationReady_ = false;
   bool finishing_ = false;
-  std::function<void()> followUp_;
+  std::deque<std::function<void()>> jobs_;
   std::thread thread_;
 };
 

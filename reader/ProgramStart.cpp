@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -41,9 +42,7 @@ bool HandOverToFirstInstance(SingleInstance& instance, const QStringList& argume
 int ReaderMain(int argc, char** argv) {
   FontWarmUp fonts;
   QApplication app(argc, argv);
-  // The logo's pictures need fonts: they are drawn on the font thread once
-  // the fonts are loaded, and reach the logo and the window icon then.
-  fonts.applicationReady([] { DeliverLogoPictures(DrawLogoPictures(kVersionText)); });
+  fonts.applicationReady();
   const auto fontsEnd = qScopeGuard([&fonts] { fonts.finish(); });
   QApplication::setApplicationName("ovqwk32");
   QApplication::setApplicationDisplayName(kApplicationTitle);
@@ -81,6 +80,12 @@ int ReaderMain(int argc, char** argv) {
     TraceStartup("main window created");
     form->show();
     TraceStartup("main window shown");
+    // The logo's pictures need fonts: they are drawn on the font thread once
+    // the start-up's own work is done, and then reach the logo and the
+    // window icon.
+    QTimer::singleShot(0, &app, [&fonts] {
+      fonts.post([] { DeliverLogoPictures(DrawLogoPictures(kVersionText)); });
+    });
     result = QApplication::exec();
   }
   setDialogService(nullptr);
