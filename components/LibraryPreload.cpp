@@ -2,19 +2,38 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace ov {
+namespace {
 
-LibraryPreload::LibraryPreload(std::vector<std::string> files) : files_(std::move(files)) {
+std::vector<LibraryPreload*> waiting;
+
+}  // namespace
+
+LibraryPreload::LibraryPreload(std::vector<std::string> files, Start start)
+    : files_(std::move(files)) {
+  if (start == Start::Now)
+    begin();
+  else
+    waiting.push_back(this);
+}
+
+void LibraryPreload::begin() {
   thread_ = std::thread([this] {
     for (const std::string& file : files_)
       if (void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) handles_.push_back(handle);
   });
 }
 
+void LibraryPreload::ReleaseWaiting() {
+  for (LibraryPreload* preload : std::exchange(waiting, {})) preload->begin();
+}
+
 LibraryPreload::~LibraryPreload() {
-  thread_.join();
+  std::erase(waiting, this);
+  if (thread_.joinable()) thread_.join();
   for (void* handle : handles_) ::dlclose(handle);
 }
 

@@ -12,14 +12,24 @@ namespace ov {
 
 class LibraryPreload {
  public:
+  // WhenReleased waits for ReleaseWaiting(): while the thread loads, every
+  // other load of the process waits for the loader's lock, so the start-up
+  // lets it begin once it has loaded the libraries it needs itself.
+  enum class Start { Now, WhenReleased };
+
   // A file that cannot be loaded is left to its use, which reports it.
-  explicit LibraryPreload(std::vector<std::string> files);
+  explicit LibraryPreload(std::vector<std::string> files, Start start = Start::Now);
   // Waits for the thread and lets go of its own hold on the libraries.
   ~LibraryPreload();
   LibraryPreload(const LibraryPreload&) = delete;
   LibraryPreload& operator=(const LibraryPreload&) = delete;
 
+  // Starts the preloads waiting to be released (from the GUI thread).
+  static void ReleaseWaiting();
+
  private:
+  void begin();
+
   std::vector<std::string> files_;
   std::vector<void*> handles_;
   std::thread thread_;

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "components/Dropfile.h"
+#include "components/LibraryPreload.h"
 #include "components/ResolutionFix.h"
 #include "message/Msgview.h"
 #include "packet/EngineHooks.h"
@@ -74,6 +75,7 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
     workDirReady_ = PrepareWorkDir();
     LoadExplorer();
   }
+  LibraryPreload::ReleaseWaiting();
   // Everything above measures no text; the status bar is the first that does.
   TraceStartup("frame built");
   WaitForFontConfiguration();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QTimer>
 
 #include <cstdio>
@@ -57,12 +56,11 @@ int ReaderMain(int argc, char** argv) {
     return 1;
   }
 
-  // The image plugins are loaded before the preload thread can hold the
-  // library loader's lock.
-  (void)QApplication::style()->standardIcon(QStyle::SP_FileIcon);
   // The zip library (with the crypto library libzip brings) loads while the
-  // windows are built: the open of the first packet finds it loaded.
-  const LibraryPreload zipLibraries(packetZip().LibraryPaths());
+  // windows are built, from when the main window has loaded its own
+  // libraries: the open of the first packet finds it loaded.
+  const LibraryPreload zipLibraries(packetZip().LibraryPaths(),
+                                    LibraryPreload::Start::WhenReleased);
   ShowLogo(kVersionText, true);
   TraceStartup("logo shown");
   SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))
