@@ -26,6 +26,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/FontWarmUp.h"
 #include "platform/Help.h"
+#include "platform/Progress.h"
 #include "reader/BandedPaintStyle.h"
 #include "reader/PacketProgressWindow.h"
 #include "reader/StartupTrace.h"
@@ -76,6 +77,8 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
     LoadExplorer();
   }
   LibraryPreload::ReleaseWaiting();
+  // The logo paints (it needs no fonts) while the fonts load.
+  letPendingEventsRunNow();
   // Everything above measures no text; the status bar is the first that does.
   TraceStartup("frame built");
   WaitForFontConfiguration();

@@ -87,14 +87,30 @@ QImage DrawCaption(const QString& version) {
 
 }  // namespace
 
+namespace {
+
+void drawEmblem(QPainter& p, const QSize& size) {
+  p.fillRect(QRect(QPoint(0, 0), size), kLogoBlue);
+  p.setRenderHint(QPainter::Antialiasing);
+  drawEnvelope(p, QRectF(size.width() * 0.25, size.height() * 0.08, size.width() * 0.5,
+                         size.height() * 0.42));
+}
+
+}  // namespace
+
+QImage ProductEmblem(const QSize& size) {
+  QImage emblem(size, QImage::Format_RGB32);
+  QPainter p(&emblem);
+  drawEmblem(p, size);
+  return emblem;
+}
+
 QImage ProductImage(const QSize& size) {
   QImage picture(size, QImage::Format_RGB32);
-  picture.fill(kLogoBlue);
   QPainter p(&picture);
-  p.setRenderHint(QPainter::Antialiasing);
+  drawEmblem(p, size);
   const qreal w = size.width();
   const qreal h = size.height();
-  drawEnvelope(p, QRectF(w * 0.25, h * 0.08, w * 0.5, h * 0.42));
   QFont title("DejaVu Sans", std::max(8, size.height() / 9), QFont::Bold);
   p.setFont(title);
   p.setPen(Qt::yellow);

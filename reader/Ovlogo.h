@@ -69,8 +69,11 @@ void DeliverLogoPictures(const LogoPictures& pictures);
 TOvLogoForm* OvLogoForm();
 
 // A picture of the product, as the logo and the about box show it;
-// ProductImage is safe off the GUI thread.
+// ProductImage is safe off the GUI thread. ProductEmblem is the picture
+// without its texts: it needs no fonts, so it is the window icon while the
+// fonts load.
 QImage ProductImage(const QSize& size);
+QImage ProductEmblem(const QSize& size);
 QPixmap ProductPicture(const QSize& size);
 
 }  // namespace ov

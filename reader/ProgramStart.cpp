@@ -1,6 +1,7 @@
 #include "reader/ProgramStart.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -61,6 +62,9 @@ int ReaderMain(int argc, char** argv) {
   // libraries: the open of the first packet finds it loaded.
   const LibraryPreload zipLibraries(packetZip().LibraryPaths(),
                                     LibraryPreload::Start::WhenReleased);
+  // Until the pictures come, the window icon is the product's emblem (child
+  // windows take it as their menu icon, so none loads the style's).
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProductEmblem(QSize(32, 32)))));
   ShowLogo(kVersionText, true);
   TraceStartup("logo shown");
   SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))
