@@ -14,6 +14,7 @@
 
 #include "fuzz/support/FuzzWorld.h"
 #include "message/MessageLoader.h"
+#include "packet/ListCacheFollower.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
   if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
   packetState().Settings.AutoExtractAttached = true;
+  SetFollowedMessagesMinimum(0);  // the list-cache thread follows every packet here
   const fs::path work = packetState().Settings.WorkDir;
 
   if (!OpenPacket(packet.string())) {

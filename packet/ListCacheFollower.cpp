@@ -358,4 +358,14 @@ std::vector<FollowedCache> FinishListCacheFollower() {
 
 void StopListCacheFollower() { following().follower.reset(); }
 
+namespace {
+
+int64_t followedMessagesMinimum = int64_t{1} << 20;
+
+}  // namespace
+
+bool FollowingPays(int64_t messagesBytes) { return messagesBytes >= followedMessagesMinimum; }
+
+void SetFollowedMessagesMinimum(int64_t bytes) { followedMessagesMinimum = bytes; }
+
 }  // namespace ov

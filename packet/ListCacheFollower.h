@@ -45,4 +45,11 @@ std::vector<FollowedCache> FinishListCacheFollower();
 // Ends a follower without using its work (an open that fails).
 void StopListCacheFollower();
 
+// Whether a messages.dat of this declared size is worth following: below
+// a megabyte, starting the thread costs more than building the caches after
+// the extraction. SetFollowedMessagesMinimum(0) follows every one (for the
+// fuzzing of the open, which works on small packets).
+bool FollowingPays(int64_t messagesBytes);
+void SetFollowedMessagesMinimum(int64_t bytes);
+
 }  // namespace ov

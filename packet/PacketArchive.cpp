@@ -227,7 +227,8 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
 }
 
 std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
-                                    bool replyPacket, bool wholePacket, int* filesToExtract) {
+                                    bool replyPacket, bool wholePacket, int* filesToExtract,
+                                    int64_t* messagesBytes) {
   std::vector<ArchiveEntry> entries;
   if (!ListArchive(packetFile, entries)) return {};
   if (filesToExtract)
@@ -246,6 +247,8 @@ std::string ExtractionBoundsProblem(const std::string& packetFile, const std::st
     }
     if (const std::string problem = FileSizeProblem(packetFile, entry.name, size); !problem.empty())
       return problem;
+    if (messagesBytes && entry.name == kMessagesFileName)
+      *messagesBytes = static_cast<int64_t>(size);
     total += size;
   }
   const fs::space_info space = fs::space(workDir, error);

@@ -60,11 +60,13 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket);
 // folder's free space with room to spare are refused (wholePacket: every
 // entry and a copy of the packet, as the external unpacker needs). A packet
 // that cannot be listed is left to the extraction itself. filesToExtract,
-// when given, receives how many entries the open extracts (untouched when
-// the packet cannot be listed).
+// when given, receives how many entries the open extracts, and
+// messagesBytes the size messages.dat declares (both untouched when the
+// packet cannot be listed or has no messages.dat).
 std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket, bool wholePacket,
-                                    int* filesToExtract = nullptr);
+                                    int* filesToExtract = nullptr,
+                                    int64_t* messagesBytes = nullptr);
 // The same limits on the packet's files already in the work folder.
 std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket);

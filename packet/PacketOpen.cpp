@@ -112,13 +112,16 @@ bool ExtractPacketFiles(const std::string& path) {
   const std::string& workDir = state.Settings.WorkDir;
   const bool replyPacket = HasExtension(path, ".REP");
   int filesToExtract = -1;
-  if (const std::string problem = ExtractionBoundsProblem(
-          path, workDir, replyPacket, !state.Settings.InternalZip, &filesToExtract);
+  int64_t messagesBytes = -1;
+  if (const std::string problem =
+          ExtractionBoundsProblem(path, workDir, replyPacket, !state.Settings.InternalZip,
+                                  &filesToExtract, &messagesBytes);
       !problem.empty())
     return FailOpen(problem);
   if (state.Settings.InternalZip) {
-    if (!ExtractPacket(path, filesToExtract >= 0 ? std::optional<int>(filesToExtract)
-                                                 : std::nullopt))
+    if (!ExtractPacket(path,
+                       filesToExtract >= 0 ? std::optional<int>(filesToExtract) : std::nullopt,
+                       messagesBytes >= 0 ? std::optional<int64_t>(messagesBytes) : std::nullopt))
       return FailOpen("File " + path + " does not contain any messages.");
     if (packetHadUnsafeNames) return UnsafePacketMessage(path);
   } else {
@@ -263,7 +266,8 @@ bool AutoExtractOne(const std::string& packet, const std::string& name) {
 
 }  // namespace
 
-bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtract) {
+bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtract,
+                   std::optional<int64_t> messagesBytes) {
   PacketState& state = packetState();
   state.Operation.ArchiveEntryCount = 0;
   state.Operation.ArchiveStatusCount = 0;
@@ -291,8 +295,9 @@ bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtr
     extract("*.msg");
   } else {
     // The list caches are built while messages.dat comes out, when it
-    // comes out as a new file.
-    if (!unsafe && !WorkFileExists(kMessagesFileName))
+    // comes out as a new file large enough for a thread to pay.
+    if (!unsafe && (!messagesBytes || FollowingPays(*messagesBytes)) &&
+        !WorkFileExists(kMessagesFileName))
       StartListCacheFollower(state.Settings.WorkDir);
     extract("*.dat");
   }

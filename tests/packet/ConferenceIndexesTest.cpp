@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,6 +218,32 @@ TEST_F(ConferenceIndexes, CachesReadEachHeaderOnceHoweverTheConferencesLie) {
   const uint64_t read = *BytesReadByProcess() - before;
   EXPECT_LE(read, fs::file_size(workFile("messages.dat")) + indexBytes);
   EXPECT_EQ(subjects("005"), (Lines{"Message 5", "Message 105", "Message 205", "Message 305"}));
+}
+
+// The open builds the caches on a thread while a large messages.dat comes
+// out, and after the extraction for a small one: the same caches either way.
+TEST_F(ConferenceIndexes, CachesAreTheSameWhetherTheOpenFollowsTheExtractionOrNot) {
+  builder::Packet packet;
+  packet.board.bbsId = "OVRIK";
+  for (int c = 1; c <= 7; ++c)
+    packet.conferences.push_back({static_cast<uint16_t>(c), "Area " + std::to_string(c)});
+  for (int i = 0; i < 3000; ++i) {
+    packet.messages.push_back(Msg(static_cast<uint16_t>(1 + i % 7), "Message " + std::to_string(i)));
+    packet.messages.back().personal = i % 13 == 0;
+  }
+  std::map<std::string, std::string> caches[2];
+  for (const int64_t minimum : {int64_t{0}, INT64_MAX}) {
+    SetFollowedMessagesMinimum(minimum);
+    ASSERT_TRUE(open(packet));
+    for (const auto& entry : fs::directory_iterator(packetState().Settings.WorkDir))
+      if (entry.path().extension() == ".lst")
+        caches[minimum == 0][entry.path().filename().string()] =
+            test::readFileBytes(entry.path());
+    ClosePacket();
+  }
+  SetFollowedMessagesMinimum(int64_t{1} << 20);
+  EXPECT_EQ(caches[1].size(), 8u);  // seven conferences and personal
+  EXPECT_EQ(caches[0], caches[1]);
 }
 
 // A conference's cache follows its index, in whatever order its records
