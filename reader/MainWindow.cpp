@@ -58,7 +58,10 @@ bool freeWhileBusy(MenuItem item) {
 TMainForm* MainForm() { return theMainForm; }
 
 TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
-    : QMainWindow(parent), hooks_(std::move(hooks)), menuState_(InitialMenuState()) {
+    : QMainWindow(parent),
+      hooks_(std::move(hooks)),
+      menuState_(InitialMenuState()),
+      creationState_(ov::UpdateMenuItems(MenuInputsFromState(packetState()), menuState_)) {
   theMainForm = this;
   setObjectName("MainForm");
   ResolutionFix1 = new TResolutionFix(this);
@@ -119,6 +122,7 @@ void TMainForm::BuildFrame() {
 void TMainForm::RegisterControl(MenuItem item, QObject* control) {
   control->setObjectName(QString::fromLatin1(MenuItemName(item)));
   controls_[static_cast<std::size_t>(item)] = control;
+  ApplyItemState(control, creationState_.items[static_cast<std::size_t>(item)]);
 }
 
 QObject* TMainForm::Control(MenuItem item) const {

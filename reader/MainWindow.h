@@ -275,6 +275,7 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
 
   // MenusAndStatusLine.cpp
   void ApplyMenuState();
+  static void ApplyItemState(QObject* control, const ItemState& state);
 
   // StartUp.cpp
   void FormCreate();
@@ -351,6 +352,10 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   ReaderHooks hooks_;
   ExplorerLibrary explorer_;
   MenuState menuState_;
+  // The state the menus will have before a packet is opened: each control
+  // takes it when it is made, before it is in a menu or a bar, so that the
+  // first update changes almost nothing that is shown.
+  MenuState creationState_;
   std::array<QObject*, kMenuItemCount> controls_{};
   std::map<QMdiSubWindow*, ChildKind> children_;
   std::deque<PendingOpen> pending_;

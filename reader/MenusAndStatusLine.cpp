@@ -71,22 +71,22 @@ void TMainForm::EnablePaperclip(bool enabled) {
   ApplyMenuState();
 }
 
-void TMainForm::ApplyMenuState() {
-  for (std::size_t i = 0; i < kMenuItemCount; ++i) {
-    QObject* control = controls_[i];
-    const ItemState& state = menuState_.items[i];
-    if (auto* menu = qobject_cast<QMenu*>(control)) {
-      menu->menuAction()->setEnabled(state.enabled);
-      menu->menuAction()->setVisible(state.visible);
-    } else if (auto* action = qobject_cast<QAction*>(control)) {
-      action->setEnabled(state.enabled);
-      action->setVisible(state.visible);
-      if (action->isCheckable()) action->setChecked(state.checked);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-      button->setEnabled(state.enabled);
-      if (button->isCheckable()) button->setChecked(state.checked);
-    }
+void TMainForm::ApplyItemState(QObject* control, const ItemState& state) {
+  if (auto* menu = qobject_cast<QMenu*>(control)) {
+    menu->menuAction()->setEnabled(state.enabled);
+    menu->menuAction()->setVisible(state.visible);
+  } else if (auto* action = qobject_cast<QAction*>(control)) {
+    action->setEnabled(state.enabled);
+    action->setVisible(state.visible);
+    if (action->isCheckable()) action->setChecked(state.checked);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->setEnabled(state.enabled);
+    if (button->isCheckable()) button->setChecked(state.checked);
   }
+}
+
+void TMainForm::ApplyMenuState() {
+  for (std::size_t i = 0; i < kMenuItemCount; ++i) ApplyItemState(controls_[i], menuState_.items[i]);
   auto* replyBtn = qobject_cast<QToolButton*>(Control(ReplyBtn));
   replyBtn->setToolTip(shortHint(menuState_.replyHint));
   replyBtn->setStatusTip(longHint(menuState_.replyHint));
