@@ -88,8 +88,13 @@ class BenchRun {
 
   bool run() {
     printMachine();
-    if (options_.only.empty() || options_.only == "startup")
-      ReportStartUp(report_, MeasureStartUp(world_, options_.runs), how());
+    if (options_.only.empty() || options_.only == "startup") {
+      // A start lasts a few tens of milliseconds and varies more than any
+      // other figure here: it is timed three times as often.
+      const int startUpRuns = 3 * options_.runs;
+      ReportStartUp(report_, MeasureStartUp(world_, startUpRuns),
+                    "best of " + std::to_string(startUpRuns) + " runs");
+    }
     if (options_.only == "viewer") {
       measureViewer(kCaseBig, context_.packet(kCaseBig));
       context_.drop(kCaseBig);
