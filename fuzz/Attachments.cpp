@@ -62,12 +62,7 @@ void checkPlainFilesIn(const fs::path& folder) {
 
 void checkNothingWrittenElsewhere(const fs::path& extracted, const fs::path& explored) {
   const auto& f = ov::fuzz::folders();
-  for (const auto& entry : fs::directory_iterator(f.root)) {
-    const fs::path path = entry.path();
-    if (path != f.data && path != f.packets && path != f.replies && path != f.attached &&
-        path != f.scratch && !path.filename().string().starts_with("registry"))
-      broken("a file was written outside the reader's folders");
-  }
+  if (!ov::fuzz::onlyReaderFoldersAtRoot()) broken("a file was written outside the reader's folders");
   for (const auto& entry : fs::directory_iterator(f.scratch))
     if (entry.path() != extracted && entry.path() != explored)
       broken("a file was written beside the folders extracted to");
@@ -152,10 +147,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace ov;
-  fuzz::freshInput();
-  const std::string_view input = fuzz::bytesOf(data, size);
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
-  if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
+  if (!fuzz::freshPacketInput(data, size, packet)) return 0;  // names libzip itself refuses
   packetState().Settings.AutoExtractAttached = false;
   const fs::path work = packetState().Settings.WorkDir;
   const fs::path extracted = fuzz::folders().scratch / "extracted";

@@ -50,10 +50,8 @@ void checkToDoorLines() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace ov;
-  fuzz::freshInput();
-  const std::string_view input = fuzz::bytesOf(data, size);
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
-  if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
+  if (!fuzz::freshPacketInput(data, size, packet)) return 0;  // names libzip itself refuses
   const uint8_t choices = size > 0 ? data[size - 1] : 0;
   PacketState& state = packetState();
   state.Settings.AutoExtractAttached = true;

@@ -13,7 +13,6 @@
 #include <filesystem>
 
 #include "fuzz/support/FuzzWorld.h"
-#include "message/MessageLoader.h"
 #include "packet/ListCacheFollower.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
@@ -26,29 +25,9 @@ namespace {
 
 [[noreturn]] void broken(const char* promise) { ov::fuzz::broken("OpenPacket", promise); }
 
-void readFirstMessages() {
-  ov::PacketState& state = ov::packetState();
-  ov::MessageLoader loader;
-  for (const std::string& line : state.Packet.MailConferences) {
-    for (int32_t number = 1; number <= 8; ++number) {
-      const ov::MessagePosition position = loader.locate(state.Settings.WorkDir, line, number);
-      if (!position.recordFound) break;
-      if (position.block > 0)
-        ov::MessageLoader::load(state.Packet.MessagesFile, position.block, state.Packet.QwkeMode);
-    }
-  }
-}
-
 // The folder tree holds only the reader's folders and the registry.
 void checkNothingWrittenElsewhere() {
-  const auto& f = ov::fuzz::folders();
-  for (const auto& entry : fs::directory_iterator(f.root)) {
-    const fs::path path = entry.path();
-    if (path != f.data && path != f.packets && path != f.replies && path != f.attached &&
-        path != f.scratch && !path.filename().string().starts_with("registry"))
-      broken("a file was written outside the reader's folders");
-  }
-  if (!ov::fuzz::isEmptyFolder(f.scratch))
+  if (!ov::fuzz::onlyReaderFoldersAtRoot() || !ov::fuzz::isEmptyFolder(ov::fuzz::folders().scratch))
     broken("a file was written outside the reader's folders");
 }
 
@@ -56,10 +35,8 @@ void checkNothingWrittenElsewhere() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace ov;
-  fuzz::freshInput();
-  const std::string_view input = fuzz::bytesOf(data, size);
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
-  if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
+  if (!fuzz::freshPacketInput(data, size, packet)) return 0;  // names libzip itself refuses
   packetState().Settings.AutoExtractAttached = true;
   SetFollowedMessagesMinimum(0);  // the list-cache thread follows every packet here
   const fs::path work = packetState().Settings.WorkDir;
@@ -69,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (packetState().Packet.PacketOpen) broken("a failed open left the packet open");
     if (!ov::fuzz::isEmptyFolder(work)) broken("a failed open left files in the work folder");
   } else {
-    readFirstMessages();
+    fuzz::readConferenceMessages(8);
     if (!ClosePacket()) broken("a packet without replies did not close");
     if (!ov::fuzz::isEmptyFolder(work)) broken("the close left files in the work folder");
   }

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "fuzz/support/FuzzWorld.h"
-#include "message/MessageLoader.h"
 #include "packet/IndexFile.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketClose.h"
@@ -75,30 +74,11 @@ std::vector<Reply> takenUpReplies() {
   return replies;
 }
 
-// Every message of every conference with mail, the replies included.
-void readEveryMessage() {
-  ov::PacketState& state = ov::packetState();
-  ov::MessageLoader loader;
-  for (const std::string& line : state.Packet.MailConferences) {
-    for (int32_t number = 1;; ++number) {
-      const ov::MessagePosition position = loader.locate(state.Settings.WorkDir, line, number);
-      if (!position.recordFound) break;
-      if (position.block > 0)
-        ov::MessageLoader::load(state.Packet.MessagesFile, position.block, state.Packet.QwkeMode);
-    }
-  }
-}
-
 void checkNothingWrittenElsewhere() {
-  const auto& f = ov::fuzz::folders();
-  for (const auto& entry : fs::directory_iterator(f.root)) {
-    const fs::path path = entry.path();
-    if (path != f.data && path != f.packets && path != f.replies && path != f.attached &&
-        path != f.scratch && !path.filename().string().starts_with("registry"))
-      broken("a file was written outside the reader's folders");
-  }
   using ov::fuzz::isEmptyFolder;
-  if (!isEmptyFolder(f.scratch) || !isEmptyFolder(f.attached) || !isEmptyFolder(f.replies))
+  const auto& f = ov::fuzz::folders();
+  if (!ov::fuzz::onlyReaderFoldersAtRoot() || !isEmptyFolder(f.scratch) ||
+      !isEmptyFolder(f.attached) || !isEmptyFolder(f.replies))
     broken("a file was written outside the reader's folders");
 }
 
@@ -119,11 +99,9 @@ void closeOrKeep(const fs::path& work) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace ov;
-  fuzz::freshInput();
-  keepBoardFiles();
-  const std::string_view input = fuzz::bytesOf(data, size);
   const fs::path packet = fuzz::folders().packets / "OVRIK.REP";
-  if (!fuzz::writePacketInput(input, packet)) return 0;  // names libzip itself refuses
+  if (!fuzz::freshPacketInput(data, size, packet)) return 0;  // names libzip itself refuses
+  keepBoardFiles();
   const fs::path work = packetState().Settings.WorkDir;
 
   if (!OpenReplyPacket(packet.string())) {
@@ -133,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     checkNothingWrittenElsewhere();
     return 0;
   }
-  readEveryMessage();
+  fuzz::readConferenceMessages(0);  // the replies included
   std::vector<Reply> kept;
   for (Reply& reply : takenUpReplies())
     if (!reply.killed) kept.push_back(std::move(reply));

@@ -43,7 +43,6 @@ void FontWarmUp::run() {
       changed_.notify_all();
       return;
     }
-    stage_ = Stage::FillingList;
   }
   (void)QFontDatabase::families();
   // The default font is a family name that fontconfig resolves by sorting

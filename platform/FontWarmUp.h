@@ -35,7 +35,7 @@ class FontWarmUp {
   void finish();
 
  private:
-  enum class Stage { Configuring, Configured, FillingList, FontsReady, Done };
+  enum class Stage { Configuring, Configured, FontsReady, Done };
 
   void run();
   void runJobs();

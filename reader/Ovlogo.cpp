@@ -87,28 +87,20 @@ QImage DrawCaption(const QString& version) {
 
 }  // namespace
 
-namespace {
-
-void drawEmblem(QPainter& p, const QSize& size) {
-  p.fillRect(QRect(QPoint(0, 0), size), kLogoBlue);
+QImage ProductEmblem(const QSize& size) {
+  QImage emblem(size, QImage::Format_RGB32);
+  emblem.fill(kLogoBlue);
+  QPainter p(&emblem);
   p.setRenderHint(QPainter::Antialiasing);
   drawEnvelope(p, QRectF(size.width() * 0.25, size.height() * 0.08, size.width() * 0.5,
                          size.height() * 0.42));
-}
-
-}  // namespace
-
-QImage ProductEmblem(const QSize& size) {
-  QImage emblem(size, QImage::Format_RGB32);
-  QPainter p(&emblem);
-  drawEmblem(p, size);
   return emblem;
 }
 
 QImage ProductImage(const QSize& size) {
-  QImage picture(size, QImage::Format_RGB32);
+  QImage picture = ProductEmblem(size);
   QPainter p(&picture);
-  drawEmblem(p, size);
+  p.setRenderHint(QPainter::Antialiasing);
   const qreal w = size.width();
   const qreal h = size.height();
   QFont title("DejaVu Sans", std::max(8, size.height() / 9), QFont::Bold);

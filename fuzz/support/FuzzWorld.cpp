@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "message/MessageLoader.h"
 #include "packet/PacketArchive.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketState.h"
@@ -195,6 +196,35 @@ bool writePacketInput(std::string_view input, const fs::path& packet) {
     return false;
   }
   return true;
+}
+
+bool freshPacketInput(const uint8_t* data, std::size_t size, const fs::path& packet) {
+  freshInput();
+  return writePacketInput(bytesOf(data, size), packet);
+}
+
+bool onlyReaderFoldersAtRoot() {
+  const Folders& f = folders();
+  for (const auto& entry : fs::directory_iterator(f.root)) {
+    const fs::path path = entry.path();
+    if (path != f.data && path != f.packets && path != f.replies && path != f.attached &&
+        path != f.scratch && !path.filename().string().starts_with("registry"))
+      return false;
+  }
+  return true;
+}
+
+void readConferenceMessages(int32_t limit) {
+  const PacketState& state = packetState();
+  MessageLoader loader;
+  for (const std::string& line : state.Packet.MailConferences) {
+    for (int32_t number = 1; limit == 0 || number <= limit; ++number) {
+      const MessagePosition position = loader.locate(state.Settings.WorkDir, line, number);
+      if (!position.recordFound) break;
+      if (position.block > 0)
+        MessageLoader::load(state.Packet.MessagesFile, position.block, state.Packet.QwkeMode);
+    }
+  }
 }
 
 }  // namespace ov::fuzz

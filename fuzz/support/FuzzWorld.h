@@ -58,5 +58,15 @@ std::vector<builder::PacketFile> splitPacketFiles(std::string_view input);
 // Writes an input as a packet: a zip archive as it is, anything else as
 // files joined as above and zipped. False when libzip refuses the names.
 bool writePacketInput(std::string_view input, const std::filesystem::path& packet);
+// freshInput(), then the input written as the packet.
+bool freshPacketInput(const uint8_t* data, std::size_t size, const std::filesystem::path& packet);
+
+// Whether the root of the folder tree holds only the reader's folders and
+// the registry.
+bool onlyReaderFoldersAtRoot();
+
+// Locates and loads, as the viewer does, the first `limit` messages of each
+// conference with mail (0: all of them).
+void readConferenceMessages(int32_t limit);
 
 }  // namespace ov::fuzz

@@ -49,6 +49,22 @@ builder::Packet BoardWith(std::vector<builder::Message> messages) {
   return packet;
 }
 
+// Conferences first..first+count-1 ("Area <n>") and the messages "Message
+// <i>" given to them in turn, as boards interleave them; every
+// personalEvery-th message is personal (0: none).
+builder::Packet InterleavedBoard(int first, int count, int messages, int personalEvery = 0) {
+  builder::Packet packet;
+  packet.board.bbsId = "OVRIK";
+  for (int c = first; c < first + count; ++c)
+    packet.conferences.push_back({static_cast<uint16_t>(c), "Area " + std::to_string(c)});
+  for (int i = 0; i < messages; ++i) {
+    packet.messages.push_back(
+        Msg(static_cast<uint16_t>(first + i % count), "Message " + std::to_string(i)));
+    packet.messages.back().personal = personalEvery > 0 && i % personalEvery == 0;
+  }
+  return packet;
+}
+
 std::string GeneratedFile(const builder::Packet& packet, const std::string& name) {
   for (const auto& file : builder::packetFiles(packet))
     if (file.name == name) return file.bytes;
@@ -197,15 +213,7 @@ std::optional<uint64_t> BytesReadByProcess() {
 // over messages.dat: the caches still read each header once.
 TEST_F(ConferenceIndexes, CachesReadEachHeaderOnceHoweverTheConferencesLie) {
   if (!BytesReadByProcess()) GTEST_SKIP() << "no /proc/self/io";
-  constexpr int kConferences = 100, kMessages = 400;
-  builder::Packet packet;
-  packet.board.bbsId = "OVRIK";
-  for (int c = 0; c < kConferences; ++c)
-    packet.conferences.push_back({static_cast<uint16_t>(c), "Area " + std::to_string(c)});
-  for (int i = 0; i < kMessages; ++i)
-    packet.messages.push_back(
-        Msg(static_cast<uint16_t>(i % kConferences), "Message " + std::to_string(i)));
-  ASSERT_TRUE(open(packet));
+  ASSERT_TRUE(open(InterleavedBoard(0, 100, 400)));
   // What the open leaves for later (the board folder's copies) is not the
   // caches' reading.
   QCoreApplication::processEvents();
@@ -223,14 +231,7 @@ TEST_F(ConferenceIndexes, CachesReadEachHeaderOnceHoweverTheConferencesLie) {
 // The open builds the caches on a thread while a large messages.dat comes
 // out, and after the extraction for a small one: the same caches either way.
 TEST_F(ConferenceIndexes, CachesAreTheSameWhetherTheOpenFollowsTheExtractionOrNot) {
-  builder::Packet packet;
-  packet.board.bbsId = "OVRIK";
-  for (int c = 1; c <= 7; ++c)
-    packet.conferences.push_back({static_cast<uint16_t>(c), "Area " + std::to_string(c)});
-  for (int i = 0; i < 3000; ++i) {
-    packet.messages.push_back(Msg(static_cast<uint16_t>(1 + i % 7), "Message " + std::to_string(i)));
-    packet.messages.back().personal = i % 13 == 0;
-  }
+  const builder::Packet packet = InterleavedBoard(1, 7, 3000, 13);
   std::map<std::string, std::string> caches[2];
   for (const int64_t minimum : {int64_t{0}, INT64_MAX}) {
     SetFollowedMessagesMinimum(minimum);
@@ -348,15 +349,8 @@ TEST_F(CacheFollower, BuildsTheLinesOfEveryIndexWhileMessagesAreWritten) {
   for (const int conferences : {7, 300}) {
     SCOPED_TRACE(conferences);
     ClearWorkDir(packetState().Settings.WorkDir);
-    builder::Packet packet;
-    packet.board.bbsId = "OVRIK";
-    for (int c = 1; c <= conferences; ++c)
-      packet.conferences.push_back({static_cast<uint16_t>(c), "Area " + std::to_string(c)});
-    for (int i = 0; i < 4000; ++i) {  // messages.dat of several reading windows
-      packet.messages.push_back(Msg(static_cast<uint16_t>(1 + i % conferences),
-                                    "Message " + std::to_string(i)));
-      packet.messages.back().personal = i % 11 == 0;
-    }
+    // messages.dat of several reading windows
+    const builder::Packet packet = InterleavedBoard(1, conferences, 4000, 11);
     const std::string messages = extractIndexes(packet);
     ASSERT_GT(messages.size(), 3u * 256 * 1024);
 
