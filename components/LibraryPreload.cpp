@@ -12,12 +12,8 @@ std::vector<LibraryPreload*> waiting;
 
 }  // namespace
 
-LibraryPreload::LibraryPreload(std::vector<std::string> files, Start start)
-    : files_(std::move(files)) {
-  if (start == Start::Now)
-    begin();
-  else
-    waiting.push_back(this);
+LibraryPreload::LibraryPreload(std::vector<std::string> files) : files_(std::move(files)) {
+  waiting.push_back(this);
 }
 
 void LibraryPreload::begin() {

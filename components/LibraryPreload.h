@@ -3,7 +3,9 @@
 // building its windows, so that the first use of each (dlopen by the same
 // file name) finds it loaded. Only for libraries whose loading runs no code
 // that must run on the main thread: no Qt objects made by static
-// constructors.
+// constructors. The thread begins at ReleaseWaiting(): while it loads, every
+// other load of the process waits for the loader's lock, so the start-up
+// releases it once it has loaded the libraries it needs itself.
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,19 +14,14 @@ namespace ov {
 
 class LibraryPreload {
  public:
-  // WhenReleased waits for ReleaseWaiting(): while the thread loads, every
-  // other load of the process waits for the loader's lock, so the start-up
-  // lets it begin once it has loaded the libraries it needs itself.
-  enum class Start { Now, WhenReleased };
-
   // A file that cannot be loaded is left to its use, which reports it.
-  explicit LibraryPreload(std::vector<std::string> files, Start start = Start::Now);
+  explicit LibraryPreload(std::vector<std::string> files);
   // Waits for the thread and lets go of its own hold on the libraries.
   ~LibraryPreload();
   LibraryPreload(const LibraryPreload&) = delete;
   LibraryPreload& operator=(const LibraryPreload&) = delete;
 
-  // Starts the preloads waiting to be released (from the GUI thread).
+  // Starts the preloads made so far (from the GUI thread).
   static void ReleaseWaiting();
 
  private:

@@ -60,8 +60,7 @@ int ReaderMain(int argc, char** argv) {
   // The zip library (with the crypto library libzip brings) loads while the
   // windows are built, from when the main window has loaded its own
   // libraries: the open of the first packet finds it loaded.
-  const LibraryPreload zipLibraries(packetZip().LibraryPaths(),
-                                    LibraryPreload::Start::WhenReleased);
+  const LibraryPreload zipLibraries(packetZip().LibraryPaths());
   // Until the pictures come, the window icon is the product's emblem (child
   // windows take it as their menu icon, so none loads the style's).
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProductEmblem(QSize(32, 32)))));
