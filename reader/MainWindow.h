@@ -75,6 +75,10 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   ReaderHooks& Hooks() { return hooks_; }
   // The explorer library, loaded once at start-up.
   ExplorerLibrary& Explorer() { return explorer_; }
+  // Opens the packets that wait (OpenQueue.cpp), if the reader is free. Right
+  // after the frame is shown, the packet named on the command line opens
+  // before the frame's first paint, which then shows it.
+  void RunPendingOpens();
 
   // --- child windows and the Window menu (ChildWindowCommands.cpp)
   // Adds the form as a child window, sets its open flag, and clears it (and
@@ -291,7 +295,6 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
 
   // OpenQueue.cpp
   void QueueOpen(PendingOpen request);
-  void RunPendingOpens();
   bool ReaderIsFree() const;
   void OpenNamedPacket(const std::string& name, OpenRoad road);
   void RaiseMainWindow();

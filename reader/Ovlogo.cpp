@@ -143,6 +143,7 @@ TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* pa
   Image1 = new QLabel(Panel1);
   Image1->setObjectName("Image1");
   Image1->setAlignment(Qt::AlignCenter);
+  picturesPending_ = picturesLater;
   if (picturesLater) {
     QPixmap blank(kPictureSize);
     blank.fill(kLogoBlue);
@@ -176,6 +177,14 @@ void TOvLogoForm::FormCreate(const QString& version) { VersionLabel->setText("v"
 void TOvLogoForm::SetPictures(const LogoPictures& pictures) {
   Image1->setPixmap(QPixmap::fromImage(pictures.picture));
   static_cast<VersionCaption*>(VersionLabel)->setImage(pictures.caption);
+  picturesPending_ = false;
+}
+
+void TOvLogoForm::PaintNow() {
+  if (picturesPending_)
+    update();
+  else
+    repaint();
 }
 
 // Activation before the main window started the timer keeps it off; once
@@ -213,7 +222,7 @@ TOvLogoForm* ShowLogo(const QString& version, bool picturesLater) {
   logo = new TOvLogoForm(version, picturesLater);
   logo->show();
   logo->raise();
-  logo->repaint();
+  logo->PaintNow();
   return logo;
 }
 

@@ -36,6 +36,9 @@ class TOvLogoForm : public QWidget {
                        QWidget* parent = nullptr);
 
   void SetPictures(const LogoPictures& pictures);
+  // Paints at once; a logo still waiting for its pictures paints at its next
+  // turn instead (the pictures repaint it anyway when they come).
+  void PaintNow();
 
   // Puts the logo in the topmost band, or takes it out (while a message box
   // must show above it), without moving or activating it.
@@ -57,10 +60,11 @@ class TOvLogoForm : public QWidget {
   void Timer1Timer();
 
   bool timerStarted_ = false;
+  bool picturesPending_ = false;
 };
 
 // Creates the logo with the version text, shows it in the topmost band
-// without activating it, and repaints it.
+// without activating it, and paints it (PaintNow).
 TOvLogoForm* ShowLogo(const QString& version, bool picturesLater = false);
 // Gives the pictures drawn on another thread to the logo (if it is still
 // up) and the application's window icon; callable from any thread.

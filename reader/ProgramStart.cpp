@@ -81,6 +81,7 @@ int ReaderMain(int argc, char** argv) {
     TraceStartup("main window created");
     form->show();
     TraceStartup("main window shown");
+    form->RunPendingOpens();
     // The logo's pictures need fonts: they are drawn on the font thread once
     // the start-up's own work is done, and then reach the logo and the
     // window icon.

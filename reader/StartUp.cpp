@@ -54,7 +54,6 @@ constexpr int kPendingRetryInterval = 100;
 
 void TMainForm::FormCreate() {
   letPendingEventsRunNow();  // so that the logo paints
-  resize(DefaultFrameSize());
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   setWindowTitle(kMainCaption);
   BusyCursor busy;
@@ -67,8 +66,16 @@ void TMainForm::FormCreate() {
   InstallEngineHooks();
   InstallAttachmentCommands();
 
+  // The frame's default size measures the menu and tool bars: it is worked
+  // out only when no size was saved.
   placement_ = CurrentPlacement();
+  placement_.Width = placement_.Height = 0;
   LoadSettings(packetState().Settings, placement_);
+  if (placement_.Width <= 0 || placement_.Height <= 0) {
+    const QSize size = DefaultFrameSize();
+    placement_.Width = size.width();
+    placement_.Height = size.height();
+  }
   ApplyPlacement(placement_);
   if (workDirExisted_)
     RecoverWorkDir();
@@ -205,7 +212,7 @@ void TMainForm::FormActivate() {
   if (!s.Startup.ActivatedOnce) {
     TraceStartup("first activation");
     if (TOvLogoForm* logo = OvLogoForm()) {
-      logo->repaint();
+      logo->PaintNow();
       logo->StartTimer();
     }
   }

@@ -9,6 +9,17 @@
 #include "reader/BandedPaintStyle.h"
 
 namespace ov {
+namespace {
+
+// The header's height is fixed, so its size hint needs no measuring of the
+// column titles; the view asks for it at every change of model or size.
+class FixedHeightHeader : public QHeaderView {
+ public:
+  explicit FixedHeightHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+  QSize sizeHint() const override { return {length(), TabListView::kHeaderHeight}; }
+};
+
+}  // namespace
 
 TabFieldDelegate::TabFieldDelegate(std::vector<int> textOffsets, QObject* parent)
     : QStyledItemDelegate(parent), offsets_(std::move(textOffsets)) {}
@@ -66,6 +77,7 @@ TabListView::TabListView(std::vector<int> textOffsets, QWidget* parent) : QTable
   rows->setMinimumSectionSize(kRowHeight);
   rows->setDefaultSectionSize(kRowHeight);
 
+  setHorizontalHeader(new FixedHeightHeader(this));
   QHeaderView* header = horizontalHeader();
   header->setFixedHeight(kHeaderHeight);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -13,6 +13,7 @@ TEST(Cp437, EveryByteRoundTrips) {
 
 TEST(Cp437, KnownGlyphsAndUnknownCharacters) {
   EXPECT_EQ(FromCp437("\xB0\xE3\x81\xC9"), QString::fromUtf8("\u2591\u03C0\u00FC\u2554"));
+  EXPECT_EQ(FromCp437("\x80\x9E\xE6\xFF\x7F"), QString::fromUtf8("\u00C7\u20A7\u03BC\u00A0\u001A"));
   EXPECT_EQ(ToCp437(QString::fromUtf8("caf\u00E9 \u20AC")), "caf\x82 ?");
 }
 
