@@ -54,6 +54,10 @@ void setOpenFlag(ChildKind kind, bool open) {
 QMdiSubWindow* TMainForm::AddChildWindow(QWidget* form, ChildKind kind, QSize designSize) {
   // A form that asked for the maximised state before it had a frame keeps it.
   const bool maximized = form->windowState() & Qt::WindowMaximized;
+  // The frame elides its title at nearly every event while it is built and
+  // shown, and each time lays the text out: it takes the title once it stands.
+  const QString title = form->windowTitle();
+  form->setWindowTitle(QString());
   QMdiSubWindow* sub = MdiArea_->addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   ReleaseCloseShortcut(sub);
@@ -77,6 +81,8 @@ QMdiSubWindow* TMainForm::AddChildWindow(QWidget* form, ChildKind kind, QSize de
     sub->show();
     KeepInsideArea(sub);
   }
+  // A form that named itself while it was shown keeps that name.
+  if (form->windowTitle().isEmpty()) form->setWindowTitle(title);
   UpdateMenuItems();
   return sub;
 }

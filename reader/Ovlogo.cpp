@@ -145,8 +145,12 @@ TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* pa
   Image1->setAlignment(Qt::AlignCenter);
   picturesPending_ = picturesLater;
   if (picturesLater) {
-    QPixmap blank(kPictureSize);
+    // One blue pixel drawn at the picture's size: an empty label would
+    // measure text, and a blank picture of full size is memory to fill.
+    QPixmap blank(1, 1);
     blank.fill(kLogoBlue);
+    Image1->setScaledContents(true);
+    Image1->setMinimumSize(kPictureSize);
     Image1->setPixmap(blank);
   } else {
     Image1->setPixmap(ProductPicture(kPictureSize));
@@ -175,6 +179,7 @@ TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* pa
 void TOvLogoForm::FormCreate(const QString& version) { VersionLabel->setText("v" + version); }
 
 void TOvLogoForm::SetPictures(const LogoPictures& pictures) {
+  Image1->setScaledContents(false);
   Image1->setPixmap(QPixmap::fromImage(pictures.picture));
   static_cast<VersionCaption*>(VersionLabel)->setImage(pictures.caption);
   picturesPending_ = false;
