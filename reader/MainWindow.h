@@ -75,9 +75,7 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   ReaderHooks& Hooks() { return hooks_; }
   // The explorer library, loaded once at start-up.
   ExplorerLibrary& Explorer() { return explorer_; }
-  // Opens the packets that wait (OpenQueue.cpp), if the reader is free. Right
-  // after the frame is shown, the packet named on the command line opens
-  // before the frame's first paint, which then shows it.
+  // Opens the packets that wait (OpenQueue.cpp), if the reader is free.
   void RunPendingOpens();
 
   // --- child windows and the Window menu (ChildWindowCommands.cpp)

@@ -17,6 +17,7 @@
 #include "platform/DialogService.h"
 #include "platform/FontWarmUp.h"
 #include "platform/Help.h"
+#include "platform/ImageWarmUp.h"
 #include "platform/SingleInstance.h"
 #include "reader/MainWindow.h"
 #include "reader/Ovlogo.h"
@@ -43,6 +44,7 @@ int ReaderMain(int argc, char** argv) {
   FontWarmUp fonts;
   QApplication app(argc, argv);
   fonts.applicationReady();
+  const ImageWarmUp images;
   const auto fontsEnd = qScopeGuard([&fonts] { fonts.finish(); });
   QApplication::setApplicationName("ovqwk32");
   QApplication::setApplicationDisplayName(kApplicationTitle);
@@ -81,13 +83,15 @@ int ReaderMain(int argc, char** argv) {
     TraceStartup("main window created");
     form->show();
     TraceStartup("main window shown");
-    form->RunPendingOpens();
     // The logo's pictures need fonts: they are drawn on the font thread once
     // the start-up's own work is done, and then reach the logo and the
     // window icon.
     QTimer::singleShot(0, &app, [&fonts] {
       fonts.post([] { DeliverLogoPictures(DrawLogoPictures(kVersionText)); });
     });
+    // The packet named on the command line opens now, not after a turn of
+    // the event loop that has nothing else to do.
+    form->RunPendingOpens();
     result = QApplication::exec();
   }
   setDialogService(nullptr);
