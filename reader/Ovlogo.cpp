@@ -85,6 +85,23 @@ QImage DrawCaption(const QString& version) {
   return caption;
 }
 
+// The logo's picture. Until it has one, it keeps the picture's place and
+// paints nothing (the logo's blue shows through): an empty label would
+// measure text for its size and its paint, which needs the fonts.
+class LogoPicture : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return pixmap().isNull() ? kPictureSize : QLabel::sizeHint(); }
+  QSize minimumSizeHint() const override {
+    return pixmap().isNull() ? kPictureSize : QLabel::minimumSizeHint();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!pixmap().isNull()) QLabel::paintEvent(event);
+  }
+};
+
 }  // namespace
 
 QImage ProductEmblem(const QSize& size) {
@@ -140,21 +157,11 @@ TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* pa
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(Panel1);
 
-  Image1 = new QLabel(Panel1);
+  Image1 = new LogoPicture(Panel1);
   Image1->setObjectName("Image1");
   Image1->setAlignment(Qt::AlignCenter);
   picturesPending_ = picturesLater;
-  if (picturesLater) {
-    // One blue pixel drawn at the picture's size: an empty label would
-    // measure text, and a blank picture of full size is memory to fill.
-    QPixmap blank(1, 1);
-    blank.fill(kLogoBlue);
-    Image1->setScaledContents(true);
-    Image1->setMinimumSize(kPictureSize);
-    Image1->setPixmap(blank);
-  } else {
-    Image1->setPixmap(ProductPicture(kPictureSize));
-  }
+  if (!picturesLater) Image1->setPixmap(ProductPicture(kPictureSize));
   VersionLabel = new VersionCaption(Panel1, picturesLater);
   VersionLabel->setObjectName("VersionLabel");
   VersionLabel->setAlignment(Qt::AlignCenter);
@@ -179,7 +186,6 @@ TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* pa
 void TOvLogoForm::FormCreate(const QString& version) { VersionLabel->setText("v" + version); }
 
 void TOvLogoForm::SetPictures(const LogoPictures& pictures) {
-  Image1->setScaledContents(false);
   Image1->setPixmap(QPixmap::fromImage(pictures.picture));
   static_cast<VersionCaption*>(VersionLabel)->setImage(pictures.caption);
   picturesPending_ = false;
