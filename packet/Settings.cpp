@@ -179,7 +179,7 @@ void SavePlacement(const WindowPlacement& placement) {
 
 }  // namespace
 
-bool LoadSettings(SettingsRecord& settings, WindowPlacement& placement) {
+bool ReadSettings(SettingsRecord& settings, WindowPlacement& placement) {
   std::string version;
   {
     RegistryBatch batch;  // one reading of the store for all values
@@ -189,9 +189,16 @@ bool LoadSettings(SettingsRecord& settings, WindowPlacement& placement) {
     VisitSettings(reader, settings);
   }
   settings.InternalZip = true;
-  // Shown once the store is free again: the box waits for the user.
-  if (version.empty()) messageDlg(kFirstRunText, MsgKind::Information, MsgButtons::Ok);
   return version.empty();
+}
+
+void ShowFirstRunInformation() { messageDlg(kFirstRunText, MsgKind::Information, MsgButtons::Ok); }
+
+bool LoadSettings(SettingsRecord& settings, WindowPlacement& placement) {
+  const bool firstRun = ReadSettings(settings, placement);
+  // Shown once the store is free again: the box waits for the user.
+  if (firstRun) ShowFirstRunInformation();
+  return firstRun;
 }
 
 void SaveSettings(const SettingsRecord& settings, const WindowPlacement& placement) {

@@ -64,6 +64,10 @@ struct WindowPlacement {
 // attached-files folders default to the user's desktop folder, else the
 // home folder.
 bool LoadSettings(SettingsRecord& settings, WindowPlacement& placement);
+// LoadSettings in two steps: the reading (true on the first start), and the
+// first-run information box.
+bool ReadSettings(SettingsRecord& settings, WindowPlacement& placement);
+void ShowFirstRunInformation();
 // Writes every setting back, "Current Version" first.
 void SaveSettings(const SettingsRecord& settings, const WindowPlacement& placement);
 // The same without the window's place: the options dialog's settings are

@@ -80,6 +80,9 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
     LoadExplorer();
   }
   LibraryPreload::ReleaseWaiting();
+  // The status bar's picture is loaded with the tool bar's.
+  paperclipIcon_ = QIcon(style()->standardPixmap(QStyle::SP_FileLinkIcon));
+  PrepareForm();
   // The logo paints (it needs no fonts) while the fonts load.
   letPendingEventsRunNow();
   // Everything above measures no text; the status bar is the first that does.
@@ -355,7 +358,7 @@ void TMainForm::BuildStatusBar() {
   paperclip = new QToolButton(Panel3);
   RegisterControl(MenuItem::paperclip, paperclip);
   paperclip->setToolTip("Extract Attached File");
-  paperclip->setIcon(QIcon(style()->standardPixmap(QStyle::SP_FileLinkIcon)));
+  paperclip->setIcon(paperclipIcon_);
   paperclip->setAutoRaise(true);
   (new QHBoxLayout(Panel3))->addWidget(paperclip);
   Panel3->layout()->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 // builds the frame; each group of its commands lives in a unit of its own
 // beside it, named in the sections below. New commands go into the unit of
 // their group, not into MainWindow.cpp.
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -280,6 +281,7 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   static void ApplyItemState(QObject* control, const ItemState& state);
 
   // StartUp.cpp
+  void PrepareForm();
   void FormCreate();
   bool PrepareWorkDir();
   void RecoverWorkDir();
@@ -365,6 +367,8 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   bool fittedWithDecorations_ = false;
   WindowPlacement placement_;
   bool workDirExisted_ = false;
+  bool firstRun_ = false;
+  QIcon paperclipIcon_;
   bool workDirReady_ = false;
 
   QMdiArea* MdiArea_ = nullptr;

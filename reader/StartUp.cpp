@@ -52,8 +52,9 @@ constexpr int kPendingRetryInterval = 100;
 
 }  // namespace
 
-void TMainForm::FormCreate() {
-  letPendingEventsRunNow();  // so that the logo paints
+// The part of the form's creation that measures no text: it runs while the
+// fonts load. The settings are read here; the first-run box waits for them.
+void TMainForm::PrepareForm() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   setWindowTitle(kMainCaption);
   BusyCursor busy;
@@ -66,21 +67,27 @@ void TMainForm::FormCreate() {
   InstallEngineHooks();
   InstallAttachmentCommands();
 
-  // The frame's default size measures the menu and tool bars: it is worked
-  // out only when no size was saved.
   placement_ = CurrentPlacement();
   placement_.Width = placement_.Height = 0;
-  LoadSettings(packetState().Settings, placement_);
+  firstRun_ = ReadSettings(packetState().Settings, placement_);
+  // A folder left by a reader that did not end normally is rescued (which
+  // may ask) in FormCreate.
+  if (!workDirExisted_ && workDirReady_) ClearWorkDir(packetState().Settings.WorkDir);
+}
+
+void TMainForm::FormCreate() {
+  letPendingEventsRunNow();  // so that the logo paints
+  BusyCursor busy;
+  if (firstRun_) ShowFirstRunInformation();
+  // The frame's default size measures the menu and tool bars: it is worked
+  // out only when no size was saved.
   if (placement_.Width <= 0 || placement_.Height <= 0) {
     const QSize size = DefaultFrameSize();
     placement_.Width = size.width();
     placement_.Height = size.height();
   }
   ApplyPlacement(placement_);
-  if (workDirExisted_)
-    RecoverWorkDir();
-  else if (workDirReady_)
-    ClearWorkDir(packetState().Settings.WorkDir);
+  if (workDirExisted_) RecoverWorkDir();
   EnablePaperclip(false);
   UpdateMenuItems();
   packetState().Settings.InternalZip = true;
