@@ -1,147 +1,80 @@
 #include "platform/PrintService.h"
 
-#include <QApplication>
-#include <QFont>
-#include <QPainter>
-#include <QString>
-#include <QtPrintSupport/QPageSetupDialog>
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrinter>
-#include <QtPrintSupport/QPrinterInfo>
-#include <algorithm>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 
 #include "platform/DesktopServices.h"
+#include "platform/MessageService.h"
+#include "platform/PrintLibrary.h"
 
 namespace ov {
 namespace {
 
-// Where a job goes: a PDF file when one is named, else the printer of that
-// name (the default printer when the name is empty).
-struct PrintTarget {
-  QString pdfFile;
-  QString printerName;
-};
+QWidget* CurrentDialogParent() { return DialogParent(); }
 
-// Lines are laid out top to bottom on the printable area of each page, in
-// the request's font, wrapped at the page's width.
-class QtTextPrintJob : public TextPrintJob {
+// The printing library, loaded from beside the program at the first print.
+// It stays loaded to the end: the service it made lives as long.
+class PrintLibrary {
  public:
-  ~QtTextPrintJob() override {
-    if (painter_.isActive()) abort();
+  PrintService* service() {
+    if (!service_ && load()) service_ = createService_(&CurrentDialogParent);
+    return service_;
   }
 
-  bool begin(const TextPrintRequest& request, const PrintTarget& target) {
-    printer_.setDocName(QString::fromStdString(request.title));
-    if (!target.pdfFile.isEmpty()) {
-      printer_.setOutputFormat(QPrinter::PdfFormat);
-      printer_.setOutputFileName(target.pdfFile);
-    } else if (!target.printerName.isEmpty()) {
-      printer_.setPrinterName(target.printerName);
-    }
-    if (!painter_.begin(&printer_)) return false;
-    QFont font = painter_.font();
-    if (!request.fontFamily.empty()) font.setFamily(QString::fromStdString(request.fontFamily));
-    if (request.pointSize > 0) font.setPointSizeF(request.pointSize);
-    font.setBold(request.bold);
-    font.setItalic(request.italic);
-    painter_.setFont(font);
-    page_ = QRectF(QPointF(0, 0), printer_.pageRect(QPrinter::DevicePixel).size());
-    return true;
+  std::unique_ptr<TextPrintJob> beginPdfJob(const TextPrintRequest& request,
+                                            const std::string& pdfPath) {
+    if (!load()) return nullptr;
+    return std::unique_ptr<TextPrintJob>(beginPdfJob_(&request, pdfPath.c_str()));
   }
-
-  bool printLine(const std::string& line) override {
-    const QString text = QString::fromStdString(line);
-    constexpr int flags = Qt::TextWordWrap | Qt::TextExpandTabs;
-    const QRectF needed = painter_.boundingRect(QRectF(0, 0, page_.width(), page_.height()), flags, text);
-    const qreal height = std::max(needed.height(), qreal(painter_.fontMetrics().lineSpacing()));
-    if (top_ > 0 && top_ + height > page_.height()) {
-      if (!printer_.newPage()) {
-        error_ = "the printer refused a new page";
-        return false;
-      }
-      top_ = 0;
-    }
-    painter_.drawText(QRectF(0, top_, page_.width(), height), flags, text);
-    top_ += height;
-    return true;
-  }
-
-  bool finish() override {
-    if (!painter_.end() || printer_.printerState() == QPrinter::Error) {
-      error_ = "the printer reported an error";
-      return false;
-    }
-    return true;
-  }
-
-  void abort() override {
-    printer_.abort();
-    if (painter_.isActive()) painter_.end();
-  }
-
-  std::string errorText() const override { return error_; }
 
  private:
-  QPrinter printer_;
-  QPainter painter_;
-  QRectF page_;
-  qreal top_ = 0;
-  std::string error_;
+  bool load() {
+    if (createService_ && beginPdfJob_) return true;
+    if (tried_) return false;
+    tried_ = true;
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(kPrintLibraryFile);
+    library_.setFileName(path);
+    if (library_.load()) {
+      createService_ =
+          reinterpret_cast<OvPrintCreateServiceFunction>(library_.resolve(kCreateServiceEntry));
+      beginPdfJob_ =
+          reinterpret_cast<OvPrintBeginPdfJobFunction>(library_.resolve(kBeginPdfJobEntry));
+    }
+    if (createService_ && beginPdfJob_) return true;
+    showError("Printing is not available: could not load " + path.toStdString() + " (" +
+              library_.errorString().toStdString() + ")");
+    return false;
+  }
+
+  QLibrary library_;
+  bool tried_ = false;
+  OvPrintCreateServiceFunction createService_ = nullptr;
+  OvPrintBeginPdfJobFunction beginPdfJob_ = nullptr;
+  PrintService* service_ = nullptr;  // never deleted: its code is the library's
 };
 
-std::unique_ptr<TextPrintJob> beginJob(const TextPrintRequest& request, const PrintTarget& target) {
-  auto job = std::make_unique<QtTextPrintJob>();
-  if (!job->begin(request, target)) return nullptr;
-  return job;
+PrintLibrary& printLibrary() {
+  static PrintLibrary* library = new PrintLibrary;
+  return *library;
 }
 
-// The printer the dialogs choose is kept for the jobs that follow; it is
-// made on first use, once the application exists.
+// The Qt printer of the printing library, loaded when it is first asked.
 class QtPrintService : public PrintService {
  public:
   std::unique_ptr<TextPrintJob> beginTextJob(const TextPrintRequest& request) override {
-    PrintTarget target;
-    if (printer_) {
-      target.pdfFile = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
-                                                                       : QString();
-      target.printerName = printer_->printerName();
-    }
-    if (target.pdfFile.isEmpty() && target.printerName.isEmpty() &&
-        QPrinterInfo::defaultPrinter().isNull())
-      return nullptr;
-    return beginJob(request, target);
+    PrintService* loaded = printLibrary().service();
+    return loaded ? loaded->beginTextJob(request) : nullptr;
   }
 
   std::optional<PrintChoice> askPrint() override {
-    QPrintDialog dialog(&printer(), DialogParent());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    PrintChoice choice;
-    choice.copies = std::max(1, printer().copyCount());
-    choice.printToFile = printer().outputFormat() == QPrinter::PdfFormat &&
-                         !printer().outputFileName().isEmpty();
-    printer().setCopyCount(1);
-    return choice;
+    PrintService* loaded = printLibrary().service();
+    return loaded ? loaded->askPrint() : std::nullopt;
   }
 
   void printerSetup() override {
-    QPageSetupDialog dialog(&printer(), DialogParent());
-    dialog.exec();
+    if (PrintService* loaded = printLibrary().service()) loaded->printerSetup();
   }
-
- private:
-  QPrinter& printer() {
-    if (!printer_) {
-      printer_ = std::make_unique<QPrinter>();
-      // The printer goes with the application, not after it.
-      QObject::connect(qApp, &QCoreApplication::aboutToQuit, [this] { printer_.reset(); });
-    }
-    return *printer_;
-  }
-
-  std::unique_ptr<QPrinter> printer_;
 };
 
 QtPrintService qtService;
@@ -158,9 +91,7 @@ void setDefaultPrintService(PrintService& service) { fallback = &service; }
 
 std::unique_ptr<TextPrintJob> beginPdfTextJob(const TextPrintRequest& request,
                                               const std::string& pdfPath) {
-  PrintTarget target;
-  target.pdfFile = QString::fromStdString(pdfPath);
-  return beginJob(request, target);
+  return printLibrary().beginPdfJob(request, pdfPath);
 }
 
 }  // namespace ov
