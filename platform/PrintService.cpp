@@ -11,14 +11,12 @@
 namespace ov {
 namespace {
 
-QWidget* CurrentDialogParent() { return DialogParent(); }
-
 // The printing library, loaded from beside the program at the first print.
 // It stays loaded to the end: the service it made lives as long.
 class PrintLibrary {
  public:
   PrintService* service() {
-    if (!service_ && load()) service_ = createService_(&CurrentDialogParent);
+    if (!service_ && load()) service_ = createService_(&DialogParent);
     return service_;
   }
 
@@ -60,7 +58,7 @@ PrintLibrary& printLibrary() {
 }
 
 // The Qt printer of the printing library, loaded when it is first asked.
-class QtPrintService : public PrintService {
+class LoadedPrintService : public PrintService {
  public:
   std::unique_ptr<TextPrintJob> beginTextJob(const TextPrintRequest& request) override {
     PrintService* loaded = printLibrary().service();
@@ -77,7 +75,7 @@ class QtPrintService : public PrintService {
   }
 };
 
-QtPrintService qtService;
+LoadedPrintService qtService;
 PrintService* fallback = &qtService;
 PrintService* installed = nullptr;
 

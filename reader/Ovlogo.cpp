@@ -160,7 +160,6 @@ TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* pa
   Image1 = new LogoPicture(Panel1);
   Image1->setObjectName("Image1");
   Image1->setAlignment(Qt::AlignCenter);
-  picturesPending_ = picturesLater;
   if (!picturesLater) Image1->setPixmap(ProductPicture(kPictureSize));
   VersionLabel = new VersionCaption(Panel1, picturesLater);
   VersionLabel->setObjectName("VersionLabel");
@@ -188,11 +187,10 @@ void TOvLogoForm::FormCreate(const QString& version) { VersionLabel->setText("v"
 void TOvLogoForm::SetPictures(const LogoPictures& pictures) {
   Image1->setPixmap(QPixmap::fromImage(pictures.picture));
   static_cast<VersionCaption*>(VersionLabel)->setImage(pictures.caption);
-  picturesPending_ = false;
 }
 
 void TOvLogoForm::PaintNow() {
-  if (picturesPending_)
+  if (Image1->pixmap().isNull())
     update();
   else
     repaint();

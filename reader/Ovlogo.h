@@ -60,7 +60,6 @@ class TOvLogoForm : public QWidget {
   void Timer1Timer();
 
   bool timerStarted_ = false;
-  bool picturesPending_ = false;
 };
 
 // Creates the logo with the version text, shows it in the topmost band

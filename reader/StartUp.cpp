@@ -29,7 +29,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
-#include "platform/Progress.h"
 #include "reader/Ovlogo.h"
 #include "reader/PacketProgressWindow.h"
 #include "reader/StartupTrace.h"
@@ -76,7 +75,6 @@ void TMainForm::PrepareForm() {
 }
 
 void TMainForm::FormCreate() {
-  letPendingEventsRunNow();  // so that the logo paints
   BusyCursor busy;
   if (firstRun_) ShowFirstRunInformation();
   // The frame's default size measures the menu and tool bars: it is worked

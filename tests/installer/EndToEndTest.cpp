@@ -79,8 +79,8 @@ TEST(EndToEnd, ThePackageInstallsAReaderThatOpensAndClosesThePacket) {
   const fs::path installed = home / "OvrikQWK";
   for (const char* program : {"ovqwk32", "pkzip", "pkunzip"})
     EXPECT_TRUE(IsExecutable(installed / program)) << program;
-  for (const char* file : {"libOvExplr.so", "libOvPrint.so", "libxcdzip32.so", "libxcdunz32.so", "OVQWK32.HLP",
-                           "history.txt", "unwizard.inf"})
+  for (const char* file : {"libOvExplr.so", "libOvPrint.so", "libxcdzip32.so", "libxcdunz32.so",
+                           "OVQWK32.HLP", "history.txt", "unwizard.inf"})
     EXPECT_TRUE(fs::is_regular_file(installed / file)) << file;
   const fs::path shortcut = home / ".local/share/applications/OvrikQWK/OvrikQWK Mail Reader.desktop";
   ASSERT_TRUE(fs::exists(shortcut));
