@@ -83,11 +83,19 @@ void FontWarmUp::post(std::function<void()> job) {
   changed_.notify_all();
 }
 
-void FontWarmUp::waitForFonts() {
+bool FontWarmUp::fontsThere() const {
+  return stage_ >= Stage::FontsReady || (!applicationReady_ && stage_ >= Stage::Configured);
+}
+
+void FontWarmUp::waitForFonts(const std::vector<std::function<void()>>& meanwhile) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] {
-    return stage_ >= Stage::FontsReady || (!applicationReady_ && stage_ >= Stage::Configured);
-  });
+  for (const std::function<void()>& job : meanwhile) {
+    if (fontsThere()) return;
+    lock.unlock();
+    job();
+    lock.lock();
+  }
+  changed_.wait(lock, [this] { return fontsThere(); });
 }
 
 void FontWarmUp::finish() {
@@ -101,8 +109,8 @@ void FontWarmUp::finish() {
   running.compare_exchange_strong(self, nullptr);
 }
 
-void WaitForFontConfiguration() {
-  if (FontWarmUp* warmUp = running.load()) warmUp->waitForFonts();
+void WaitForFontConfiguration(const std::vector<std::function<void()>>& meanwhile) {
+  if (FontWarmUp* warmUp = running.load()) warmUp->waitForFonts(meanwhile);
 }
 
 }  // namespace ov

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ov {
 
@@ -28,8 +29,9 @@ class FontWarmUp {
   // when the program ends are dropped.
   void post(std::function<void()> job);
   // Waits until the font list is filled (or, before applicationReady,
-  // until the configuration is read).
-  void waitForFonts();
+  // until the configuration is read). Until then it runs the jobs given,
+  // one by one, each only while the fonts are still not there.
+  void waitForFonts(const std::vector<std::function<void()>>& meanwhile = {});
   // Ends the thread, after the job it is running; it must end before the
   // application object does.
   void finish();
@@ -40,6 +42,7 @@ class FontWarmUp {
   void run();
   void runJobs();
   void enter(Stage stage);
+  bool fontsThere() const;  // with mutex_ held
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -50,7 +53,9 @@ class FontWarmUp {
   std::thread thread_;
 };
 
-// Waits for the running warm-up, if there is one.
-void WaitForFontConfiguration();
+// Waits for the running warm-up, if there is one. The jobs given are work
+// the GUI thread would do later anyway, needing no fonts: they fill the
+// wait, and those the wait leaves no time for are left to their turn.
+void WaitForFontConfiguration(const std::vector<std::function<void()>>& meanwhile = {});
 
 }  // namespace ov

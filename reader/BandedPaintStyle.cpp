@@ -53,7 +53,11 @@ void BandedPaintStyle::drawControl(ControlElement element, const QStyleOption* o
 QStyle* BandedStyle() {
   static QPointer<QStyle> style;
   if (!style) {
-    style = new BandedPaintStyle(QStyleFactory::create(QApplication::style()->name()));
+    // The application's style may be a proxy: the bands go over the style
+    // it stands for.
+    QStyle* application = QApplication::style();
+    if (auto* proxy = qobject_cast<QProxyStyle*>(application)) application = proxy->baseStyle();
+    style = new BandedPaintStyle(QStyleFactory::create(application->name()));
     style->setParent(qApp);
   }
   return style;

@@ -28,6 +28,7 @@
 #include "platform/Help.h"
 #include "platform/Progress.h"
 #include "reader/BandedPaintStyle.h"
+#include "reader/DeferredMenuBarLayout.h"
 #include "reader/PacketProgressWindow.h"
 #include "reader/StartupTrace.h"
 
@@ -87,7 +88,7 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
   letPendingEventsRunNow();
   // Everything above measures no text; the status bar is the first that does.
   TraceStartup("frame built");
-  WaitForFontConfiguration();
+  WaitForFontConfiguration(ChildWindowIconJobs());
   TraceStartup("fonts loaded");
   BuildStatusBar();
   FormCreate();
@@ -106,6 +107,16 @@ TMainForm::~TMainForm() {
   SaveSettings(s.Settings, CurrentPlacement());
   SetDateSeparator(std::string(1, s.Startup.SavedDateSeparator));
   if (theMainForm == this) theMainForm = nullptr;
+}
+
+// Each child window asks the style for the icons of its system menu; made
+// while the fonts load, they are kept by the style for the first child.
+std::vector<std::function<void()>> TMainForm::ChildWindowIconJobs() {
+  std::vector<std::function<void()>> jobs;
+  for (QStyle::StandardPixmap icon : {QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarMinButton,
+                                      QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarCloseButton})
+    jobs.emplace_back([icon] { (void)QApplication::style()->standardIcon(icon); });
+  return jobs;
 }
 
 void TMainForm::BuildFrame() {
@@ -167,6 +178,7 @@ void TMainForm::BuildMenus() {
     return menu;
   };
   const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
+  new DeferredMenuBarLayout(menuBar());
 
   QMenu* file = addMenu(nullptr, File1, "&File");
   AddItem(file, FileOpenItem, "&Open Mail Packet...", Qt::Key_F4, 8021,

@@ -265,6 +265,7 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
 
   // MainWindow.cpp
   void BuildFrame();
+  static std::vector<std::function<void()>> ChildWindowIconJobs();
   void BuildMenus();
   void BuildToolBar();
   void BuildStatusBar();

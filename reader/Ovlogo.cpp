@@ -16,6 +16,7 @@
 
 #include "components/Label3D.h"
 #include "platform/ModalWatch.h"
+#include "platform/Progress.h"
 
 namespace ov {
 namespace {
@@ -238,11 +239,16 @@ TOvLogoForm* ShowLogo(const QString& version, bool picturesLater) {
 TOvLogoForm* OvLogoForm() { return logo; }
 
 void DeliverLogoPictures(const LogoPictures& pictures) {
+  // A new window icon reaches every window, and the child windows lay out
+  // and repaint their title bars for it: that waits until what is already
+  // waiting to be painted has been painted.
   QMetaObject::invokeMethod(
       qApp,
       [pictures] {
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(pictures.icon)));
-        if (logo) logo->SetPictures(pictures);
+        runAfterPendingEvents([pictures] {
+          QApplication::setWindowIcon(QIcon(QPixmap::fromImage(pictures.icon)));
+          if (logo) logo->SetPictures(pictures);
+        });
       },
       Qt::QueuedConnection);
 }
