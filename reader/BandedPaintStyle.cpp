@@ -6,6 +6,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include "reader/ApplicationStyle.h"
+
 namespace ov {
 namespace {
 
@@ -53,11 +55,11 @@ void BandedPaintStyle::drawControl(ControlElement element, const QStyleOption* o
 QStyle* BandedStyle() {
   static QPointer<QStyle> style;
   if (!style) {
-    // The application's style may be a proxy: the bands go over the style
-    // it stands for.
+    // The bands go over the style the application's style stands for, with
+    // the application's differences (no animation of the bars' moves).
     QStyle* application = QApplication::style();
     if (auto* proxy = qobject_cast<QProxyStyle*>(application)) application = proxy->baseStyle();
-    style = new BandedPaintStyle(QStyleFactory::create(application->name()));
+    style = new BandedPaintStyle(new ApplicationStyle(QStyleFactory::create(application->name())));
     style->setParent(qApp);
   }
   return style;

@@ -22,7 +22,7 @@
 #include "reader/MainWindow.h"
 #include "reader/Ovlogo.h"
 #include "reader/ReaderDialogService.h"
-#include "reader/StandardIconCache.h"
+#include "reader/ApplicationStyle.h"
 #include "reader/StartupTrace.h"
 
 namespace ov {
@@ -47,7 +47,7 @@ int ReaderMain(int argc, char** argv) {
   fonts.applicationReady();
   const ImageWarmUp images;
   const auto fontsEnd = qScopeGuard([&fonts] { fonts.finish(); });
-  KeepStandardIcons();
+  UseApplicationStyle();
   QApplication::setApplicationName("ovqwk32");
   QApplication::setApplicationDisplayName(kApplicationTitle);
   const QStringList arguments = QApplication::arguments().mid(1);

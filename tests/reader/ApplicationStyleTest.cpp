@@ -1,16 +1,17 @@
-// The application's style hands out each standard icon it has made again.
+// The application's style hands out each standard icon it has made again,
+// and moves widgets without animation.
 #include <QApplication>
 #include <QStyleOption>
 
 #include <gtest/gtest.h>
 
-#include "reader/StandardIconCache.h"
+#include "reader/ApplicationStyle.h"
 
 namespace ov {
 namespace {
 
-TEST(StandardIconCache, AnIconAskedForAgainIsTheOneMadeAndOptionsStillMakeTheirOwn) {
-  StandardIconCache style;
+TEST(ApplicationStyle, AnIconAskedForAgainIsTheOneMadeAndOptionsStillMakeTheirOwn) {
+  ApplicationStyle style;
   const QIcon first = style.standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, nullptr);
   ASSERT_FALSE(first.isNull());
   EXPECT_EQ(style.standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, nullptr).cacheKey(),
@@ -20,6 +21,13 @@ TEST(StandardIconCache, AnIconAskedForAgainIsTheOneMadeAndOptionsStillMakeTheirO
   QStyleOption option;
   EXPECT_NE(style.standardIcon(QStyle::SP_TitleBarCloseButton, &option, nullptr).cacheKey(),
             first.cacheKey());
+}
+
+TEST(ApplicationStyle, WidgetsMoveWithoutAnimationAndOtherHintsAreThePlatformStyles) {
+  ApplicationStyle style;
+  EXPECT_EQ(style.styleHint(QStyle::SH_Widget_Animation_Duration), 0);
+  EXPECT_EQ(style.styleHint(QStyle::SH_TitleBar_NoBorder),
+            style.baseStyle()->styleHint(QStyle::SH_TitleBar_NoBorder));
 }
 
 }  // namespace
