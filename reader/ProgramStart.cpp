@@ -19,10 +19,10 @@
 #include "platform/Help.h"
 #include "platform/ImageWarmUp.h"
 #include "platform/SingleInstance.h"
+#include "reader/ApplicationStyle.h"
 #include "reader/MainWindow.h"
 #include "reader/Ovlogo.h"
 #include "reader/ReaderDialogService.h"
-#include "reader/ApplicationStyle.h"
 #include "reader/StartupTrace.h"
 
 namespace ov {
