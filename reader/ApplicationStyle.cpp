@@ -24,9 +24,6 @@ int ApplicationStyle::styleHint(StyleHint hint, const QStyleOption* option, cons
   return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
-void UseApplicationStyle() {
-  if (dynamic_cast<ApplicationStyle*>(QApplication::style())) return;
-  QApplication::setStyle(new ApplicationStyle(QApplication::style()));
-}
+void UseApplicationStyle() { QApplication::setStyle(new ApplicationStyle(QApplication::style())); }
 
 }  // namespace ov

@@ -29,8 +29,8 @@ class ApplicationStyle : public QProxyStyle {
   mutable QHash<int, QIcon> icons_;
 };
 
-// Puts the application's style under ApplicationStyle; called once the
-// application object exists, before any window is made.
+// Puts the application's style under ApplicationStyle; called once, when
+// the application object exists and before any window is made.
 void UseApplicationStyle();
 
 }  // namespace ov

@@ -66,7 +66,8 @@ class TOvLogoForm : public QWidget {
 // without activating it, and paints it (PaintNow).
 TOvLogoForm* ShowLogo(const QString& version, bool picturesLater = false);
 // Gives the pictures drawn on another thread to the logo (if it is still
-// up) and the application's window icon; callable from any thread.
+// up) and the application's window icon, behind the paints already waiting;
+// callable from any thread.
 void DeliverLogoPictures(const LogoPictures& pictures);
 // The logo while it exists.
 TOvLogoForm* OvLogoForm();
