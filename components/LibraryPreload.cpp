@@ -17,7 +17,7 @@ LibraryPreload::LibraryPreload(std::vector<std::string> files) : files_(std::mov
 }
 
 void LibraryPreload::begin() {
-  thread_ = std::thread([this] {
+  thread_.emplace([this] {
     for (const std::string& file : files_)
       if (void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) handles_.push_back(handle);
   });
@@ -29,7 +29,7 @@ void LibraryPreload::ReleaseWaiting() {
 
 LibraryPreload::~LibraryPreload() {
   std::erase(waiting, this);
-  if (thread_.joinable()) thread_.join();
+  thread_.reset();
   for (void* handle : handles_) ::dlclose(handle);
 }
 

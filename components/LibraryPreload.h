@@ -6,9 +6,11 @@
 // constructors. The thread begins at ReleaseWaiting(): while it loads, every
 // other load of the process waits for the loader's lock, so the start-up
 // releases it once it has loaded the libraries it needs itself.
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/StartUpThread.h"
 
 namespace ov {
 
@@ -29,7 +31,7 @@ class LibraryPreload {
 
   std::vector<std::string> files_;
   std::vector<void*> handles_;
-  std::thread thread_;
+  std::optional<StartUpThread> thread_;
 };
 
 }  // namespace ov

@@ -16,10 +16,7 @@ std::atomic<FontWarmUp*> running{nullptr};
 
 }  // namespace
 
-FontWarmUp::FontWarmUp() {
-  running.store(this);
-  thread_ = std::thread([this] { run(); });
-}
+FontWarmUp::FontWarmUp() : thread_([this] { run(); }) { running.store(this); }
 
 FontWarmUp::~FontWarmUp() { finish(); }
 

@@ -11,8 +11,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/StartUpThread.h"
 
 namespace ov {
 
@@ -50,7 +51,7 @@ class FontWarmUp {
   bool applicationReady_ = false;
   bool finishing_ = false;
   std::deque<std::function<void()>> jobs_;
-  std::thread thread_;
+  StartUpThread thread_;  // last: it starts once everything above is made
 };
 
 // Waits for the running warm-up, if there is one. The jobs given are work

@@ -28,8 +28,6 @@ void WarmUp() {
 
 ImageWarmUp::ImageWarmUp() : thread_(WarmUp) {}
 
-ImageWarmUp::~ImageWarmUp() {
-  if (thread_.joinable()) thread_.join();
-}
+ImageWarmUp::~ImageWarmUp() = default;
 
 }  // namespace ov

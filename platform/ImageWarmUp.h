@@ -3,7 +3,7 @@
 // format plugins and for starting the PNG decoder, about a millisecond. The
 // frame's first pictures (the tool bar's) come soon after the application
 // object exists: ImageWarmUp pays that on a thread of its own meanwhile.
-#include <thread>
+#include "platform/StartUpThread.h"
 
 namespace ov {
 
@@ -17,7 +17,7 @@ class ImageWarmUp {
   ImageWarmUp& operator=(const ImageWarmUp&) = delete;
 
  private:
-  std::thread thread_;
+  StartUpThread thread_;
 };
 
 }  // namespace ov
