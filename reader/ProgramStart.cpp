@@ -16,6 +16,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/FontWarmUp.h"
+#include "platform/HeapWarmUp.h"
 #include "platform/Help.h"
 #include "platform/ImageWarmUp.h"
 #include "platform/SingleInstance.h"
@@ -46,6 +47,7 @@ int ReaderMain(int argc, char** argv) {
   QApplication app(argc, argv);
   fonts.applicationReady();
   const ImageWarmUp images;
+  const HeapWarmUp heap;
   const auto fontsEnd = qScopeGuard([&fonts] { fonts.finish(); });
   UseApplicationStyle();
   QApplication::setApplicationName("ovqwk32");
