@@ -1,6 +1,7 @@
 #include "bench/OpenBench.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -76,26 +77,31 @@ class OpenBench {
 
   void run() {
     report_.note("\n== Opening packets: OpenPacket against the bare extraction (floor) and unzip");
-    measure(kCaseQwke);
-    measure(kCaseMany);
-    context_.drop(kCaseMany);
-    std::vector<OpenFigures> growth;
-    for (std::size_t i = 0; i < std::size(kGrowthSizes); ++i) {
-      const PacketCase growthCase{kGrowthLabels[i], kGrowthSizes[i], kGrowthConferences,
-                                  builder::Layout::Interleaved, false};
-      growth.push_back(measure(growthCase));
-      context_.drop(growthCase);
-      if (i > 0) reportGrowth(kGrowthLabels[i - 1], growth[i - 1], kGrowthLabels[i], growth[i]);
-    }
-    reportPeak(kGrowthLabels[std::size(kGrowthSizes) - 1], growth.back());
-    measure(kCaseBig);
+    std::vector<PacketCase> cases{kCaseQwke, kCaseMany};
+    for (std::size_t i = 0; i < std::size(kGrowthSizes); ++i)
+      cases.push_back({kGrowthLabels[i], kGrowthSizes[i], kGrowthConferences,
+                       builder::Layout::Interleaved, false});
+    cases.push_back(kCaseBig);
+    std::vector<fs::path> packets;
+    for (const PacketCase& packetCase : cases) packets.push_back(context_.packet(packetCase));
+    // The packets just written go to the disk before the timing starts, not
+    // during it.
+    ::sync();
+    const std::vector<OpenFigures> figures =
+        MeasureOpens(context_.world(), packets, context_.options().runs);
+    for (std::size_t i = 0; i < cases.size(); ++i) report(cases[i].label, figures[i]);
+    const std::size_t firstGrowth = 2;
+    for (std::size_t i = 1; i < std::size(kGrowthSizes); ++i)
+      reportGrowth(kGrowthLabels[i - 1], figures[firstGrowth + i - 1], kGrowthLabels[i],
+                   figures[firstGrowth + i]);
+    reportPeak(kGrowthLabels[std::size(kGrowthSizes) - 1],
+               figures[firstGrowth + std::size(kGrowthSizes) - 1]);
+    for (const PacketCase& packetCase : cases)
+      if (std::string(packetCase.label) != kCaseBig.label) context_.drop(packetCase);
   }
 
  private:
-  OpenFigures measure(const PacketCase& packetCase) {
-    const std::string label = packetCase.label;
-    const OpenFigures figures =
-        MeasureOpen(context_.world(), context_.packet(packetCase), context_.options().runs);
+  void report(const std::string& label, const OpenFigures& figures) {
     if (!figures.ok) throw std::runtime_error("opening or extracting packet " + label + " failed");
     const std::string how = context_.how();
     report_.seconds("open " + label + " (OpenPacket)", figures.openSeconds, how);
@@ -110,7 +116,6 @@ class OpenBench {
     report_.budget("open " + label + " vs unzip", toUnzip, kUnzipBudget, "x", true);
     report_.mebibytes("peak resident above start, open " + label,
                       MiB(figures.peakAboveStartKiB), PeakComment(figures));
-    return figures;
   }
 
   void reportGrowth(const std::string& smaller, const OpenFigures& from, const std::string& larger,
@@ -138,27 +143,28 @@ class OpenBench {
 
 }  // namespace
 
-OpenFigures MeasureOpen(const BenchWorld& world, const fs::path& packet, int runs) {
-  OpenFigures figures;
-  BestTime open, floor, unzip;
-  for (int run = 0; run < runs; ++run) {
-    floor.add(TimeFloor(packet, world.reference(), figures.ok));
-    unzip.add(TimeUnzip(packet, world.reference(), figures.ok));
-    MakeEmptyFolder(world.work());
-    // Freed heap (the generator's, the last open's) goes back to the system
-    // first, so that the open cannot hide its own memory in it.
-    malloc_trim(0);
-    const int64_t before = StatusKiB("VmRSS");
-    figures.peakWasReset = ResetPeakResident() && figures.peakWasReset;
-    bool opened = false;
-    open.add(SecondsOf([&] { opened = OpenPacket(packet.string()); }));
-    figures.peakAboveStartKiB = std::max(figures.peakAboveStartKiB, StatusKiB("VmHWM") - before);
-    figures.ok = figures.ok && opened;
-    ClosePacket();
-  }
-  figures.openSeconds = open.seconds();
-  figures.floorSeconds = floor.seconds();
-  figures.unzipSeconds = unzip.seconds();
+void MeasureOpenRound(const BenchWorld& world, const fs::path& packet, OpenFigures& figures) {
+  figures.floorSeconds = std::min(figures.floorSeconds, TimeFloor(packet, world.reference(), figures.ok));
+  figures.unzipSeconds = std::min(figures.unzipSeconds, TimeUnzip(packet, world.reference(), figures.ok));
+  MakeEmptyFolder(world.work());
+  // Freed heap (the generator's, the last open's) goes back to the system
+  // first, so that the open cannot hide its own memory in it.
+  malloc_trim(0);
+  const int64_t before = StatusKiB("VmRSS");
+  figures.peakWasReset = ResetPeakResident() && figures.peakWasReset;
+  bool opened = false;
+  const double seconds = SecondsOf([&] { opened = OpenPacket(packet.string()); });
+  figures.openSeconds = std::min(figures.openSeconds, seconds);
+  figures.peakAboveStartKiB = std::max(figures.peakAboveStartKiB, StatusKiB("VmHWM") - before);
+  figures.ok = figures.ok && opened;
+  ClosePacket();
+}
+
+std::vector<OpenFigures> MeasureOpens(const BenchWorld& world, const std::vector<fs::path>& packets,
+                                      int runs) {
+  std::vector<OpenFigures> figures(packets.size());
+  for (int run = 0; run < runs; ++run)
+    for (std::size_t i = 0; i < packets.size(); ++i) MeasureOpenRound(world, packets[i], figures[i]);
   return figures;
 }
 

@@ -4,18 +4,23 @@
 // extraction of the same packet with the project's own zip library (the
 // floor the open cannot go below) and against Info-ZIP unzip; its growth
 // with the packet from 25,000 to 400,000 messages in interleaved
-// conferences, and its peak memory. The three take turns in every run.
+// conferences, and its peak memory. The three take turns in every run, and
+// the packets take turns too: every round opens each packet once, so that
+// a spell of load on the machine falls on one run of each packet rather
+// than on every run of one.
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <vector>
 
 #include "bench/BenchContext.h"
 
 namespace ov::bench {
 
 struct OpenFigures {
-  double openSeconds = 0;
-  double floorSeconds = 0;  // the zip library alone extracting every entry
-  double unzipSeconds = 0;
+  double openSeconds = std::numeric_limits<double>::infinity();
+  double floorSeconds = std::numeric_limits<double>::infinity();  // the zip library alone
+  double unzipSeconds = std::numeric_limits<double>::infinity();
   // Highest of the runs: peak resident size during the open (VmHWM, reset
   // just before) minus the resident size just before it.
   int64_t peakAboveStartKiB = 0;
@@ -23,7 +28,14 @@ struct OpenFigures {
   bool ok = true;            // every open, extraction and unzip worked
 };
 
-OpenFigures MeasureOpen(const BenchWorld& world, const std::filesystem::path& packet, int runs);
+// One round: each packet opened once, beside its floor and unzip; the
+// figures keep the best time of each so far.
+void MeasureOpenRound(const BenchWorld& world, const std::filesystem::path& packet,
+                      OpenFigures& figures);
+
+// runs rounds over the packets, in the order given.
+std::vector<OpenFigures> MeasureOpens(const BenchWorld& world,
+                                      const std::vector<std::filesystem::path>& packets, int runs);
 
 // Measures and reports the open of every packet of the benchmark, with the
 // budgets: open <= 1.25x the floor and <= 0.8x unzip on every packet,
