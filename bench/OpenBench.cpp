@@ -143,9 +143,14 @@ class OpenBench {
 
 }  // namespace
 
+namespace {
+
+// One round of a packet: opened once, beside its floor and unzip; the
+// figures keep the best time of each so far.
 void MeasureOpenRound(const BenchWorld& world, const fs::path& packet, OpenFigures& figures) {
-  figures.floorSeconds = std::min(figures.floorSeconds, TimeFloor(packet, world.reference(), figures.ok));
-  figures.unzipSeconds = std::min(figures.unzipSeconds, TimeUnzip(packet, world.reference(), figures.ok));
+  const fs::path& reference = world.reference();
+  figures.floorSeconds = std::min(figures.floorSeconds, TimeFloor(packet, reference, figures.ok));
+  figures.unzipSeconds = std::min(figures.unzipSeconds, TimeUnzip(packet, reference, figures.ok));
   MakeEmptyFolder(world.work());
   // Freed heap (the generator's, the last open's) goes back to the system
   // first, so that the open cannot hide its own memory in it.
@@ -160,11 +165,14 @@ void MeasureOpenRound(const BenchWorld& world, const fs::path& packet, OpenFigur
   ClosePacket();
 }
 
+}  // namespace
+
 std::vector<OpenFigures> MeasureOpens(const BenchWorld& world, const std::vector<fs::path>& packets,
                                       int runs) {
   std::vector<OpenFigures> figures(packets.size());
   for (int run = 0; run < runs; ++run)
-    for (std::size_t i = 0; i < packets.size(); ++i) MeasureOpenRound(world, packets[i], figures[i]);
+    for (std::size_t i = 0; i < packets.size(); ++i)
+      MeasureOpenRound(world, packets[i], figures[i]);
   return figures;
 }
 

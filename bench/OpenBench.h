@@ -28,12 +28,9 @@ struct OpenFigures {
   bool ok = true;            // every open, extraction and unzip worked
 };
 
-// One round: each packet opened once, beside its floor and unzip; the
-// figures keep the best time of each so far.
-void MeasureOpenRound(const BenchWorld& world, const std::filesystem::path& packet,
-                      OpenFigures& figures);
-
-// runs rounds over the packets, in the order given.
+// runs rounds over the packets, in the order given: in each, every packet
+// is opened once beside its floor and unzip. Each figure is the best of the
+// rounds.
 std::vector<OpenFigures> MeasureOpens(const BenchWorld& world,
                                       const std::vector<std::filesystem::path>& packets, int runs);
 

@@ -17,7 +17,8 @@ struct Start {
 
 void* RunStart(void* raw) {
   const std::unique_ptr<Start> start(static_cast<Start*>(raw));
-  if (start->narrowed) pthread_setaffinity_np(pthread_self(), sizeof start->allowed, &start->allowed);
+  if (start->narrowed)
+    pthread_setaffinity_np(pthread_self(), sizeof start->allowed, &start->allowed);
   start->work();
   return nullptr;
 }
@@ -39,7 +40,8 @@ int CreateThread(pthread_t& thread, Start& start) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) == 0) {
       start.narrowed = pthread_attr_setaffinity_np(&attributes, sizeof others, &others) == 0;
-      const int error = start.narrowed ? pthread_create(&thread, &attributes, RunStart, &start) : -1;
+      const int error =
+          start.narrowed ? pthread_create(&thread, &attributes, RunStart, &start) : -1;
       pthread_attr_destroy(&attributes);
       if (error == 0) return 0;
       start.narrowed = false;

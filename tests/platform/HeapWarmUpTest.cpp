@@ -11,7 +11,8 @@ namespace ov {
 namespace {
 
 TEST(HeapWarmUp, FreesItsBlockAndLeavesLargeBlocksUsable) {
-  for (const std::size_t bytes : {std::size_t{0}, std::size_t{4096 * 3 + 1}, HeapWarmUp::kDefaultBytes}) {
+  for (const std::size_t bytes :
+       {std::size_t{0}, std::size_t{4096 * 3 + 1}, HeapWarmUp::kDefaultBytes}) {
     { const HeapWarmUp warmUp(bytes); }
     constexpr std::size_t kWindowPicture = 760 * 560 * 4;
     void* picture = std::malloc(kWindowPicture);
