@@ -78,6 +78,7 @@ class OpenBench {
   void run() {
     report_.note("\n== Opening packets: OpenPacket against the bare extraction (floor) and unzip");
     std::vector<PacketCase> cases{kCaseQwke, kCaseMany};
+    const std::size_t firstGrowth = cases.size();
     for (std::size_t i = 0; i < std::size(kGrowthSizes); ++i)
       cases.push_back({kGrowthLabels[i], kGrowthSizes[i], kGrowthConferences,
                        builder::Layout::Interleaved, false});
@@ -90,7 +91,6 @@ class OpenBench {
     const std::vector<OpenFigures> figures =
         MeasureOpens(context_.world(), packets, context_.options().runs);
     for (std::size_t i = 0; i < cases.size(); ++i) report(cases[i].label, figures[i]);
-    const std::size_t firstGrowth = 2;
     for (std::size_t i = 1; i < std::size(kGrowthSizes); ++i)
       reportGrowth(kGrowthLabels[i - 1], figures[firstGrowth + i - 1], kGrowthLabels[i],
                    figures[firstGrowth + i]);

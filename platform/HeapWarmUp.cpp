@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -24,10 +23,12 @@ void KeepLargeBlocksInTheHeap() {
 #endif
 }
 
+}  // namespace
+
 // The block is taken here, on the GUI thread: the C library gives each
 // thread a heap of its own, and a block goes back to the heap it came
 // from, whichever thread frees it.
-std::function<void()> FaultInAndFree(std::size_t bytes) {
+std::function<void()> HeapWarmUpJob(std::size_t bytes) {
   KeepLargeBlocksInTheHeap();
   void* block = bytes ? std::malloc(bytes) : nullptr;
   return [block, bytes] {
@@ -39,11 +40,5 @@ std::function<void()> FaultInAndFree(std::size_t bytes) {
     std::free(block);
   };
 }
-
-}  // namespace
-
-HeapWarmUp::HeapWarmUp(std::size_t bytes) : thread_(FaultInAndFree(bytes)) {}
-
-HeapWarmUp::~HeapWarmUp() = default;
 
 }  // namespace ov

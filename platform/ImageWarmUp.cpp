@@ -15,19 +15,15 @@ constexpr unsigned char kOnePixelPng[] = {
     0x00, 0x05, 0xFE, 0x02, 0xFE, 0x0D, 0xEF, 0x46, 0xB8, 0x00, 0x00, 0x00,
     0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
+}  // namespace
+
 // Reading a PNG looks up which plugins offer which formats (their
 // descriptions only: asking for every supported format would load them all)
 // and starts the decoder.
-void WarmUp() {
+void WarmUpImageDecoder() {
   QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char*>(kOnePixelPng),
                                            sizeof kOnePixelPng),
                    "PNG");
 }
-
-}  // namespace
-
-ImageWarmUp::ImageWarmUp() : thread_(WarmUp) {}
-
-ImageWarmUp::~ImageWarmUp() = default;
 
 }  // namespace ov

@@ -2,22 +2,10 @@
 // The first picture a program loads pays for finding the toolkit's image
 // format plugins and for starting the PNG decoder, about a millisecond. The
 // frame's first pictures (the tool bar's) come soon after the application
-// object exists: ImageWarmUp pays that on a thread of its own meanwhile.
-#include "platform/StartUpThread.h"
-
+// object exists: WarmUpImageDecoder pays that meanwhile, as the work of a
+// StartUpThread made once the application object exists.
 namespace ov {
 
-class ImageWarmUp {
- public:
-  // Starts the thread; the application object must exist.
-  ImageWarmUp();
-  // Waits for the thread: it must end before the application object does.
-  ~ImageWarmUp();
-  ImageWarmUp(const ImageWarmUp&) = delete;
-  ImageWarmUp& operator=(const ImageWarmUp&) = delete;
-
- private:
-  StartUpThread thread_;
-};
+void WarmUpImageDecoder();
 
 }  // namespace ov

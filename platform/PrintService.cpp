@@ -75,8 +75,8 @@ class LoadedPrintService : public PrintService {
   }
 };
 
-LoadedPrintService qtService;
-PrintService* fallback = &qtService;
+LoadedPrintService loadedService;
+PrintService* fallback = &loadedService;
 PrintService* installed = nullptr;
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/Help.h"
 #include "platform/ImageWarmUp.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartUpThread.h"
 #include "reader/ApplicationStyle.h"
 #include "reader/MainWindow.h"
 #include "reader/Ovlogo.h"
@@ -46,8 +47,8 @@ int ReaderMain(int argc, char** argv) {
   FontWarmUp fonts;
   QApplication app(argc, argv);
   fonts.applicationReady();
-  const ImageWarmUp images;
-  const HeapWarmUp heap;
+  const StartUpThread imageDecoder(WarmUpImageDecoder);
+  const StartUpThread heapPages(HeapWarmUpJob());
   const auto fontsEnd = qScopeGuard([&fonts] { fonts.finish(); });
   UseApplicationStyle();
   QApplication::setApplicationName("ovqwk32");

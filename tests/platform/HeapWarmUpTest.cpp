@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/HeapWarmUp.h"
+#include "platform/StartUpThread.h"
 
 namespace ov {
 namespace {
 
 TEST(HeapWarmUp, FreesItsBlockAndLeavesLargeBlocksUsable) {
   for (const std::size_t bytes :
-       {std::size_t{0}, std::size_t{4096 * 3 + 1}, HeapWarmUp::kDefaultBytes}) {
-    { const HeapWarmUp warmUp(bytes); }
+       {std::size_t{0}, std::size_t{4096 * 3 + 1}, kHeapWarmUpBytes}) {
+    { const StartUpThread warmUp(HeapWarmUpJob(bytes)); }
     constexpr std::size_t kWindowPicture = 760 * 560 * 4;
     void* picture = std::malloc(kWindowPicture);
     ASSERT_NE(picture, nullptr);
