@@ -59,7 +59,6 @@ void TMainForm::PrepareForm() {
   BusyCursor busy;
   InitialiseState();
   connect((idleTimer_ = new QTimer(this)), &QTimer::timeout, this, &TMainForm::AppIdle);
-  idleTimer_->start(kIdleInterval);
   pendingTimer_ = new QTimer(this);
   pendingTimer_->setInterval(kPendingRetryInterval);
   connect(pendingTimer_, &QTimer::timeout, this, &TMainForm::RunPendingOpens);
@@ -76,6 +75,10 @@ void TMainForm::PrepareForm() {
 
 void TMainForm::FormCreate() {
   BusyCursor busy;
+  // The idle tick refreshes the status line, so it starts only now that the
+  // status bar exists: the events run for the logo's paint, while the fonts
+  // load, would otherwise reach it on a slow start.
+  idleTimer_->start(kIdleInterval);
   if (firstRun_) ShowFirstRunInformation();
   // The frame's default size measures the menu and tool bars: it is worked
   // out only when no size was saved.
