@@ -48,6 +48,15 @@ bool WriteRegBool(RegRoot root, const std::string& key, const std::string& name,
   return writeWith(root, key, [&](Registry& reg) { return reg.writeBool(name, value); });
 }
 
+bool DeleteRegValue(RegRoot root, const std::string& key, const std::string& name) {
+  RegistryBatch batch;
+  Registry reg;
+  reg.setRootKey(root);
+  if (!reg.openKey(key, false) || !reg.valueExists(name)) return true;
+  const bool deleted = reg.deleteValue(name);
+  return batch.commit() && deleted;
+}
+
 int32_t ReadRegInteger(RegRoot root, const std::string& key, const std::string& name,
                        int32_t defaultValue) {
   return readWith(root, key, name, defaultValue,

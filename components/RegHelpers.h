@@ -13,6 +13,8 @@ bool WriteRegInteger(RegRoot root, const std::string& key, const std::string& na
 bool WriteRegString(RegRoot root, const std::string& key, const std::string& name,
                     const std::string& value);
 bool WriteRegBool(RegRoot root, const std::string& key, const std::string& name, bool value);
+// Removes the value when it exists; true when it is gone afterwards.
+bool DeleteRegValue(RegRoot root, const std::string& key, const std::string& name);
 
 // Readers answer the default unless the value exists; a value of another type
 // throws ERegistryException "Invalid data type for '<name>'".

@@ -22,7 +22,7 @@ const char* const kFirstRunText =
 namespace {
 
 constexpr RegRoot kRoot = RegRoot::LocalMachine;
-constexpr int kMaxSignatureNumber = 10;
+constexpr std::size_t kMaxSignatureNumber = 10;
 constexpr std::size_t kAddressMax = 40;
 
 // Packets, replies and attached files go to the user's desktop folder by
@@ -79,7 +79,7 @@ class SettingsReader {
   }
   void signature(const std::string& key, const char* prefix, std::vector<std::string>& lines) {
     lines.clear();
-    for (int i = 0; i <= kMaxSignatureNumber; ++i) {
+    for (std::size_t i = 0; i <= kMaxSignatureNumber; ++i) {
       std::string line = ReadText(key, prefix + std::to_string(i), "");
       if (!line.empty()) lines.push_back(std::move(line));
     }
@@ -108,6 +108,9 @@ class SettingsWriter {
                  const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i)
       WriteRegString(kRoot, key, prefix + std::to_string(i), lines[i]);
+    // Lines the user removed would otherwise come back at the next start.
+    for (std::size_t i = lines.size(); i <= kMaxSignatureNumber; ++i)
+      DeleteRegValue(kRoot, key, prefix + std::to_string(i));
   }
 };
 

@@ -264,7 +264,21 @@ TEST(Settings, OddValues) {
   ASSERT_TRUE(reg.openKey(kSignatureKey, false));
   EXPECT_EQ(reg.readString("SigLine0"), "first");
   EXPECT_EQ(reg.readString("SigLine1"), "third");
-  EXPECT_EQ(reg.readString("SigLine2"), "third");  // an old value above the list stays
+  EXPECT_FALSE(reg.valueExists("SigLine2")) << "a line above the list is removed";
+}
+
+// A signature line removed in the options stays removed after a restart.
+TEST(Settings, RemovedSignatureLinesStayRemoved) {
+  SettingsRecord state;
+  WindowPlacement place;
+  state.SignatureLines = {"one", "two", "three"};
+  SaveSettings(state, place);
+  state.SignatureLines = {"one"};
+  SaveSettings(state);
+
+  SettingsRecord restarted;
+  LoadSettings(restarted, place);
+  EXPECT_EQ(restarted.SignatureLines, (Lines{"one"}));
 }
 
 // Folders that exist, on a machine without a desktop folder as on one with.
