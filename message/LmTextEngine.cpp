@@ -92,6 +92,15 @@ TextSpan wordSpanAt(const QString& line, int index) {
   return {start, end - start};
 }
 
+TextSpan blankDelimitedSpanAt(const QString& line, int index) {
+  if (index < 0 || index >= line.size() || isBlankChar(line.at(index))) return {index, 0};
+  int start = index;
+  while (start > 0 && !isBlankChar(line.at(start - 1))) --start;
+  int end = index;
+  while (end < line.size() && !isBlankChar(line.at(end))) ++end;
+  return {start, end - start};
+}
+
 TextSpan wordForDeleteSpan(const QString& line, int caret) {
   caret = std::clamp(caret, 0, int(line.size()));
   int start = caret;

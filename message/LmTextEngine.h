@@ -77,6 +77,9 @@ bool isWordChar(QChar c);
 // The run of word characters holding the character at index; empty when that
 // character is no word character or the index is outside the line.
 TextSpan wordSpanAt(const QString& line, int index);
+// The run of non-blank characters holding the character at index ("john@example.com."
+// whole): what a double click selects. Empty on a blank or outside the line.
+TextSpan blankDelimitedSpanAt(const QString& line, int index);
 // From the blank left of the caret (or the line start) to the end of the run
 // of word characters at the caret.
 TextSpan wordForDeleteSpan(const QString& line, int caret);

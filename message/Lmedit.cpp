@@ -213,10 +213,28 @@ void TLmeditor::mouseReleaseEvent(QMouseEvent* event) {
 
 void TLmeditor::mouseDoubleClickEvent(QMouseEvent* event) {
   QPlainTextEdit::mouseDoubleClickEvent(event);
+  // The toolkit's word stops at punctuation ("john" of "john@example.com");
+  // a word here runs from blank to blank, so an address is selected whole.
+  if (dblClickSel_ == dcsWord) selectBlankDelimitedWordAt(event->position().toPoint());
   dropTrailingBlankOfSelection();
   if (dblClickSel_ == dcsLine) SelectLine(CurrY());
   if (dblClickSel_ == dcsParagragh) SelectParagraph(CurrY());
   if (onDblClick_) onDblClick_(this);
+}
+
+void TLmeditor::selectBlankDelimitedWordAt(const QPoint& at) {
+  const QTextCursor nearest = cursorForPosition(at);
+  const QTextBlock block = nearest.block();
+  int index = nearest.positionInBlock();
+  // The nearest caret place lies right of the character clicked when the
+  // click fell on that character's right half.
+  if (index > 0 && at.x() < cursorRect(nearest).left()) --index;
+  const TextSpan span = blankDelimitedSpanAt(block.text(), index);
+  if (span.length == 0) return;
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + span.start);
+  cursor.setPosition(block.position() + span.start + span.length, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
 }
 
 void TLmeditor::dropTrailingBlankOfSelection() {

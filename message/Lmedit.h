@@ -116,6 +116,8 @@ class TLmeditor : public QPlainTextEdit {
 
   bool handleControlKey(int key);
   void dropTrailingBlankOfSelection();
+  // Selects the blank-delimited word under the point of the viewport.
+  void selectBlankDelimitedWordAt(const QPoint& at);
 
   std::unique_ptr<Host> host_;
   std::unique_ptr<LmTextEngine> engine_;

@@ -262,13 +262,13 @@ TEST_F(ViewerCommandsTest, DoubleClickOpensTheLinkOfTheLineOrWritesToTheSelected
   EXPECT_EQ(test::shell().requests()[0],
             (ScriptedShellService::Request{ShellKind::Url, "http://example.com/news"}));
 
-  // An address selected by the click, with its full stop.
-  caretToLine(3);
-  QTextCursor cursor = form->Memo1->textCursor();
-  cursor.setPosition(cursor.block().position() + 5);
-  cursor.setPosition(cursor.block().position() + 22, QTextCursor::KeepAnchor);
-  form->Memo1->setTextCursor(cursor);
-  form->Memo1DblClick();
+  // A real double click inside an address selects it from blank to blank
+  // (with its full stop, which the mail-to drops).
+  QTextCursor inAddress(form->Memo1->document()->findBlockByNumber(2));
+  inAddress.setPosition(inAddress.position() + 12);  // "exa|mple"
+  QTest::mouseDClick(form->Memo1->viewport(), Qt::LeftButton, {},
+                     form->Memo1->cursorRect(inAddress).center() + QPoint(2, 0));
+  EXPECT_EQ(form->Memo1->textCursor().selectedText(), "john@example.com.");
   EXPECT_EQ(frame.calls, std::vector<std::string>{"mailToAddress john@example.com"});
 
   // A selection without an address does nothing.
