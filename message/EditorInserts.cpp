@@ -2,8 +2,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "components/Uucoder.h"
@@ -46,7 +48,39 @@ std::optional<std::vector<std::string>> Encoded(const std::string& path, const s
   return SplitTextLines(*bytes, std::numeric_limits<std::size_t>::max());
 }
 
+// "begin <octal mode> <name>": the first line of a uuencoded file.
+bool IsUuencodeBeginLine(std::string_view line) {
+  constexpr std::string_view kBegin = "begin ";
+  if (!line.starts_with(kBegin)) return false;
+  const std::size_t modeEnd = line.find_first_not_of("01234567", kBegin.size());
+  return modeEnd != kBegin.size() && modeEnd != std::string_view::npos && line[modeEnd] == ' ';
+}
+
+// The index of the paragraph that closes an insert begun at first; the
+// last paragraph when none does.
+std::size_t InsertEnd(const std::vector<std::string>& paragraphs, std::size_t first) {
+  const std::string& opening = paragraphs[first];
+  const std::string closing =
+      opening.starts_with(kBoundaryLead) ? opening + "--" : std::string("end");
+  for (std::size_t i = first + 1; i < paragraphs.size(); ++i)
+    if (paragraphs[i] == closing) return i;
+  return paragraphs.size() - 1;
+}
+
 }  // namespace
+
+std::vector<bool> InsertedParagraphs(const std::vector<std::string>& paragraphs) {
+  std::vector<bool> inserted(paragraphs.size(), false);
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const std::string& line = paragraphs[i];
+    if (!line.starts_with(kBoundaryLead) && !IsUuencodeBeginLine(line)) continue;
+    const std::size_t end = InsertEnd(paragraphs, i);
+    std::fill(inserted.begin() + static_cast<std::ptrdiff_t>(i),
+              inserted.begin() + static_cast<std::ptrdiff_t>(end) + 1, true);
+    i = end;
+  }
+  return inserted;
+}
 
 std::string TooLargeForEditorText(const std::string& path) {
   return fs::path(path).filename().string() + " exceeds the message editors 64k limit.";

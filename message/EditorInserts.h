@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "message/TaglineFile.h"
 
@@ -52,5 +53,12 @@ std::optional<QStringList> MimePartLines(const std::string& path, const std::str
 // The part around base64 data lines.
 QStringList MimePartText(const std::string& boundary, const QString& fileName,
                          const QStringList& base64Lines);
+
+// Which paragraphs of a text the inserts wrote, and so must reach the board
+// as they stand (a header broken by word wrap is no header to a decoder): a
+// MIME part from its first boundary line to its closing one, a uuencoded
+// file from its begin line to its "end" line; each to the text's end when
+// its closing line is gone.
+std::vector<bool> InsertedParagraphs(const std::vector<std::string>& paragraphs);
 
 }  // namespace ov

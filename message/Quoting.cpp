@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "message/EditorInserts.h"
 #include "packet/HeaderDate.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
@@ -300,7 +301,13 @@ std::vector<std::string> PostedLines(const std::vector<std::string>& paragraphs,
                                      int maxLineLength) {
   std::vector<std::string> lines;
   lines.reserve(paragraphs.size());
-  for (const std::string& paragraph : paragraphs) {
+  const std::vector<bool> inserted = InsertedParagraphs(paragraphs);
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const std::string& paragraph = paragraphs[i];
+    if (inserted[i]) {
+      lines.push_back(paragraph);
+      continue;
+    }
     std::string prefix = QuotePrefixOf(paragraph);
     if (!prefix.empty())
       prefix.append(paragraph.size() > prefix.size()

@@ -84,7 +84,8 @@ std::vector<std::string> PlaceQuote(const std::vector<std::string>& quote,
 // The lines a written paragraph is posted as: broken at blanks into lines of
 // at most maxLineLength characters after the paragraph's quote prefix, which
 // each line repeats (a word longer than that stays whole); 0 or below keeps
-// the paragraphs as they are.
+// the paragraphs as they are. What the editor's inserts wrote (MIME parts,
+// uuencoded files) is never broken.
 std::vector<std::string> PostedLines(const std::vector<std::string>& paragraphs,
                                      int maxLineLength);
 

@@ -9,12 +9,14 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "message/EditorInserts.h"
 #include "message/FindDialogs.h"
 #include "message/Gotodlg.h"
+#include "packet/MimeParts.h"
 #include "packet/QwkeFiles.h"
 #include "packet/ReplyFile.h"
 #include "tests/message/EditorFixture.h"
@@ -213,6 +215,38 @@ TEST_F(EditorTest, ImportAddsAtTheEndWhateverTheCaretAndRefusesLargeFiles) {
   messages().expect(MsgResult::Ok, kNonAsciiText);
   editor->Importtextfile1->trigger();
   EXPECT_EQ(Text().size(), 4);
+}
+
+// With word wrap on, the board gets lines of the set length, but never a
+// header or begin line of an insert broken: a decoder would find no file.
+TEST_F(EditorTest, WordWrapLeavesWhatTheInsertsWroteWhole) {
+  OpenSample();
+  Show("001", 1);
+  AcceptReply(false);
+  OpenEditor();
+  packetState().Settings.MaxLineLength = 30;
+  if (!editor->WordWrap()) editor->Wordwrap1Click();
+  const fs::path file = tempDir() / "annual report of the board 2024.zip";
+  writeFileBytes(file, "PK and some bytes");
+  Type("Here is the report you asked for");
+  dialogs().expect(Kind::OpenFile, file.string());
+  editor->InsertMimebase64->trigger();
+  dialogs().expect(Kind::OpenFile, file.string());
+  editor->InsertUUencode1->trigger();
+  Type("\nand a last line of text to be wrapped");
+
+  const std::vector<std::string> posted = editor->PostedText();
+  const auto has = [&posted](const std::string& line) {
+    return std::find(posted.begin(), posted.end(), line) != posted.end();
+  };
+  EXPECT_TRUE(has("Content-Type: application/octet-stream; name=\"" + file.filename().string() +
+                  "\""));
+  EXPECT_TRUE(has("begin 644 " + file.filename().string()));
+  EXPECT_TRUE(has("Here is the report you asked")) << "typed text is still wrapped";
+  EXPECT_TRUE(has("and a last line of text to be")) << "also after the inserts";
+  const std::vector<MimePart> parts = FindMimeParts(posted);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].name, file.filename().string());
 }
 
 class EditorSearchTest : public EditorTest {
