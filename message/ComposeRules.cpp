@@ -72,6 +72,25 @@ std::optional<std::string> AreaWithFlag(char letter) {
   return number;
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+  return Upper(TrimRight(a)) == Upper(TrimRight(b));
+}
+
+// The sender of the message shown, as a reply proposes it: the whole
+// address of its QWKE From line when it has one (the header's field holds
+// only its first 25 characters).
+std::string ShownSender() {
+  const std::string& longFrom = State().Position.BodyFrom;
+  return IsSet(longFrom) ? longFrom : TrimRight(HeaderText(QwkField::From));
+}
+
+// The author of the message answered: the sender shown, unless the reply
+// goes to the author of a forwarded message.
+std::string AnsweredAuthor() {
+  const std::string& author = Compose().OrigAuthor;
+  return SameName(author, HeaderText(QwkField::From)) ? ShownSender() : TrimRight(author);
+}
+
 }  // namespace
 
 std::string UnknownConferenceText(const std::string& confUtf8) {
@@ -140,7 +159,7 @@ void SendDlgRules::FormCreate() {
     compose.OrigLongFrom = position.BodyFrom;
     compose.LongTo = position.BodyFrom;
     compose.LongFrom = LongForm(settings.UserName);
-    c.To = TrimRight(HeaderText(QwkField::From));
+    c.To = ShownSender();
     if (Qwke()) {
       compose.ComposeAreaFlags = position.AreaFlags;
       if (compose.ComposeAreaFlags & AreaFlag::Newsgroup) c.To = "ALL";
@@ -360,15 +379,14 @@ void SendDlgRules::TagEditDropDown() {
 
 void SendDlgRules::SpeedButton1Click() {
   const ComposeRecord& compose = Compose();
-  const std::string to = TrimRight(c.To);
   // The header fields keep their trailing blanks; the names are compared
   // and proposed without them.
-  if (Upper(to) == Upper(TrimRight(compose.OrigAuthor)))
+  if (SameName(c.To, compose.OrigAuthor) || SameName(c.To, AnsweredAuthor()))
     c.To = TrimRight(compose.OrigRecipient);
   else if (c.To == State().Position.ForwardAuthor)
-    c.To = TrimRight(HeaderText(QwkField::From)).substr(0, kHeaderText);
+    c.To = ShownSender();
   else
-    c.To = TrimRight(compose.OrigAuthor);
+    c.To = AnsweredAuthor();
   c.ToIndex = -1;
   ConferenceFromHeader(false);
   ToEditChange();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "message/ComposeRules.h"
 #include "message/EditorInserts.h"
 #include "message/FindDialogs.h"
 #include "message/Gotodlg.h"
@@ -145,6 +146,39 @@ TEST_F(EditorTest, QwkePanelShowsTheConferenceLineBelowTheSubject) {
   EXPECT_EQ(editor->windowTitle(), "Msg Editor (PUBLIC)");
   EXPECT_EQ(editor->Conf->text(), "General Chat     EchoMail General ");
   EXPECT_EQ(editor->UpTo->text(), "Sam Sysop of the Board");
+}
+
+// The board cuts a long Internet address to 25 characters in the header;
+// a reply is proposed to, and posted to, the whole address of the QWKE
+// From line.
+TEST_F(EditorTest, AReplyToALongSenderGoesToTheWholeAddress) {
+  builder::Packet packet = SamplePacket(true);
+  builder::Message& answered = packet.messages[0];
+  answered.from = "ALEXANDRA.LONGNAME@EXAMPL";
+  answered.lines.insert(answered.lines.begin(), {"From: alexandra.longname@example.com", ""});
+  const fs::path file = fs::path(packetState().Settings.PacketsDir) / "OVRIK.QWK";
+  builder::writeQwk(packet, file);
+  ASSERT_TRUE(OpenPacket(file.string()));
+  Show("001", 1);
+  StartReply(packetState(), packetState().Compose);
+
+  SendDlgRules dialog;
+  dialog.FormCreate();
+  EXPECT_EQ(dialog.c.To, "alexandra.longname@example.com");
+  dialog.SpeedButton1Click();
+  dialog.SpeedButton1Click();
+  EXPECT_EQ(dialog.c.To, "alexandra.longname@example.com") << "the swap comes back to it";
+  dialog.OKBtnClick();
+  ASSERT_TRUE(dialog.FormCloseQuery());
+  OpenEditor();
+  EXPECT_EQ(editor->UpTo->text(), "alexandra.longname@example.com");
+  Type("Thanks.");
+  editor->Post1Click();
+  ASSERT_EQ(RepliesPosted(), 1);
+
+  const LoadedMessage reply = Show("Replies", 1);
+  EXPECT_EQ(reply.qwkeFields.to, "alexandra.longname@example.com");
+  EXPECT_EQ(GetField(reply.header, QwkField::To), "ALEXANDRA.LONGNAME@EXAMPL");
 }
 
 TEST_F(EditorTest, EditorKeysAndTheSwallowedCtrlTAndCtrlY) {
