@@ -1,6 +1,7 @@
 #include "message/EditorInserts.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <filesystem>
@@ -46,6 +47,21 @@ std::optional<std::vector<std::string>> Encoded(const std::string& path, const s
     return std::nullopt;
   }
   return SplitTextLines(*bytes, std::numeric_limits<std::size_t>::max());
+}
+
+bool IsUtf8(std::string_view bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !decoder.hasError();
+}
+
+// Text files of this system are UTF-8; the message takes their text in code
+// page 437, a character without a form there as "?".
+void AsCp437(std::vector<std::string>& utf8Lines) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (!utf8Lines.empty() && utf8Lines.front().starts_with(kByteOrderMark))
+    utf8Lines.front().erase(0, kByteOrderMark.size());
+  for (std::string& line : utf8Lines) line = ToCp437(QString::fromStdString(line));
 }
 
 // "begin <octal mode> <name>": the first line of a uuencoded file.
@@ -104,7 +120,10 @@ std::optional<QStringList> ImportedTextLines(const std::string& path) {
     showError(kNonAsciiText);
     return std::nullopt;
   }
-  return FromCp437Lines(SplitTextLines(*bytes, std::numeric_limits<std::size_t>::max()));
+  std::vector<std::string> lines =
+      SplitTextLines(*bytes, std::numeric_limits<std::size_t>::max());
+  if (IsUtf8(*bytes)) AsCp437(lines);
+  return FromCp437Lines(lines);
 }
 
 std::optional<QStringList> UuencodedLines(const std::string& path, const std::string& workDir) {

@@ -32,8 +32,10 @@ std::string TooLargeForEditorText(const std::string& path);
 // reading reports it.
 bool FitsEditorLimit(const std::string& path);
 
-// A text file's lines (code page 437, no line cut). Nothing, after an error
-// box, when the file cannot be read or holds a NUL byte (no text file).
+// A text file's lines (no line cut): a file that is valid UTF-8 is taken
+// as this system's text and converted to code page 437, any other file is
+// taken as code page 437 bytes. Nothing, after an error box, when the file
+// cannot be read or holds a NUL byte (no text file).
 std::optional<QStringList> ImportedTextLines(const std::string& path);
 
 // The file uuencoded: the begin line, the data lines and the end. Nothing

@@ -39,6 +39,14 @@ TEST(EditorInserts, TextFileLinesAreNeitherCutNorTakenPastCtrlZ) {
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, (QStringList{"one", QString::fromStdString(longLine), QString::fromUtf8("étΘ")}));
 
+  // A UTF-8 file (this system's text files) is converted to code page 437.
+  const auto utf8 = tempDir() / "utf8.txt";
+  writeFileBytes(utf8, "\xEF\xBB\xBF" "Caf\xC3\xA9 \xE2\x82\xAC" "5\n\xCE\x98\xE2\x95\x94");
+  const auto converted = ImportedTextLines(utf8.string());
+  ASSERT_TRUE(converted);
+  EXPECT_EQ(*converted, (QStringList{QString::fromUtf8("Café ?5"), QString::fromUtf8("Θ╔")}))
+      << "a character without a code page 437 form becomes ?";
+
   messages().expect(MsgResult::Ok);
   EXPECT_FALSE(ImportedTextLines((tempDir() / "missing.txt").string()));
   EXPECT_EQ(messages().shown().back().text, "Could not read file - " + (tempDir() / "missing.txt").string());
