@@ -17,8 +17,10 @@ namespace {
 constexpr const char* kSaveFilter = "Text (*.txt);;All (*.*)";
 constexpr const char* kPrintTitle = "OvrikQWK message";
 
-// One copy on the printer; false (after an error box) when it failed.
-bool PrintOneCopy(const std::vector<std::string>& lines, QWidget* statusOwner) {
+// One copy on the printer, or into the file when one is named; false
+// (after an error box) when it failed.
+bool PrintOneCopy(const std::vector<std::string>& lines, QWidget* statusOwner,
+                  const std::string& toFile = {}) {
   auto* status = new TPrintStatusDlg(statusOwner);
   status->setAttribute(Qt::WA_DeleteOnClose);
   status->show();
@@ -26,9 +28,10 @@ bool PrintOneCopy(const std::vector<std::string>& lines, QWidget* statusOwner) {
   TextPrintRequest request;
   request.title = kPrintTitle;
   request.fontFamily = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+  request.outputFile = toFile;
   const std::unique_ptr<TextPrintJob> job = printService().beginTextJob(request);
   bool printed = job != nullptr;
-  std::string why = "no printer could be opened";
+  std::string why = toFile.empty() ? "no printer could be opened" : "it could not be created";
   for (std::size_t i = 0; printed && i < lines.size(); ++i) {
     printed = job->printLine(lines[i]);
     status->show();
@@ -39,7 +42,9 @@ bool PrintOneCopy(const std::vector<std::string>& lines, QWidget* statusOwner) {
     job->abort();
   }
   status->close();
-  if (!printed) showError("Could not print the message: " + why);
+  if (!printed)
+    showError(toFile.empty() ? "Could not print the message: " + why
+                             : "Could not print the message to the file " + toFile + ": " + why);
   return printed;
 }
 
@@ -79,8 +84,10 @@ void PrintMessageWithDialog(const MessageHeading& heading, const QStringList& li
   if (!choice) return;
   const std::vector<std::string> printed = PrintedMessageLines(heading, lines);
   for (int copy = 1; copy <= choice->copies; ++copy) {
-    if (copy == 1 && choice->printToFile) {
-      SaveMessageToFile(heading, lines);
+    if (copy == 1 && !choice->toFile.empty()) {
+      // The file was chosen in the print dialog: it is asked for once, and
+      // finished only when it was written.
+      if (!PrintOneCopy(printed, statusOwner, choice->toFile)) return;
       if (messageDlg(kSendToPrinterAlsoText, MsgKind::Confirmation, MsgButtons::YesNo) !=
           MsgResult::Yes)
         return;

@@ -2,8 +2,9 @@
 // Saving and printing a message the way the viewer and the editor do it:
 // the heading of the message on show (MessageLayout), then the window's own
 // text lines. Printing asks the print dialog, prints each copy asked for
-// with the print status window up, and runs the save first when the dialog
-// chose print to file.
+// with the print status window up, and, when the dialog chose print to
+// file, first prints into that file and asks whether the printer should
+// have the copies too.
 #include <QStringList>
 
 #include "message/MessageLayout.h"

@@ -15,6 +15,9 @@ struct TextPrintRequest {
   double pointSize = 0;    // 0: the default size
   bool bold = false;
   bool italic = false;
+  // Not empty: the job is laid out into this file (PDF) instead of going
+  // to the printer.
+  std::string outputFile;
 };
 
 // One print job, line by line. Nothing reaches the printer before finish();
@@ -33,7 +36,9 @@ class TextPrintJob {
 // What the print dialog answered.
 struct PrintChoice {
   int copies = 1;
-  bool printToFile = false;  // the dialog's "Print to file" choice
+  // The file the dialog's "Print to file" chose (UTF-8); empty when it chose
+  // a printer.
+  std::string toFile;
 };
 
 class PrintService {
@@ -43,7 +48,8 @@ class PrintService {
   virtual std::unique_ptr<TextPrintJob> beginTextJob(const TextPrintRequest& request) = 0;
   // The print dialog, offering print to file; nothing when cancelled. The
   // printer chosen there takes the jobs that follow, one copy each (the
-  // caller prints as many copies as were asked for).
+  // caller prints as many copies as were asked for); a file chosen there is
+  // printed into by a job that names it (TextPrintRequest::outputFile).
   virtual std::optional<PrintChoice> askPrint() = 0;
   // The printer setup dialog.
   virtual void printerSetup() = 0;

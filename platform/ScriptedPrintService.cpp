@@ -53,10 +53,12 @@ std::unique_ptr<TextPrintJob> ScriptedPrintService::beginTextJob(const TextPrint
   }
   jobs_.push_back({request, {}, false, false, {}});
   std::unique_ptr<TextPrintJob> pdf;
-  if (!pdfFolder_.empty()) {
+  if (!request.outputFile.empty() || !pdfFolder_.empty()) {
     jobs_.back().pdfFile =
-        (std::filesystem::path(pdfFolder_) / ("job" + std::to_string(jobs_.size()) + ".pdf"))
-            .string();
+        !request.outputFile.empty()
+            ? request.outputFile
+            : (std::filesystem::path(pdfFolder_) / ("job" + std::to_string(jobs_.size()) + ".pdf"))
+                  .string();
     pdf = beginPdfTextJob(request, jobs_.back().pdfFile);
     if (!pdf) {
       jobs_.pop_back();

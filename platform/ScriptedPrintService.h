@@ -1,7 +1,7 @@
 #pragma once
 // A print service for tests: every job is recorded with its lines instead of
 // going to a printer (and, when a PDF folder is set, also laid out by Qt into
-// a PDF file there); a test can make the next job fail to start or fail after
+// a PDF file there; a job printing to a file is laid out into that file); a test can make the next job fail to start or fail after
 // some lines. The print dialog is answered from a queue: a dialog with no
 // queued answer is reported to the failure handler and cancelled.
 #include <deque>
@@ -21,7 +21,7 @@ class ScriptedPrintService : public PrintService {
     std::vector<std::string> lines;
     bool finished = false;
     bool aborted = false;
-    std::string pdfFile;  // where Qt laid it out, when a PDF folder is set
+    std::string pdfFile;  // where Qt laid it out: its file, or one in the PDF folder
   };
 
   std::unique_ptr<TextPrintJob> beginTextJob(const TextPrintRequest& request) override;

@@ -103,6 +103,10 @@ class QtPrintService : public PrintService {
 
   std::unique_ptr<TextPrintJob> beginTextJob(const TextPrintRequest& request) override {
     PrintTarget target;
+    if (!request.outputFile.empty()) {
+      target.pdfFile = QString::fromStdString(request.outputFile);
+      return beginJob(request, target);
+    }
     if (printer_) {
       target.pdfFile = printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName()
                                                                        : QString();
@@ -122,8 +126,13 @@ class QtPrintService : public PrintService {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     PrintChoice choice;
     choice.copies = std::max(1, printer().copyCount());
-    choice.printToFile = printer().outputFormat() == QPrinter::PdfFormat &&
-                         !printer().outputFileName().isEmpty();
+    if (printer().outputFormat() == QPrinter::PdfFormat) {
+      choice.toFile = printer().outputFileName().toStdString();
+      // The file is printed into by the job that names it; the jobs that
+      // follow go to the printer.
+      printer().setOutputFileName(QString());
+      printer().setOutputFormat(QPrinter::NativeFormat);
+    }
     printer().setCopyCount(1);
     return choice;
   }

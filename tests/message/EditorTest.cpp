@@ -381,7 +381,7 @@ TEST_F(EditorSearchTest, GoToALineThatIsNotThereLeavesTheCaret) {
   EXPECT_EQ(editor->CurrY(), 3);
 }
 
-TEST_F(EditorTest, PrintingTwoCopiesToFileSavesOnceAsksOnceAndPrintsTwice) {
+TEST_F(EditorTest, PrintingTwoCopiesToFilePrintsTheFileOnceAsksOnceAndPrintsTwice) {
   OpenSample();
   Show("001", 1);
   AcceptReply(false);
@@ -389,13 +389,16 @@ TEST_F(EditorTest, PrintingTwoCopiesToFileSavesOnceAsksOnceAndPrintsTwice) {
   editor->Memo1->setPlainText("Thanks, Sam.\nSee you.");
 
   printer().setPdfFolder(tempDir().string());
-  printer().expectPrintDialog(PrintChoice{2, true});
-  const fs::path saved = tempDir() / "msg.txt";
-  dialogs().expect(Kind::SaveFile, saved.string());
+  const fs::path file = tempDir() / "msg.pdf";
+  printer().expectPrintDialog(PrintChoice{2, file.string()});
   messages().expect(MsgResult::Yes, "Finished printing to file. Send Msg to printer also?");
   editor->PrintMessageText();
 
-  ASSERT_EQ(printer().jobs().size(), 2u);
+  ASSERT_EQ(printer().jobs().size(), 3u);
+  EXPECT_EQ(printer().jobs()[0].request.outputFile, file.string());
+  EXPECT_EQ(readFileBytes(file).substr(0, 5), "%PDF-");
+  EXPECT_EQ(printer().jobs()[1].request.outputFile, "") << "then the printer";
+  EXPECT_EQ(printer().jobs()[1].lines, printer().jobs()[0].lines);
   const std::vector<std::string>& lines = printer().jobs()[0].lines;
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "     Thanks, Sam.");
@@ -404,10 +407,7 @@ TEST_F(EditorTest, PrintingTwoCopiesToFileSavesOnceAsksOnceAndPrintsTwice) {
   for (const std::string& line : lines)
     headingOfShown = headingOfShown || line.find("SAM SYSOP") != std::string::npos;
   EXPECT_TRUE(headingOfShown) << "the heading describes the message in the viewer";
-  EXPECT_TRUE(fs::exists(printer().jobs()[1].pdfFile));
-  const std::string file = readFileBytes(saved);
-  EXPECT_NE(file.find("Subj: Packet news"), std::string::npos) << file;
-  EXPECT_TRUE(file.ends_with("Thanks, Sam.\r\nSee you.\r\n")) << file;
+  EXPECT_TRUE(fs::exists(printer().jobs()[2].pdfFile));
 }
 
 TEST_F(EditorTest, WithWordWrapOnParagraphsArePostedAsLinesOfTheSetLength) {

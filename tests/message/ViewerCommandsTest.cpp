@@ -165,40 +165,43 @@ TEST_F(ViewerCommandsTest, SaveWritesTheHeadingAndEveryLineOfTheText) {
 
 TEST_F(ViewerCommandsTest, PrintingCopiesAndPrintToFileFollowTheDialog) {
   showMessage('*', {"Body one", "Body two"});
-  test::printer().setPdfFolder(test::tempDir().string());
   const auto expectedLines = PrintedMessageLines(HeadingOfShownMessage(state()),
                                                  QStringList{"Body one", "Body two"});
   ASSERT_EQ(expectedLines.back(), "     Body two");
+  const std::string pdf = (test::tempDir() / "printed.pdf").string();
+  const std::string nowhere = (test::tempDir() / "no-such-folder" / "printed.pdf").string();
 
   const struct Case {
     const char* name;
     std::optional<PrintChoice> choice;
-    std::optional<MsgResult> sendAlso;  // the question after the save
-    std::size_t jobs;
+    std::optional<MsgResult> sendAlso;  // the question after the file was printed
+    std::vector<std::string> jobFiles;  // of each job; empty: the printer
+    const char* error;
   } cases[] = {
-      {"cancelled", std::nullopt, std::nullopt, 0},
-      {"one copy", PrintChoice{1, false}, std::nullopt, 1},
-      {"to file, then both copies", PrintChoice{2, true}, MsgResult::Yes, 2},
-      {"to file only", PrintChoice{2, true}, MsgResult::No, 0},
+      {"cancelled", std::nullopt, std::nullopt, {}, nullptr},
+      {"one copy", PrintChoice{1, ""}, std::nullopt, {""}, nullptr},
+      {"to file, then both copies", PrintChoice{2, pdf}, MsgResult::Yes, {pdf, "", ""}, nullptr},
+      {"to file only", PrintChoice{2, pdf}, MsgResult::No, {pdf}, nullptr},
+      {"a file that cannot be written", PrintChoice{1, nowhere}, std::nullopt, {},
+       "Could not print the message to the file "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::printer().clear();
     test::printer().setPdfFolder(test::tempDir().string());
     messages().clear();
-    dialogs().clear();
-    std::filesystem::remove(savedFile());
+    std::filesystem::remove(pdf);
     test::printer().expectPrintDialog(c.choice);
-    if (c.sendAlso) {
-      dialogs().expect(Kind::SaveFile, savedFile().string());
-      messages().expect(*c.sendAlso, kSendToPrinterAlsoText);
-    }
+    if (c.sendAlso) messages().expect(*c.sendAlso, kSendToPrinterAlsoText);
+    if (c.error) messages().expect(MsgResult::Ok, c.error + nowhere);
     form->PrintMsg();
     EXPECT_EQ(test::printer().printDialogsShown(), 1);
-    EXPECT_EQ(std::filesystem::exists(savedFile()), c.sendAlso.has_value()) << "saved once";
-    EXPECT_EQ(messages().shown().size(), c.sendAlso ? 1u : 0u) << "asked once";
-    ASSERT_EQ(test::printer().jobs().size(), c.jobs);
-    for (const auto& job : test::printer().jobs()) {
+    EXPECT_TRUE(dialogs().requests().empty()) << "the file is asked for once, by the print dialog";
+    EXPECT_EQ(messages().shown().size(), c.sendAlso || c.error ? 1u : 0u) << "asked once";
+    ASSERT_EQ(test::printer().jobs().size(), c.jobFiles.size());
+    for (std::size_t i = 0; i < c.jobFiles.size(); ++i) {
+      const auto& job = test::printer().jobs()[i];
+      EXPECT_EQ(job.request.outputFile, c.jobFiles[i]);
       EXPECT_EQ(job.lines, expectedLines);
       EXPECT_TRUE(job.finished);
       EXPECT_EQ(test::readFileBytes(job.pdfFile).substr(0, 5), "%PDF-") << job.pdfFile;
