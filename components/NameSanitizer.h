@@ -22,5 +22,7 @@ bool HasWildcard(std::string_view name);
 
 // The message that tells the user a name (code page 437 bytes) was refused.
 std::string RefusedNameText(std::string_view name);
+// The same for a name in UTF-8 (a MIME part's, decoded from its character set).
+std::string RefusedUtf8NameText(std::string_view name);
 
 }  // namespace ov

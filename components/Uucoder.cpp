@@ -264,14 +264,19 @@ std::string decodeUuLine(std::string_view line) {
   return bytes;
 }
 
-void decodeUuLines(TextInput& in, OutputFile& out) {
+enum class DataEnd { Complete, Incomplete, NotFound };
+
+// The data ends at the "end" line; without one, the data lines up to the
+// input's end are the file, and no data line at all is no file.
+DataEnd decodeUuLines(TextInput& in, OutputFile& out) {
   std::string line;
   while (out.ok() && in.next(line)) {
     if (line.size() <= 2) continue;
-    if (trimBlanks(line) == "end") return;
+    if (trimBlanks(line) == "end") return DataEnd::Complete;
     if (uuValue(line[0]) == 0) continue;
     out.write(decodeUuLine(line));
   }
+  return out.wroteNothing() ? DataEnd::NotFound : DataEnd::Complete;
 }
 
 // ---- base64 decoding -------------------------------------------------------
@@ -342,13 +347,13 @@ bool moreDataFollows(TextInput& in, std::size_t width) {
   return false;
 }
 
-enum class DataEnd { Complete, Incomplete };
-
 // Lines of two characters or fewer before the data, blank lines and "===="
 // lines are passed over; digits run on from line to line, so any wrap width
 // decodes. The block ends at its padding, at a line that begins with "=", at
 // a MIME boundary line ("--"), at a line that is not data, or at the end of
-// the input; an unpadded last group is decoded as it stands.
+// the input; an unpadded last group is decoded as it stands. A block that
+// ends at the input's end or a boundary before any data is an empty file;
+// one that meets other text first holds no file.
 DataEnd decodeBase64Lines(TextInput& in, OutputFile& out) {
   Base64Groups groups;
   std::string bytes;
@@ -358,10 +363,15 @@ DataEnd decodeBase64Lines(TextInput& in, OutputFile& out) {
     const std::string_view text = trimBlanks(line);
     if (text.starts_with("====") || text.empty()) continue;
     if (width == 0 && text.size() <= 2) continue;
-    if (isBoundary(text) || text.front() == '=') break;
+    if (isBoundary(text)) break;
+    if (text.front() == '=') {
+      if (width == 0) return DataEnd::NotFound;
+      break;
+    }
     const std::optional<DataLine> data = asDataLine(text);
     if (!data) {
-      if (width != 0 && moreDataFollows(in, width)) return DataEnd::Incomplete;
+      if (width == 0) return DataEnd::NotFound;
+      if (moreDataFollows(in, width)) return DataEnd::Incomplete;
       break;
     }
     if (width == 0) width = text.size();
@@ -378,17 +388,16 @@ DataEnd decodeBase64Lines(TextInput& in, OutputFile& out) {
 // The decoded file is put in place only when the data was read to its end;
 // otherwise it is dropped and the user told why (nothing is said when the
 // user declined to replace a file).
-bool finishDecoding(const std::string& inputFileName, TextInput& in, OutputFile& out,
-                    DataEnd end) {
-  if (in.failed()) return reportIoError("reading", inputFileName);
+bool finishDecoding(const std::string& sourceName, TextInput& in, OutputFile& out, DataEnd end) {
+  if (in.failed()) return reportIoError("reading", sourceName);
   if (!out.ok()) return out.reportFailure();
   if (end == DataEnd::Incomplete) {
-    messageDlg(inputFileName + ": The encoded data is incomplete; no file was written.",
+    messageDlg(sourceName + ": The encoded data is incomplete; no file was written.",
                MsgKind::Information);
     return false;
   }
-  if (out.wroteNothing()) {
-    messageDlg(inputFileName + ": No encoded data found.", MsgKind::Information);
+  if (end == DataEnd::NotFound) {
+    messageDlg(sourceName + ": No encoded data found.", MsgKind::Information);
     return false;
   }
   return out.commit() || out.reportFailure();
@@ -432,6 +441,10 @@ bool TUucode::Encode() {
   return out.commit() || out.reportFailure();
 }
 
+const std::string& TUucode::sourceName() const {
+  return sourceName_.empty() ? inputFileName_ : sourceName_;
+}
+
 std::string TUucode::targetFolder() const {
   if (!outputDir_.empty()) return outputDir_;
   std::error_code ec;
@@ -440,13 +453,13 @@ std::string TUucode::targetFolder() const {
 
 bool TUucode::Decode() {
   TextInput in;
-  if (!in.open(inputFileName_)) return reportIoError("opening", inputFileName_);
+  if (!in.open(inputFileName_)) return reportIoError("opening", sourceName());
   std::optional<BeginLine> begin;
   std::string line;
   while (!begin && in.next(line)) begin = parseBeginLine(line);
-  if (in.failed()) return reportIoError("reading", inputFileName_);
+  if (in.failed()) return reportIoError("reading", sourceName());
   if (!begin) {
-    messageDlg(inputFileName_ + ": No begin marker found.", MsgKind::Information);
+    messageDlg(sourceName() + ": No begin marker found.", MsgKind::Information);
     return false;
   }
   encoding_ = begin->base64 ? 1 : 0;
@@ -456,7 +469,7 @@ bool TUucode::Decode() {
     const std::optional<std::string> safeName = SafeFileName(begin->name);
     if (!safeName) {
       messageDlg(
-          inputFileName_ + ": Invalid file name in begin marker: " + Cp437ToUtf8(begin->name),
+          sourceName() + ": Invalid file name in begin marker: " + Cp437ToUtf8(begin->name),
           MsgKind::Information);
       return false;
     }
@@ -469,12 +482,8 @@ bool TUucode::Decode() {
   }
 
   OutputFile out(target, replaceQuestion_);
-  DataEnd end = DataEnd::Complete;
-  if (begin->base64)
-    end = decodeBase64Lines(in, out);
-  else
-    decodeUuLines(in, out);
-  return finishDecoding(inputFileName_, in, out, end);
+  const DataEnd end = begin->base64 ? decodeBase64Lines(in, out) : decodeUuLines(in, out);
+  return finishDecoding(sourceName(), in, out, end);
 }
 
 bool TUucode::DecodeBase64File() {
@@ -483,10 +492,10 @@ bool TUucode::DecodeBase64File() {
     return false;
   }
   TextInput in;
-  if (!in.open(inputFileName_)) return reportIoError("opening", inputFileName_);
+  if (!in.open(inputFileName_)) return reportIoError("opening", sourceName());
   OutputFile out(outputFileName_, replaceQuestion_);
   const DataEnd end = decodeBase64Lines(in, out);
-  return finishDecoding(inputFileName_, in, out, end);
+  return finishDecoding(sourceName(), in, out, end);
 }
 
 }  // namespace ov

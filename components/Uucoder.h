@@ -33,6 +33,11 @@ class TUucode {
   bool CodeType() const { return codeType_; }
   void setCodeType(bool decode) { codeType_ = decode; }
 
+  // What the messages call the input: the message the text came from when
+  // the input is a work file of the caller's; empty: InputFileName.
+  const std::string& SourceName() const { return sourceName_; }
+  void setSourceName(std::string name) { sourceName_ = std::move(name); }
+
   // Asked with the output's path when something already stands under its
   // name: the output replaces it only on true, and on false the coding ends
   // without a message. Unset, an existing output is replaced (work files).
@@ -43,23 +48,27 @@ class TUucode {
   // Checks the file names, then encodes or decodes under the hourglass.
   // True when the output was written completely. Decoding fails, with a
   // message, when the input holds no data or its data ends early; the
-  // output is then neither created nor replaced.
+  // output is then neither created nor replaced. An empty file (a begin
+  // line followed by the end of its data) decodes to an empty file.
   bool Execute();
 
   // Base64-decodes InputFileName from its first line into OutputFileName,
-  // with no begin line (MIME parts whose lines were copied into a file).
+  // with no begin line (MIME parts whose lines were copied into a file);
+  // input without data lines is an empty file.
   bool DecodeBase64File();
 
  private:
   bool Encode();
   bool Decode();
   std::string targetFolder() const;
+  const std::string& sourceName() const;
 
   std::string inputFileName_;
   std::string outputFileName_;
   std::string outputDir_;
   int encoding_ = 0;
   bool codeType_ = true;
+  std::string sourceName_;
   ReplaceQuestion replaceQuestion_;
 };
 

@@ -104,6 +104,10 @@ void decodeMimeParts(const std::vector<std::string>& lines) {
   for (const ov::MimePart& part : ov::FindMimeParts(lines)) {
     const std::optional<std::string> name = ov::SafeFileName(part.name);
     if (!name) continue;
+    if (!ov::IsBase64Part(part)) {
+      (void)ov::DecodedPartBytes(part);
+      continue;
+    }
     std::error_code error;
     fs::remove_all(folder, error);
     fs::create_directories(folder);
@@ -111,7 +115,7 @@ void decodeMimeParts(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : part.lines) bytes += line + "\r\n";
     ov::fuzz::writeFile(input, bytes);
-    const fs::path output = folder / ov::Cp437ToUtf8(*name);
+    const fs::path output = folder / *name;
     if (output.parent_path() != folder) broken("a safe MIME name is not a name in the folder");
     ov::TUucode coder;
     coder.setEncoding(1);

@@ -1,7 +1,10 @@
 #pragma once
-// The MIME attachments written into a message's text: each part whose
-// Content-Type is an application type, with the file name its "name"
-// parameter gives and the lines of its encoded data.
+// The MIME attachments written into a message's text: each part that names
+// a file, whatever its type, with that name, its transfer encoding and the
+// lines of its encoded data. Names are read as mail programs write them:
+// Content-Disposition's "filename" or Content-Type's "name", quoted or not,
+// in the RFC 2231 forms (filename*=utf-8''caf%C3%A9.txt, continued as
+// filename*0*=, filename*1*=, ...) and as RFC 2047 encoded words.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,22 +13,35 @@
 namespace ov {
 
 struct MimePart {
-  std::string name;                // as the message gives it: not yet a safe name
-  std::vector<std::string> lines;  // the encoded data, up to the next boundary
+  std::string name;                // UTF-8, as the message gives it: not yet a safe name
+  // The transfer encoding in lower case ("base64", "quoted-printable", ...);
+  // without one, "base64" for an application type (as the reader's own
+  // inserts of old were written), else "7bit".
+  std::string encoding;
+  std::vector<std::string> lines;  // the encoded data, up to the part's end
   bool operator==(const MimePart&) const = default;
 };
 
-// The value of the "name" parameter in the text of a Content-Type header
-// (its continuation lines joined to it), quoted or not; nothing when there
-// is none. "filename" and other parameters ending in "name" do not count.
-std::optional<std::string> MimeNameParameter(std::string_view header);
+// The file name that a part's Content-Type and Content-Disposition header
+// fields (whole fields, continuation lines joined) give it, in UTF-8: the
+// disposition's "filename" first, else the type's "name"; nothing when
+// neither names a file. Values that are not in a declared character set
+// are code page 437, as the message's text.
+std::optional<std::string> MimeFileName(std::string_view contentType,
+                                        std::string_view disposition);
 
-// The application parts of a message, in order. A part starts at a line
-// that holds both "Content-Type" and "application" (in any case); its name
-// is looked for on that line and on the continuation lines after it (lines
-// that begin with a blank or a tab); its data starts after the first empty
-// line and ends before the next boundary line ("--") or with the message.
-// A part without a name is passed over.
+// The parts of a message that name a file, in order. A part's header
+// fields start at a "Content-..." or "MIME-Version" line and run to the
+// first empty line (continuation lines begin with a blank or a tab); its
+// data follows and ends before the next boundary line: one that a
+// multipart's "boundary" parameter declares, or, where none is declared or
+// the data is base64, any line that begins with "--". Multipart and
+// message parts hold other parts and are never files themselves.
 std::vector<MimePart> FindMimeParts(const std::vector<std::string>& lines);
+
+bool IsBase64Part(const MimePart& part);
+// The bytes of a part that is not base64: quoted-printable decoded, any
+// other encoding as it stands; lines joined by CR LF, as mail carries them.
+std::string DecodedPartBytes(const MimePart& part);
 
 }  // namespace ov

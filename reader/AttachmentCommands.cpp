@@ -22,6 +22,7 @@
 #include "components/NameSanitizer.h"
 #include "components/Uucoder.h"
 #include "message/MessageLoader.h"
+#include "message/ReplyLifeCycle.h"
 #include "packet/AttachedFiles.h"
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
@@ -34,6 +35,7 @@
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
+#include "platform/safefiles/SafeReplace.h"
 #include "reader/CommandSupport.h"
 #include "reader/ExtractDialog.h"
 #include "reader/PacketProgressWindow.h"
@@ -70,76 +72,109 @@ std::optional<std::string> AskDecodeFolder() {
   return dialogService().pickFolder(request);
 }
 
-// The text lines of the current message as messages.dat holds them, the
-// whole body (the viewer shows only the first part of a long one).
-std::vector<std::string> CurrentMessageLines() {
+// The current message as messages.dat holds it, the whole body (the viewer
+// shows only the first part of a long one), and what the decoders' messages
+// call it: "message 12 in conference 3" ("reply 2 in conference 3" in the
+// Replies conference, where the number is the reply's), never a work file.
+struct MessageInHand {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+std::string MessageName(const PacketState& s, const QwkHeader& header) {
+  const bool reply = InRepliesConference(s);
+  const std::string number =
+      reply ? std::to_string(s.Position.CurrentMessage) : Cp437ToUtf8(HeaderNumberText(header));
+  return (reply ? "reply " : "message ") + number + " in conference " +
+         std::to_string(HeaderConference(header));
+}
+
+std::optional<MessageInHand> CurrentMessage() {
   const PacketState& s = packetState();
   const int conference = s.Position.CurrentConference;
-  if (conference < 1 || conference > static_cast<int>(s.Packet.MailConferences.size())) return {};
+  if (conference < 1 || conference > static_cast<int>(s.Packet.MailConferences.size()))
+    return std::nullopt;
   MessageLoader loader;
   const MessagePosition where = loader.locate(
       s.Settings.WorkDir, s.Packet.MailConferences[static_cast<std::size_t>(conference - 1)],
       s.Position.CurrentMessage);
-  if (where.block == 0) return {};
+  if (where.block == 0) return std::nullopt;
   QwkHeader header;
   int32_t blocks = 0;
   std::string body;
   if (ReadHeaderAt(s.Packet.MessagesFile, where.block, header, blocks) != HeaderRead::Ok ||
       !ReadMessageBody(s.Packet.MessagesFile, where.block, blocks, body)) {
     showError(kMessagesReadError);
-    return {};
+    return std::nullopt;
   }
-  return BodyLines(body, false).lines;
+  return MessageInHand{MessageName(s, header), BodyLines(body, false).lines};
 }
 
 // A work file of a decoder: in the work folder under a private name (never
 // in the user's folder, where it could meet a file of the same name), and
-// removed when the command ends.
+// removed when the command ends. Its messages name what is decoded.
 class DecoderWorkFile {
  public:
-  explicit DecoderWorkFile(const char* prefix)
+  DecoderWorkFile(const char* prefix, std::string source)
       : file_(QDir(QString::fromStdString(packetState().Settings.WorkDir))
-                  .filePath(QString::fromLatin1(prefix) + "-XXXXXX.tmp")) {}
+                  .filePath(QString::fromLatin1(prefix) + "-XXXXXX.tmp")),
+        source_(std::move(source)) {}
 
   // Writes the lines, each ended by CR LF; false after a message when the
   // file could not be written.
   bool write(const std::vector<std::string>& lines) {
-    if (!file_.open()) {
-      showError("Could not create a work file in " + packetState().Settings.WorkDir);
-      return false;
-    }
-    bool written = true;
+    bool written = file_.open();
     for (const std::string& line : lines) {
       const std::string text = line + "\r\n";
       written = written && file_.write(text.data(), static_cast<qint64>(text.size())) ==
                                static_cast<qint64>(text.size());
     }
-    written = file_.flush() && written;
+    written = written && file_.flush();
     file_.close();
-    if (!written) showError("Could not write file " + path());
+    if (!written)
+      showError("Could not decode " + source_ + ": a work file could not be written in " +
+                packetState().Settings.WorkDir);
     return written;
   }
   std::string path() const { return file_.fileName().toStdString(); }
 
  private:
   QTemporaryFile file_;
+  std::string source_;
 };
 
-// One application part of a message into its own file in the folder.
-void DecodeMimePart(const MimePart& part, const std::string& folder) {
+// A part that is not base64 is written as its decoded bytes.
+void WriteDecodedPart(const MimePart& part, const std::string& target) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(target, error)) && !AskOverwrite(target)) return;
+  BusyCursor busy;
+  const ReplaceOutcome written = SafeReplaceFile(target, DecodedPartBytes(part));
+  if (!written.ok) showError("Could not write file " + target + "\r" + written.errorText());
+}
+
+// One named part of a message into its own file in the folder.
+void DecodeMimePart(const MimePart& part, const std::string& folder,
+                    const std::string& messageName) {
   const std::optional<std::string> name = SafeFileName(part.name);
   if (!name) {
-    showError(RefusedNameText(part.name));
+    showError(RefusedUtf8NameText(part.name));
     return;
   }
-  DecoderWorkFile work("base64");
+  const std::string target = (fs::path(folder) / *name).string();
+  if (!IsBase64Part(part)) {
+    WriteDecodedPart(part, target);
+    return;
+  }
+  const std::string source = "\"" + *name + "\" of " + messageName;
+  DecoderWorkFile work("base64", source);
   if (!work.write(part.lines)) return;
   BusyCursor busy;
   TUucode coder;
   coder.setEncoding(0);
   coder.setCodeType(true);
   coder.setInputFileName(work.path());
-  coder.setOutputFileName((fs::path(folder) / Cp437ToUtf8(*name)).string());
+  coder.setSourceName(source);
+  coder.setOutputFileName(target);
   coder.setReplaceQuestion(AskOverwrite);
   coder.DecodeBase64File();
 }
@@ -235,30 +270,42 @@ void TMainForm::UUdecode1Click() {
 
 void TMainForm::UudecodeMessage(const std::string& folder) {
   BusyCursor busy;
-  DecoderWorkFile work("uucode");
-  if (!work.write(CurrentMessageLines())) return;
+  const std::optional<MessageInHand> message = CurrentMessage();
+  if (!message) return;
+  DecoderWorkFile work("uucode", message->name);
+  if (!work.write(message->lines)) return;
   TUucode coder;
   coder.setEncoding(0);
   coder.setCodeType(true);
   coder.setInputFileName(work.path());
+  coder.setSourceName(message->name);
   coder.setOutputFileName("");
   coder.setOutputDir(folder);
   coder.setReplaceQuestion(AskOverwrite);
   coder.Execute();
 }
 
-// Every application part of the message is decoded into a file of its own,
-// named by the part's own name parameter.
+// Every part of the message that names a file is decoded into a file of
+// its own under that name. A message without one says so before a folder
+// is asked for.
 void TMainForm::Mime1Click() {
-  const auto folder = AskDecodeFolder();
-  if (!folder) return;
-  letPendingEventsRunNow();
+  std::optional<MessageInHand> message;
   std::vector<MimePart> parts;
   {
     BusyCursor busy;
-    parts = FindMimeParts(CurrentMessageLines());
+    message = CurrentMessage();
+    if (message) parts = FindMimeParts(message->lines);
   }
-  for (const MimePart& part : parts) DecodeMimePart(part, *folder);
+  if (!message) return;
+  if (parts.empty()) {
+    messageDlg("No MIME attachment found in " + message->name + ".", MsgKind::Information,
+               MsgButtons::Ok);
+    return;
+  }
+  const auto folder = AskDecodeFolder();
+  if (!folder) return;
+  letPendingEventsRunNow();
+  for (const MimePart& part : parts) DecodeMimePart(part, *folder, message->name);
 }
 
 // ---------------------------------------------------------------- explorer

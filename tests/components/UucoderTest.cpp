@@ -94,38 +94,43 @@ TEST(Uucoder, EncodedFilesDecodeWithTheSystemTools) {
   }
 }
 
+// Also an empty file, which the tools encode as a begin line and the end
+// of the data alone.
 TEST(Uucoder, DecodesWhatTheSystemToolsEncode) {
-  const std::string bytes = allByteValues(4);
-  writeFileBytes(test::tempDir() / "src.bin", bytes);
-  ASSERT_TRUE(runInTempDir("uuencode src.bin got.bin > uu.txt"));
-  ASSERT_TRUE(runInTempDir("uuencode -m src.bin got64.bin > uum.txt"));
-  ASSERT_TRUE(runInTempDir("base64 src.bin > plain.b64"));
-  ASSERT_TRUE(runInTempDir("base64 -w 0 src.bin > long.b64"));  // one line of 1368 digits
-  ASSERT_TRUE(runInTempDir("base64 -w 70 src.bin > wrap70.b64"));  // groups split over lines
-  fs::create_directory(test::tempDir() / "out");
+  for (const std::string& bytes : {allByteValues(4), std::string()}) {
+    writeFileBytes(test::tempDir() / "src.bin", bytes);
+    ASSERT_TRUE(runInTempDir("uuencode src.bin got.bin > uu.txt"));
+    ASSERT_TRUE(runInTempDir("uuencode -m src.bin got64.bin > uum.txt"));
+    ASSERT_TRUE(runInTempDir("base64 src.bin > plain.b64"));
+    ASSERT_TRUE(runInTempDir("base64 -w 0 src.bin > long.b64"));  // one line of 1368 digits
+    ASSERT_TRUE(runInTempDir("base64 -w 70 src.bin > wrap70.b64"));  // groups split over lines
+    fs::remove_all(test::tempDir() / "out");
+    fs::create_directory(test::tempDir() / "out");
 
-  struct Case {
-    const char* input;
-    const char* written;
-    int encoding;
-  } cases[] = {{"uu.txt", "got.bin", 0}, {"uum.txt", "got64.bin", 1}};
-  for (const auto& c : cases) {
-    TUucode coder;
-    coder.setEncoding(c.encoding == 0 ? 1 : 0);
-    coder.setInputFileName(pathIn(c.input));
-    coder.setOutputDir(pathIn("out"));
-    ASSERT_TRUE(coder.Execute()) << c.input;
-    EXPECT_EQ(coder.Encoding(), c.encoding);
-    EXPECT_EQ(coder.OutputFileName(), pathIn(std::string("out/") + c.written));
-    EXPECT_EQ(readFileBytes(coder.OutputFileName()), bytes) << c.input;
-  }
+    struct Case {
+      const char* input;
+      const char* written;
+      int encoding;
+    } cases[] = {{"uu.txt", "got.bin", 0}, {"uum.txt", "got64.bin", 1}};
+    for (const auto& c : cases) {
+      TUucode coder;
+      coder.setEncoding(c.encoding == 0 ? 1 : 0);
+      coder.setInputFileName(pathIn(c.input));
+      coder.setOutputDir(pathIn("out"));
+      ASSERT_TRUE(coder.Execute()) << c.input << ", " << bytes.size();
+      EXPECT_EQ(coder.Encoding(), c.encoding);
+      EXPECT_EQ(coder.OutputFileName(), pathIn(std::string("out/") + c.written));
+      EXPECT_EQ(readFileBytes(coder.OutputFileName()), bytes) << c.input;
+    }
 
-  for (const char* input : {"plain.b64", "long.b64", "wrap70.b64"}) {
-    TUucode coder;
-    coder.setInputFileName(pathIn(input));
-    coder.setOutputFileName(pathIn("mime.bin"));
-    ASSERT_TRUE(coder.DecodeBase64File());
-    EXPECT_EQ(readFileBytes(pathIn("mime.bin")), bytes) << input;
+    for (const char* input : {"plain.b64", "long.b64", "wrap70.b64"}) {
+      fs::remove(pathIn("mime.bin"));
+      TUucode coder;
+      coder.setInputFileName(pathIn(input));
+      coder.setOutputFileName(pathIn("mime.bin"));
+      ASSERT_TRUE(coder.DecodeBase64File()) << input << ", " << bytes.size();
+      EXPECT_EQ(readFileBytes(pathIn("mime.bin")), bytes) << input;
+    }
   }
 }
 
@@ -259,8 +264,7 @@ TEST(Uucoder, DataThatIsMissingOrEndsEarlyIsReportedAndWritesNothing) {
     const char* text;
     const std::string& message;
   } base64Cases[] = {
-      {"", noData},
-      {"\r\n\r\n--boundary\r\nQUJD\r\n", noData},
+      {"Some text\r\nQUJD\r\n", noData},
       {"=QUJD\r\nQUJD\r\n", noData},
       {"QUJD\r\nQU!D\r\nREVG\r\n", incomplete},  // a damaged line inside the data
       {"QUJDR\r\n", incomplete},                 // a last digit that makes no byte
@@ -272,14 +276,35 @@ TEST(Uucoder, DataThatIsMissingOrEndsEarlyIsReportedAndWritesNothing) {
     EXPECT_FALSE(fs::exists(pathIn("part.bin"))) << c.text;
   }
 
-  for (const char* text : {"begin 644 u.bin", "begin 644 u.bin\r\n`\r\nend\r\n",
-                           "begin-base64 644 u.bin\r\n====\r\n"}) {
+  for (const char* text : {"begin 644 u.bin", "begin-base64 644 u.bin\r\nSome text\r\n"}) {
     writeFileBytes(test::tempDir() / "in" / "msg.txt", text);
     TUucode coder;
     coder.setInputFileName(pathIn("in/msg.txt"));
-    ExactMessage shown(pathIn("in/msg.txt") + noData);
+    coder.setSourceName("message 12 in conference 3");
+    ExactMessage shown("message 12 in conference 3" + noData);
     EXPECT_FALSE(coder.Execute()) << text;
     EXPECT_FALSE(fs::exists(pathIn("in/u.bin"))) << text;
+  }
+}
+
+// An empty file is a begin line followed by the end of its data; a MIME
+// part without data lines is one too.
+TEST(Uucoder, EmptyFilesDecodeToEmptyFiles) {
+  for (const char* text : {"begin 644 u.bin\r\n`\r\nend\r\n", "begin 644 u.bin\r\nend\r\n",
+                           "begin-base64 644 u.bin\r\n====\r\n", "begin-base64 644 u.bin\r\n"}) {
+    fs::remove(pathIn("in/u.bin"));
+    writeFileBytes(test::tempDir() / "in" / "msg.txt", text);
+    TUucode coder;
+    coder.setInputFileName(pathIn("in/msg.txt"));
+    EXPECT_TRUE(coder.Execute()) << text;
+    EXPECT_EQ(readFileBytes(pathIn("in/u.bin")), "") << text;
+    EXPECT_TRUE(fs::exists(pathIn("in/u.bin"))) << text;
+  }
+  for (const char* text : {"", "\r\n\r\n", "\r\n--boundary\r\nQUJD\r\n"}) {
+    fs::remove(pathIn("part.bin"));
+    EXPECT_TRUE(decodeBase64Text(text)) << text;
+    EXPECT_TRUE(fs::exists(pathIn("part.bin"))) << text;
+    EXPECT_EQ(readFileBytes(pathIn("part.bin")), "") << text;
   }
 }
 

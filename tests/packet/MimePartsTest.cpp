@@ -1,5 +1,5 @@
-// Finding the MIME attachments written into a message: the name parameter
-// of a Content-Type header, and each application part's data lines.
+// Finding the MIME attachments written into a message: the file name of a
+// part in the forms mail programs write it, and each named part's data.
 #include <gtest/gtest.h>
 
 #include "packet/MimeParts.h"
@@ -9,28 +9,51 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(MimePartsTest, NameParameterQuotedOrNot) {
+TEST(MimePartsTest, FileNameInTheFormsMailProgramsWriteIt) {
   struct Row {
-    const char* header;
+    const char* contentType;
+    const char* disposition;
     std::optional<std::string> name;
   };
   const Row rows[] = {
-      {"Content-Type: application/octet-stream; name=\"report.pdf\"", "report.pdf"},
-      {"Content-Type: application/octet-stream; name=report.pdf", "report.pdf"},
-      {"Content-Type: application/zip; NAME = \"two words.zip\"; x=1", "two words.zip"},
-      {"Content-Type: application/octet-stream; name=data.bin; charset=x", "data.bin"},
-      {"Content-Type: application/octet-stream;  \tname=\"joined.bin\"", "joined.bin"},
-      {"Content-Type: application/octet-stream; name=\"unclosed.bin", "unclosed.bin"},
-      {"Content-Type: application/octet-stream; name=\"\"", ""},
-      {"Content-Disposition: attachment; filename=\"not.this\"", std::nullopt},
-      {"Content-Type: application/octet-stream; typename=x", std::nullopt},
-      {"Content-Type: application/octet-stream", std::nullopt},
+      {"Content-Type: application/octet-stream; name=\"report.pdf\"", "", "report.pdf"},
+      {"Content-Type: application/octet-stream; name=report.pdf", "", "report.pdf"},
+      {"Content-Type: application/zip; NAME = \"two words.zip\"; x=1", "", "two words.zip"},
+      {"Content-Type: application/octet-stream; name=data.bin; charset=x", "", "data.bin"},
+      {"Content-Type: application/octet-stream; name=\"semi;colon \\\"q\\\".bin\"", "",
+       "semi;colon \"q\".bin"},
+      {"Content-Type: application/octet-stream; name=\"unclosed.bin", "", "unclosed.bin"},
+      {"Content-Type: image/png", "Content-Disposition: attachment; filename=\"shot.png\"",
+       "shot.png"},
+      {"Content-Type: text/plain; name=\"old.txt\"", "Content-Disposition: inline; filename=new.txt",
+       "new.txt"},
+      {"", "Content-Disposition: attachment; filename*=utf-8''caf%C3%A9%20%E2%82%AC.png",
+       "caf\u00e9 \u20ac.png"},
+      {"", "Content-Disposition: attachment; filename*=iso-8859-1'en'na%EFve.txt",
+       "na\u00efve.txt"},
+      {"", "Content-Disposition: attachment; filename*0*=utf-8''long%C3%A9; filename*1*=%C3%A9;"
+           " filename*2=\" end.bin\"",
+       "long\u00e9\u00e9 end.bin"},
+      {"", "Content-Disposition: attachment; filename*1=\"second\"; filename*0=\"first-\"",
+       "first-second"},
+      {"Content-Type: application/pdf; name=\"=?utf-8?B?Y2Fmw6k=?= =?utf-8?Q?_bill.pdf?=\"", "",
+       "caf\u00e9 bill.pdf"},
+      {"Content-Type: application/octet-stream; name=\"caf\x82.txt\"", "", "caf\u00e9.txt"},
+      {"Content-Type: application/octet-stream; name=\"\"", "", std::nullopt},
+      {"Content-Type: application/octet-stream; typename=x", "", std::nullopt},
+      {"Content-Type: application/octet-stream", "Content-Disposition: attachment", std::nullopt},
   };
-  for (const Row& row : rows) EXPECT_EQ(MimeNameParameter(row.header), row.name) << row.header;
+  for (const Row& row : rows)
+    EXPECT_EQ(MimeFileName(row.contentType, row.disposition), row.name)
+        << row.contentType << " / " << row.disposition;
 }
 
-TEST(MimePartsTest, EachApplicationPartEndsAtTheNextBoundary) {
-  const Lines message = {"This is a multi-part message in MIME format.",
+TEST(MimePartsTest, EveryNamedPartEndsAtItsBoundary) {
+  const Lines message = {"MIME-Version: 1.0",
+                         "Content-Type: multipart/mixed;",
+                         " boundary=\"XYZ\"",
+                         "",
+                         "This is a multi-part message in MIME format.",
                          "--XYZ",
                          "Content-Type: text/plain",
                          "",
@@ -39,6 +62,7 @@ TEST(MimePartsTest, EachApplicationPartEndsAtTheNextBoundary) {
                          "Content-Type: application/octet-stream;",
                          "\tname=\"data.bin\"",
                          "Content-Transfer-Encoding: base64",
+                         "X-Attachment-Id: f_1",
                          "",
                          "AAEC",
                          "AwQF",
@@ -47,13 +71,59 @@ TEST(MimePartsTest, EachApplicationPartEndsAtTheNextBoundary) {
                          "",
                          "bm8gbmFtZQ==",
                          "--XYZ",
-                         "content-type: APPLICATION/pdf; name=second.pdf",
+                         "Content-Type: text/plain; charset=\"utf-8\"",
+                         "Content-Disposition: attachment; filename=\"notes.txt\"",
+                         "Content-Transfer-Encoding: 7bit",
                          "",
-                         "BgcI",
+                         "-- ",
+                         "a signature line is text, not the boundary",
+                         "",
+                         "--XYZ ",
+                         "content-type: IMAGE/png; name=empty.png",
+                         "Content-Transfer-Encoding: BASE64",
+                         "",
+                         "",
                          "--XYZ--",
                          "Text after the last boundary"};
   EXPECT_EQ(FindMimeParts(message),
-            (std::vector<MimePart>{{"data.bin", {"AAEC", "AwQF"}}, {"second.pdf", {"BgcI"}}}));
+            (std::vector<MimePart>{
+                {"data.bin", "base64", {"AAEC", "AwQF"}},
+                {"notes.txt", "7bit", {"-- ", "a signature line is text, not the boundary", ""}},
+                {"empty.png", "base64", {""}}}));
+}
+
+// The reader's own inserts carry no multipart header: their boundary is any
+// line that begins with "--"; a part without a transfer encoding on an
+// application type is base64, as they were written of old.
+TEST(MimePartsTest, PartsWithoutADeclaredBoundary) {
+  const Lines message = {"See the file.",
+                         "------ =_NextPart_000_12345DF6.78012KR34567",
+                         "MIME-Version: 1.0",
+                         "Content-Type: application/octet-stream; name=\"a.zip\"",
+                         "",
+                         "UEsDBA==",
+                         "",
+                         "------ =_NextPart_000_12345DF6.78012KR34567--",
+                         "Content-Type: text/plain; name=\"b.txt\"",
+                         "",
+                         "plain"};
+  EXPECT_EQ(FindMimeParts(message), (std::vector<MimePart>{{"a.zip", "base64", {"UEsDBA==", ""}},
+                                                           {"b.txt", "7bit", {"plain"}}}));
+}
+
+TEST(MimePartsTest, PartsThatAreNotBase64DecodeToTheirBytes) {
+  struct Row {
+    MimePart part;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {{"a.txt", "7bit", {"hello", "world", ""}}, "hello\r\nworld\r\n"},
+      {{"a.txt", "8bit", {"no end"}}, "no end"},
+      {{"a.txt", "quoted-printable", {"caf=C3=A9 =3D ok  ", "soft=", " break", ""}},
+       "caf\xC3\xA9 = ok\r\nsoft break\r\n"},
+      {{"a.txt", "quoted-printable", {"=X1 and =4"}}, "=X1 and =4"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(DecodedPartBytes(row.part), row.bytes) << row.part.lines[0];
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -374,6 +375,89 @@ TEST_F(AttachmentCommandsTest, MimePartFollowedByABoundaryAndTextDecodesToTheExa
       << "no work file in the chosen folder";
   for (const std::string& name : FilesIn(workDir()))
     EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left in the work folder";
+}
+
+// Python's mail package writes a message as today's mail libraries do (parts
+// named by Content-Disposition, RFC 2231 names, types other than
+// application, 7bit and quoted-printable text, an empty file) and, beside
+// it, each attachment as it decodes that message itself.
+constexpr const char* kMailWriter = R"(
+import email, os, sys
+from email import policy
+from email.message import EmailMessage
+m = EmailMessage()
+m['From'] = 'ann@example.org'
+m['To'] = 'john@example.org'
+m['Subject'] = 'Files'
+m.set_content('The files.\n')
+m.add_attachment('hello\nworld\n', filename='notes.txt')
+m.add_attachment(bytes(range(256)) * 3, maintype='image', subtype='png',
+                 filename='caf\u00e9 \u20ac.png')
+m.add_attachment(b'', maintype='application', subtype='octet-stream', filename='empty.bin')
+m.add_attachment('caf\u00e9 = ok\n' * 3, filename='quoted.txt', cte='quoted-printable')
+m.add_attachment(b'long name', maintype='application', subtype='octet-stream',
+                 filename='a' * 30 + '\u00e9' * 40 + '.bin')
+data = m.as_bytes(policy=policy.SMTP)
+with open(sys.argv[1], 'wb') as f:
+    f.write(data)
+for part in email.message_from_bytes(data, policy=policy.default).iter_attachments():
+    with open(os.path.join(sys.argv[2], part.get_filename()), 'wb') as out:
+        out.write(part.get_payload(decode=True))
+)";
+
+TEST_F(AttachmentCommandsTest, EveryPartThatMailProgramsNameDecodesAsTheyDecodeIt) {
+  const fs::path mailFile = tempDir() / "mail.eml";
+  const fs::path byPython = tempDir() / "python";
+  fs::create_directories(byPython);
+  QProcess python;
+  python.start("python3", {"-c", kMailWriter, QString::fromStdString(mailFile.string()),
+                           QString::fromStdString(byPython.string())});
+  ASSERT_TRUE(python.waitForFinished(60000)) << "python3 (scripts/setup.sh installs it)";
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  std::vector<std::string> lines;
+  const std::string mail = readFileBytes(mailFile);
+  for (std::size_t at = 0; at < mail.size();) {
+    const std::size_t end = std::min(mail.find("\r\n", at), mail.size());
+    lines.push_back(mail.substr(at, end - at));
+    at = end + 2;
+  }
+  OpenAttachmentPacket({{.conference = 1, .number = 12, .subject = "Files", .lines = lines}});
+  packetState().Position.CurrentMessage = 2;
+
+  dialogs().expect(Kind::PickFolder, destination().string());
+  form->Mime1Click();
+  const std::vector<std::string> expected = FilesIn(byPython);
+  ASSERT_EQ(expected.size(), 5u);
+  EXPECT_EQ(FilesIn(destination()), expected);
+  for (const std::string& name : expected)
+    EXPECT_EQ(readFileBytes(destination() / name), readFileBytes(byPython / name)) << name;
+}
+
+// The messages name the message, never the reader's work files; a message
+// without a part says so.
+TEST_F(AttachmentCommandsTest, MessagesNameTheMessageDecoded) {
+  OpenAttachmentPacket({{.conference = 1, .number = 12, .subject = "Plain", .lines = {"Hi"}},
+                        {.conference = 1, .number = 13, .subject = "Cut",
+                         .lines = {"Content-Type: image/gif; name=\"cut.gif\"",
+                                   "Content-Transfer-Encoding: base64", "", "R0lGODlh",
+                                   "R0lG!Dlh", "R0lGODlh"}}});
+  packetState().Position.CurrentMessage = 2;
+  messages().expect(MsgResult::Ok, "No MIME attachment found in message 12 in conference 1.");
+  form->Mime1Click();
+  dialogs().expect(Kind::PickFolder, destination().string());
+  messages().expect(MsgResult::Ok, "message 12 in conference 1: No begin marker found.");
+  form->UUdecode1Click();
+
+  packetState().Position.CurrentMessage = 3;
+  dialogs().expect(Kind::PickFolder, destination().string());
+  messages().expect(MsgResult::Ok, "\"cut.gif\" of message 13 in conference 1: The encoded data is "
+                                   "incomplete; no file was written.");
+  form->Mime1Click();
+  for (const auto& shown : messages().shown()) {
+    EXPECT_EQ(shown.text.find(workDir().string()), std::string::npos) << shown.text;
+    EXPECT_EQ(shown.text.find(".tmp"), std::string::npos) << shown.text;
+  }
+  EXPECT_TRUE(FilesIn(destination()).empty());
 }
 
 TEST_F(AttachmentCommandsTest, UudecodeWritesTheWholeFileOfALongMessage) {
