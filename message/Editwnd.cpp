@@ -4,10 +4,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -52,6 +50,8 @@ constexpr int kQwkeGrowth = 6;
 // Wide enough for the conference name and its area flags; the panel clips
 // what does not fit.
 constexpr int kWideLabel = 2000;
+// Between the subject's end and the panel's right edge.
+constexpr int kRightMargin = 6;
 
 // A text field of the compose state counts as set when it does not start
 // with a blank.
@@ -177,7 +177,7 @@ void TEditForm::createMenus() {
 }
 
 void TEditForm::createHeaderPanel() {
-  Panel1 = new QFrame(this);
+  Panel1 = new HeaderPanel(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameShape(QFrame::Panel);
   Panel1->setFrameShadow(QFrame::Raised);
@@ -185,7 +185,7 @@ void TEditForm::createHeaderPanel() {
   Panel1->setAutoFillBackground(true);
 
   struct Place {
-    QLabel** label;
+    PanelText** label;
     const char* name;
     const char* caption;
     int left;
@@ -215,11 +215,9 @@ void TEditForm::createHeaderPanel() {
   };
   const int rowHeight = kLabelHeight + 2;
   for (const Place& place : places) {
-    auto* label = new QLabel(QString::fromLatin1(place.caption), Panel1);
-    label->setObjectName(QString::fromLatin1(place.name));
-    label->setAlignment(place.align);
-    label->setGeometry(place.left, 4 + place.row * rowHeight, place.width, kLabelHeight);
-    *place.label = label;
+    *place.label = Panel1->addText(QString::fromLatin1(place.name), QString::fromLatin1(place.caption),
+                                   QRect(place.left, 4 + place.row * rowHeight, place.width, kLabelHeight),
+                                   place.align);
   }
 }
 
@@ -279,11 +277,12 @@ void TEditForm::applyQwkeLayout() {
   Panel1->setFixedHeight(Panel1->height() + Conf->height() + kQwkeGrowth);
   Conf->setGeometry(Subject->x(), Subject->y() + Subject->height() + kQwkeGap, kWideLabel,
                     Conf->height());
+  // The right of the subject's row is free now: a long subject takes it up
+  // to the panel's edge.
+  Subject->reachRightEdge(kRightMargin);
   Label8->move(Label4->x(), Label4->y() + Label4->height() + kQwkeGap);
   Label8->resize(Label4->size());
-  for (QWidget* hidden : {static_cast<QWidget*>(ReferNum), static_cast<QWidget*>(Status),
-                          static_cast<QWidget*>(Label6), static_cast<QWidget*>(Label7)})
-    hidden->hide();
+  for (PanelText* hidden : {ReferNum, Status, Label6, Label7}) hidden->hide();
 }
 
 void TEditForm::applyLook() {

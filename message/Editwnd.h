@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "message/EditorHost.h"
+#include "message/HeaderPanel.h"
 #include "message/Lmedit.h"
 #include "packet/MessageBase.h"
 
 class QAction;
-class QFrame;
-class QLabel;
 class QMenu;
 class QMenuBar;
 
@@ -94,23 +93,23 @@ class TEditForm : public QWidget {
 
   // Components, named as the main window and the tests find them.
   QMenuBar* MainMenu1 = nullptr;
-  QFrame* Panel1 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLabel* Label4 = nullptr;
-  QLabel* Label5 = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Label7 = nullptr;
-  QLabel* Label8 = nullptr;
-  QLabel* DateTime = nullptr;
-  QLabel* UpFrom = nullptr;
-  QLabel* UpTo = nullptr;
-  QLabel* Subject = nullptr;
-  QLabel* ReferNum = nullptr;
-  QLabel* Status = nullptr;
-  QLabel* Conf = nullptr;
-  QLabel* IDX = nullptr;
+  HeaderPanel* Panel1 = nullptr;
+  PanelText* Label1 = nullptr;
+  PanelText* Label2 = nullptr;
+  PanelText* Label3 = nullptr;
+  PanelText* Label4 = nullptr;
+  PanelText* Label5 = nullptr;
+  PanelText* Label6 = nullptr;
+  PanelText* Label7 = nullptr;
+  PanelText* Label8 = nullptr;
+  PanelText* DateTime = nullptr;
+  PanelText* UpFrom = nullptr;
+  PanelText* UpTo = nullptr;
+  PanelText* Subject = nullptr;
+  PanelText* ReferNum = nullptr;
+  PanelText* Status = nullptr;
+  PanelText* Conf = nullptr;
+  PanelText* IDX = nullptr;
   TLmMemo* Memo1 = nullptr;
   TResolutionFix* ResolutionFix1 = nullptr;
   TFindDialog* FindDialog1 = nullptr;

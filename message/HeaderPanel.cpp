@@ -1,8 +1,13 @@
 #include "message/HeaderPanel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace ov {
 
@@ -30,12 +35,35 @@ void PanelText::setGeometry(const QRect& geometry) {
   if (geometry == geometry_) return;
   if (!hidden_) panel_.redraw(geometry_);
   geometry_ = geometry;
+  // An elided text depends on its place's width.
+  if (rightMargin_ >= 0) laidOutValid_ = false;
   if (!hidden_) panel_.redraw(geometry_);
+}
+
+void PanelText::reachRightEdge(int margin) {
+  rightMargin_ = margin;
+  laidOutValid_ = false;
+  followPanelWidth();
+}
+
+void PanelText::followPanelWidth() {
+  if (rightMargin_ < 0) return;
+  setGeometry(x(), y(), std::max(0, panel_.width() - rightMargin_ - x()), height());
+}
+
+QString PanelText::shownText() const {
+  if (rightMargin_ < 0) return text_;
+  return QFontMetrics(panel_.font()).elidedText(text_, Qt::ElideRight, geometry_.width());
+}
+
+QString PanelText::toolTip() const {
+  const QString shown = shownText();
+  return shown == text_ ? QString() : text_;
 }
 
 void PanelText::paint(QPainter& painter) const {
   if (!laidOutValid_) {
-    laidOut_.setText(text_);
+    laidOut_.setText(shownText());
     laidOut_.prepare(QTransform(), painter.font());
     laidOutValid_ = true;
   }
@@ -76,6 +104,26 @@ void HeaderPanel::drawRaisedEdge(QPainter& painter) const {
   painter.fillRect(0, 0, 1, h, light);
   painter.fillRect(0, h - 1, w, 1, dark);
   painter.fillRect(w - 1, 0, 1, h, dark);
+}
+
+bool HeaderPanel::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QFrame::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  for (const PanelText* text : texts_) {
+    if (text->isHidden() || !text->geometry().contains(help->pos())) continue;
+    if (const QString tip = text->toolTip(); !tip.isEmpty()) {
+      QToolTip::showText(help->globalPos(), tip, this, text->geometry());
+      return true;
+    }
+  }
+  QToolTip::hideText();
+  event->ignore();
+  return true;
+}
+
+void HeaderPanel::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  for (PanelText* text : texts_) text->followPanelWidth();
 }
 
 void HeaderPanel::paintEvent(QPaintEvent* event) {

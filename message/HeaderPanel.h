@@ -5,7 +5,9 @@
 // - PanelText: one caption or value, a named object at a fixed place in the
 //   panel, as a label would be, but without a widget of its own.
 // - HeaderPanel: the panel; it paints its visible texts in its own font and
-//   text colour, each cut at the edge of its place.
+//   text colour, each cut at the edge of its place. A text may instead reach
+//   to the panel's right edge, whatever the panel's width, and end in "..."
+//   there when it is longer, with the whole text as its tool tip.
 #include <QFrame>
 #include <QObject>
 #include <QRect>
@@ -47,16 +49,27 @@ class PanelText : public QObject {
   void move(int x, int y) { setGeometry(QRect(QPoint(x, y), geometry_.size())); }
   void resize(const QSize& size) { setGeometry(QRect(geometry_.topLeft(), size)); }
 
+  // The place reaches to the panel's right edge less the margin, and a text
+  // longer than the place is elided there.
+  void reachRightEdge(int margin);
+  // The text as drawn: elided when it reaches the right edge and is longer.
+  QString shownText() const;
+  // The whole text when it is shown elided; else empty.
+  QString toolTip() const;
+
  private:
   friend class HeaderPanel;
   // Draws the text in its place with the painter's font and pen.
   void paint(QPainter& painter) const;
+  // The place follows the panel's width.
+  void followPanelWidth();
 
   HeaderPanel& panel_;
   QString text_;
   QRect geometry_;
   Qt::Alignment alignment_;
   bool hidden_ = false;
+  int rightMargin_ = -1;  // reaches the right edge when not negative
   // The text laid out in the panel's font: again only after a change.
   mutable QStaticText laidOut_;
   mutable bool laidOutValid_ = false;
@@ -75,8 +88,10 @@ class HeaderPanel : public QFrame {
   const QList<PanelText*>& texts() const { return texts_; }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   friend class PanelText;

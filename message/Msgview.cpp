@@ -35,6 +35,8 @@ constexpr int kQwkeGrowth = 6;
 // Wide enough for the conference name, its area flags and attached files;
 // the panel clips what does not fit.
 constexpr int kWideLabel = 2000;
+// Between the subject's end and the panel's right edge.
+constexpr int kRightMargin = 6;
 
 const QColor kKilledBackground(255, 0, 0);
 const QColor kKilledText(255, 255, 255);
@@ -239,6 +241,9 @@ void TMsgDisplayForm::applyQwkeLayout() {
   Panel1->setFixedHeight(Panel1->height() + Conf->height() + kQwkeGrowth);
   Conf->setGeometry(Subject->x(), Subject->y() + Subject->height() + kQwkeGap, kWideLabel,
                     Conf->height());
+  // The right of the subject's row is free now: a long subject (the QWKE
+  // header lines carry it whole) takes it up to the panel's edge.
+  Subject->reachRightEdge(kRightMargin);
   Label8->move(Label4->x(), Label4->y() + Label4->height() + kQwkeGap);
   Label8->resize(Label4->size());
   for (PanelText* hidden : {ReferNum, Status, Label6, Label7}) hidden->hide();

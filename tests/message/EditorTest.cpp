@@ -135,10 +135,10 @@ TEST_F(EditorTest, QwkePanelShowsTheConferenceLineBelowTheSubject) {
   AcceptReply(false);
   packetState().Compose.ComposeAreaFlags = AreaFlagsOf("aXE");
   packetState().Compose.LongTo = "Sam Sysop of the Board";
+  packetState().Compose.LongSubject = "Re: Packet news, and a subject far longer than the panel";
   OpenEditor();
 
-  for (QWidget* hidden : {static_cast<QWidget*>(editor->ReferNum), static_cast<QWidget*>(editor->Status),
-                          static_cast<QWidget*>(editor->Label6), static_cast<QWidget*>(editor->Label7)})
+  for (PanelText* hidden : {editor->ReferNum, editor->Status, editor->Label6, editor->Label7})
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
   EXPECT_GT(editor->Conf->y(), editor->Subject->y());
   EXPECT_EQ(editor->Conf->x(), editor->Subject->x());
@@ -146,6 +146,10 @@ TEST_F(EditorTest, QwkePanelShowsTheConferenceLineBelowTheSubject) {
   EXPECT_EQ(editor->windowTitle(), "Msg Editor (PUBLIC)");
   EXPECT_EQ(editor->Conf->text(), "General Chat     EchoMail General ");
   EXPECT_EQ(editor->UpTo->text(), "Sam Sysop of the Board");
+  EXPECT_EQ(editor->Subject->text(), "Re: Packet news, and a subject far longer than the panel");
+  editor->resize(900, 300);
+  EXPECT_EQ(editor->Subject->geometry().right() + 1, editor->Panel1->width() - 6)
+      << "the subject takes its row to the panel's edge";
 }
 
 // The board cuts a long Internet address to 25 characters in the header;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPixmap>
+#include <QToolTip>
 
 namespace ov {
 namespace {
@@ -78,6 +81,33 @@ TEST_F(HeaderPanelTest, DrawsVisibleTextsInTheirPlacesOnly) {
   image = drawn();
   EXPECT_EQ(InkColumns(image, leftPlace).first, -1);
   EXPECT_NE(InkColumns(image, hiddenPlace).first, -1);
+}
+
+// A text that reaches the panel's right edge follows the panel's width and
+// ends in "..." there only when it is longer; the whole text is its tool tip.
+TEST_F(HeaderPanelTest, ATextReachingTheRightEdgeIsElidedThereOnly) {
+  panel.show();
+  const QString subject(50, QLatin1Char('W'));
+  PanelText* text =
+      panel.addText("Subject", subject, QRect(10, 5, 100, 17), Qt::AlignLeft | Qt::AlignVCenter);
+  text->reachRightEdge(6);
+  EXPECT_EQ(text->geometry(), QRect(10, 5, 384, 17));
+  EXPECT_TRUE(text->shownText().endsWith(QChar(0x2026))) << text->shownText().toStdString();
+  EXPECT_EQ(text->toolTip(), subject);
+  const QImage image = drawn();
+  const auto [first, last] = InkColumns(image, QRect(1, 5, 398, 17));  // within the edge
+  EXPECT_GT(last, 300) << "the text takes the row";
+  EXPECT_LE(last, 393) << "and ends at the edge";
+
+  QHelpEvent help(QEvent::ToolTip, QPoint(200, 10), panel.mapToGlobal(QPoint(200, 10)));
+  QCoreApplication::sendEvent(&panel, &help);
+  EXPECT_EQ(QToolTip::text(), subject);
+  QToolTip::hideText();
+
+  panel.resize(1000, 50);
+  EXPECT_EQ(text->geometry().width(), 984);
+  EXPECT_EQ(text->shownText(), subject) << "whole where it fits";
+  EXPECT_TRUE(text->toolTip().isEmpty());
 }
 
 }  // namespace

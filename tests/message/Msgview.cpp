@@ -108,6 +108,16 @@ TEST_F(ViewerTest, QwkePacketMovesHeaderLinesIntoThePanel) {
   EXPECT_EQ(form->Label8->y(), form->Label4->y() + form->Label4->height() + 3);
   for (const PanelText* hidden : {form->ReferNum, form->Status, form->Label6, form->Label7})
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+
+  // The long subject takes its row to the panel's edge and is cut only there.
+  form->show();
+  form->resize(900, 300);
+  EXPECT_EQ(form->Subject->geometry().right() + 1, form->Panel1->width() - 6);
+  EXPECT_EQ(form->Subject->shownText(), form->Subject->text());
+  form->resize(250, 300);
+  EXPECT_EQ(form->Subject->geometry().right() + 1, form->Panel1->width() - 6);
+  EXPECT_NE(form->Subject->shownText(), form->Subject->text());
+  EXPECT_EQ(form->Subject->toolTip(), form->Subject->text());
 }
 
 TEST_F(ViewerTest, KilledMessageIsShownInRedBehindTheBanner) {
