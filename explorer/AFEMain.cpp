@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -91,12 +90,10 @@ void SetButtonHint(QToolButton* button, Hint hint) {
   button->setStatusTip(hint.status);
 }
 
-QString DesktopFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
-
+// The reader's own default for its folders, so that a fresh home (without a
+// desktop folder) still gets a destination that exists.
 std::string ReadDestination() {
-  const std::string fallback = DesktopFolder().toStdString();
+  const std::string fallback = DesktopFolder();
   try {
     return ReadRegString(RegRoot::LocalMachine, kAttachedFilesKey, kDestinationValue, fallback);
   } catch (const ERegistryException&) {
