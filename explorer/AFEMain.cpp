@@ -311,7 +311,7 @@ void TAFMainForm::CreateControls() {
 }
 
 void TAFMainForm::CreateMenus() {
-  auto add = [this](QMenu* menu, const char* name, const char* caption, const char* hint) {
+  auto add = [](QMenu* menu, const char* name, const char* caption, const char* hint) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     action->setProperty(kHelpContextProperty, kHelpContext);
