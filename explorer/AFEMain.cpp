@@ -10,8 +10,6 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,13 +17,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -39,9 +35,11 @@
 #include "components/AppPaths.h"
 #include "components/Gauge95.h"
 #include "components/RegHelpers.h"
+#include "explorer/ContextHelp.h"
 #include "explorer/ExplorerHost.h"
 #include "explorer/ExplorerImages.h"
 #include "explorer/ExtListView.h"
+#include "explorer/ToolButtonHints.h"
 #include "packet/FileNames.h"
 #include "packet/Settings.h"
 #include "platform/BusyCursor.h"
@@ -91,12 +89,10 @@ void SetButtonHint(QToolButton* button, Hint hint) {
   button->setStatusTip(hint.status);
 }
 
-QString DesktopFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
-
+// The reader's own default for its folders, so that a fresh home (without a
+// desktop folder) still gets a destination that exists.
 std::string ReadDestination() {
-  const std::string fallback = DesktopFolder().toStdString();
+  const std::string fallback = DesktopFolder();
   try {
     return ReadRegString(RegRoot::LocalMachine, kAttachedFilesKey, kDestinationValue, fallback);
   } catch (const ERegistryException&) {
@@ -138,23 +134,6 @@ class CenterPanelWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent*) override {
     if (onResize) onResize();
-  }
-};
-
-// Tool-bar hints sit below and to the right of the pointer.
-class ToolTipPlacer : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ToolTip) return false;
-    auto* button = qobject_cast<QWidget*>(watched);
-    if (!button || button->toolTip().isEmpty()) return false;
-    const QPoint offset(kSystemIconWidth / 2 + 2, kSystemIconWidth + 4);
-    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos() + offset, button->toolTip(),
-                       button);
-    return true;
   }
 };
 
@@ -243,12 +222,12 @@ void TAFMainForm::CreateControls() {
                             {"List", ""});
   SpeedButton4 = MakeButton(TopPanel, "SpeedButton4", QStyle::SP_FileDialogDetailedView,
                             {"Details", ""});
-  auto* placer = new ToolTipPlacer(this);
+  auto* hints = new ToolButtonHints(this);
   for (QToolButton* button : {SpeedButton6, ExtractBtn, DeleteBtn, SpeedButton5, SpeedButton2,
                               SpeedButton3, SpeedButton4}) {
     if (button == ExtractBtn || button == SpeedButton5) bar->addSpacing(8);
     bar->addWidget(button);
-    button->installEventFilter(placer);
+    hints->Watch(button);
   }
   column->addWidget(TopPanel);
 
@@ -332,9 +311,10 @@ void TAFMainForm::CreateControls() {
 }
 
 void TAFMainForm::CreateMenus() {
-  auto add = [this](QMenu* menu, const char* name, const char* caption, const char* hint) {
+  auto add = [](QMenu* menu, const char* name, const char* caption, const char* hint) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
+    action->setProperty(kHelpContextProperty, kHelpContext);
     SetStatusHint(action, hint);
     return action;
   };
@@ -443,6 +423,9 @@ void TAFMainForm::ConnectHandlers() {
   bind(HelpTopics1, &TAFMainForm::HelpTopics1Click);
   bind(About1, &TAFMainForm::About1Click);
 
+  auto* help = new ContextHelp(this);
+  for (QMenu* menu : {File1, Edit1, View1, Help1, PopupMenu1}) help->WatchMenu(menu);
+
   connect(File1, &QMenu::aboutToShow, this, [this] { File1Click(); });
   connect(View1, &QMenu::aboutToShow, this, [this] { View1Click(); });
   connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
@@ -473,6 +456,8 @@ void TAFMainForm::FormCreate() {
   ToolbarVisible = true;
   StatusVisible = true;
   Dragging = false;
+  setProperty(kHelpContextProperty, kHelpContext);
+  SetHelpFile((fs::path(AppPaths::resourceDir()) / kHelpFileName).string());
   Zipper.Compression = 6;
   Zipper.UseTempFile = false;
 
@@ -531,15 +516,6 @@ bool TAFMainForm::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
-}
-
-void TAFMainForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1) {
-    const std::string file = (fs::path(AppPaths::resourceDir()) / kHelpFileName).string();
-    helpService().show(HelpRequest{HelpCommand::Context, file, kHelpContext});
-    return;
-  }
-  QMainWindow::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------- tree
@@ -944,10 +920,7 @@ void TAFMainForm::SpeedButton6Click() {
   if (chosen) DestEdit->setText(QString::fromStdString(*chosen));
 }
 
-void TAFMainForm::HelpTopics1Click() {
-  const std::string file = (fs::path(AppPaths::resourceDir()) / kHelpFileName).string();
-  helpService().show(HelpRequest{HelpCommand::Contents, file, 0});
-}
+void TAFMainForm::HelpTopics1Click() { HelpContents(); }
 
 void TAFMainForm::About1Click() {
   messageDlg("Attached File Explorer\r\n\r\nOvrikQWK offline mail reader", MsgKind::Information,

@@ -171,7 +171,6 @@ class TAFMainForm : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // What one archive command could not do, told in one box at its end.

@@ -8,6 +8,7 @@
 #include "components/Gauge95.h"
 #include "installer/Backdrop.h"
 #include "installer/SetupEngine.h"
+#include "platform/Progress.h"
 
 namespace ov {
 namespace {
@@ -94,15 +95,26 @@ TStatusForm::~TStatusForm() {
 
 void TStatusForm::XZExtracting(const TXcdFileStats& stats) {
   progress_.EntryStarted(stats);
-  ShowProgress();
+  PaintProgress();
 }
 
 void TStatusForm::XZStatus(const TXcdFileStats& stats) {
   progress_.EntryProgress(stats);
-  ShowProgress();
+  PaintProgress();
 }
 
-void TStatusForm::ShowProgress() {
+// The extraction runs on this thread: the window is painted from here, each
+// time what it shows has changed (at most once per percent of a gauge and
+// once per file), or it would stay unpainted until the extraction ends.
+void TStatusForm::PaintProgress() {
+  if (ShowProgress()) letPendingEventsRunNow();
+}
+
+bool TStatusForm::ShowProgress() {
+  const Shown now{progress_.CurrentFile(), progress_.EntryPercent(), progress_.WholePercent(),
+                  progress_.DiskPercent()};
+  if (shown_ == now) return false;
+  shown_ = now;
   const auto percent = [](int value) { return QString::number(value) + "%"; };
   CurrentFile->setText(QString::fromStdString(progress_.CurrentFile()));
   StatusG->setProgress(progress_.EntryPercent());
@@ -111,6 +123,7 @@ void TStatusForm::ShowProgress() {
   compp->setText(percent(progress_.WholePercent()));
   diskg->setProgress(progress_.DiskPercent());
   diskp->setText(percent(progress_.DiskPercent()));
+  return true;
 }
 
 }  // namespace ov

@@ -5,6 +5,9 @@
 // listens to the engine's archive component while it exists.
 #include <QWidget>
 
+#include <optional>
+#include <string>
+
 #include "installer/Installation.h"
 
 class QLabel;
@@ -36,10 +39,19 @@ class TStatusForm : public QWidget {
   void XZStatus(const TXcdFileStats& stats);
 
  private:
-  void ShowProgress();
+  // What the window shows.
+  struct Shown {
+    std::string file;
+    int entry, whole, disk;
+    bool operator==(const Shown&) const = default;
+  };
+  void PaintProgress();
+  // False when the window shows this already.
+  bool ShowProgress();
 
   SetupEngine& engine_;
   InstallProgress progress_;
+  std::optional<Shown> shown_;
 };
 
 }  // namespace ov

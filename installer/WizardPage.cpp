@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "components/Label3D.h"
 #include "components/ResolutionFix.h"
@@ -115,9 +116,16 @@ void TWizardPage::AddLogo() {
   body_->insertWidget(0, image);
 }
 
+// Centred on the screen, not over the main screen: the first page comes
+// while the main screen is still being maximised, at its first small place.
 void TWizardPage::FinishLayout() {
   adjustSize();
   setFixedSize(sizeHint());
+  const QScreen* display = parentWidget() ? parentWidget()->screen() : screen();
+  if (!display) return;
+  QRect placed(QPoint(), size());
+  placed.moveCenter(display->availableGeometry().center());
+  move(placed.topLeft());
 }
 
 void TWizardPage::reject() {

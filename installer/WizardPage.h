@@ -44,7 +44,8 @@ class TWizardPage : public QDialog {
   QPlainTextEdit* AddTextFile(const std::string& fileName, const char* name);
   // The logo, when the Logo flag is set and the picture can be read.
   void AddLogo();
-  // Fixes the page's size to what it holds; called last by each page.
+  // Fixes the page's size to what it holds and centres it on the screen;
+  // called last by each page.
   void FinishLayout();
   // What Escape answers; 0 keeps the page open.
   void SetEscapeResult(int result) { escapeResult_ = result; }

@@ -25,15 +25,6 @@ constexpr RegRoot kRoot = RegRoot::LocalMachine;
 constexpr std::size_t kMaxSignatureNumber = 10;
 constexpr std::size_t kAddressMax = 40;
 
-// Packets, replies and attached files go to the user's desktop folder by
-// default, or to the home folder where there is no desktop folder: a
-// default always names a folder that exists.
-std::string DesktopFolder() {
-  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) return desktop.toStdString();
-  return QDir::homePath().toStdString();
-}
-
 // A value of the wrong type is read as missing.
 template <typename Read, typename T>
 T ReadOrDefault(Read read, T defaultValue) {
@@ -181,6 +172,13 @@ void SavePlacement(const WindowPlacement& placement) {
 }
 
 }  // namespace
+
+// A default always names a folder that exists.
+std::string DesktopFolder() {
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) return desktop.toStdString();
+  return QDir::homePath().toStdString();
+}
 
 bool ReadSettings(SettingsRecord& settings, WindowPlacement& placement) {
   std::string version;

@@ -57,12 +57,15 @@ struct WindowPlacement {
   int32_t Width = 0;
 };
 
+// The default of the packets, replies and attached-files folders: the
+// user's desktop folder, or the home folder where there is none.
+std::string DesktopFolder();
+
 // Reads every setting into the record and the placement. A registry that has
 // never been written shows the first-run information box; the answer is
 // true then (the first start). The internal archive is switched on
 // afterwards, whatever the registry holds. The packets, replies and
-// attached-files folders default to the user's desktop folder, else the
-// home folder.
+// attached-files folders default to DesktopFolder().
 bool LoadSettings(SettingsRecord& settings, WindowPlacement& placement);
 // LoadSettings in two steps: the reading (true on the first start), and the
 // first-run information box.

@@ -108,6 +108,29 @@ TEST_F(ExplorerActionsTest, DestinationComesFromTheSettingsAndThePicker) {
   EXPECT_EQ(Part<QLineEdit>("DestEdit")->text(), "/srv/chosen");
 }
 
+// A fresh home has no desktop folder: without a setting the explorer
+// extracts where the reader's folders default to, a folder that exists.
+TEST_F(ExplorerActionsTest, WithoutASettingExtractGoesToTheReadersDefaultFolder) {
+  const fs::path home = tempDir() / "home";
+  fs::create_directories(home);
+  const QByteArray savedHome = qgetenv("HOME");
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home.string()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / ".config").string()));
+  WriteStandardPacket();
+  OpenExplorer();
+  const std::string destination = Part<QLineEdit>("DestEdit")->text().toStdString();
+  qputenv("HOME", savedHome);
+  qputenv("XDG_CONFIG_HOME", savedConfig);
+
+  EXPECT_EQ(fs::path(destination), home);
+  library().AFExplorerSelect("12");
+  SelectRows({"REPORT.TXT"});
+  Trigger("Extract1");
+  EXPECT_EQ(readFileBytes(home / "REPORT.TXT"), "the report");
+  EXPECT_TRUE(messages().shown().empty());
+}
+
 TEST_F(ExplorerActionsTest, DoubleClickOpensANodeOrAFile) {
   WriteStandardPacket();
   OpenExplorer();

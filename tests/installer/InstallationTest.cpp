@@ -3,7 +3,9 @@
 // shortcuts; every failure shown on the last page.
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 
+#include "components/Gauge95.h"
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
 #include "installer/DestinationPage.h"
@@ -11,6 +13,7 @@
 #include "installer/Installation.h"
 #include "installer/SetupWizard.h"
 #include "installer/ShellLink.h"
+#include "installer/StatusWindow.h"
 #include "tests/installer/InstallerFixture.h"
 
 namespace ov::test {
@@ -183,6 +186,39 @@ TEST_F(InstallationTest, SetupEndsAtOnceWithoutSetupInfOrWhileTheReaderRuns) {
                     "off-line mail reader and run setup again.");
   EXPECT_EQ(RunSetup(), 1);
   EXPECT_TRUE(pages.shown.empty());
+}
+
+// The extraction runs on the window's own thread: what the status window
+// shows must reach the screen while it goes on, not once it is over.
+TEST_F(InstallationTest, TheStatusWindowIsPaintedWhileFilesAreExtracted) {
+  WriteInstallLib({{"ovqwk32", "reader"},
+                   {"OVQWK32.HLP", "help"},
+                   {"history.txt", std::string(1 << 20, 'h')},
+                   {"shared.ini", "[shared]\r\n"}});
+  SetupEngine engine(folders);
+  ASSERT_TRUE(engine.ReadSetupInf());
+  engine.DestDir = destDir().string();
+  ASSERT_TRUE(engine.ListInstallArchive());
+  ASSERT_EQ(engine.MakeDestDir(), 0);
+  TStatusForm status(engine, nullptr);
+  status.show();
+
+  const auto asShown = [](const QPixmap& picture) {
+    return picture.toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  QImage onScreen, current;
+  const TXcdFileStatsEvent showProgress = engine.XZ.OnStatus;
+  engine.XZ.OnStatus = [&](TXceedZip& zip, const TXcdFileStats& stats) {
+    showProgress(zip, stats);
+    if (!onScreen.isNull() || status.CompleteG->Progress() < 50) return;
+    onScreen = asShown(status.screen()->grabWindow(status.winId()));
+    current = asShown(status.grab());
+  };
+  ExtractProductFiles(engine);
+
+  ASSERT_FALSE(onScreen.isNull()) << "the installation never got half way";
+  EXPECT_EQ(status.compp->text(), "100%");
+  EXPECT_TRUE(onScreen == current) << "the window showed an earlier state half way";
 }
 
 TEST(ShellLink, ExecQuotesThePathByTheDesktopEntryRules) {

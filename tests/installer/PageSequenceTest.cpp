@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "installer/DestinationPage.h"
 #include "installer/ExitPage.h"
 #include "installer/FinishedPage.h"
 #include "installer/PageSequence.h"
+#include "installer/SetupWizard.h"
 #include "installer/SummaryPage.h"
 #include "installer/WelcomePage.h"
 #include "tests/installer/InstallerFixture.h"
@@ -192,6 +194,24 @@ TEST_F(PagesTest, SummaryRefusesToInstallWithoutTheSpace) {
   EXPECT_EQ(Text(*page, "Label3"), "No group folder was selected so no icons for OvrikQWK will be created.");
   EXPECT_LE(Text(*page, "Destlabel").size(), 35);
   EXPECT_TRUE(Text(*page, "Destlabel").endsWith("/reader"));
+}
+
+// The main screen is still small in its corner when the first page comes.
+TEST_F(PagesTest, EveryPageIsCentredOnTheScreenWithoutWindowButtons) {
+  TOvrikWizard wizard(folders, pages);
+  wizard.setGeometry(0, 0, 200, 150);
+  wizard.show();
+  const QPoint centre = wizard.screen()->availableGeometry().center();
+  const Qt::WindowFlags buttons = Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+  for (PageKind kind : {S, W, L, R, D, M, X, PageKind::Finished}) {
+    SCOPED_TRACE(PageName(kind));
+    std::unique_ptr<TWizardPage> page = wizard.MakePage(kind);
+    page->show();
+    // The frame is placed: its margins move the page a little.
+    EXPECT_LE((page->geometry().center() - centre).manhattanLength(), 12);
+    EXPECT_FALSE(page->windowFlags() & buttons);
+  }
 }
 
 TEST_F(PagesTest, EscapeLeavesTheExitPageOpen) {
