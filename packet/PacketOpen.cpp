@@ -156,7 +156,7 @@ ReplyPacketReading ExtractOldReplies(const std::string& repFile) {
   progressView().setCaption("Opening replies - " + FileNameOf(repFile));
   progressView().setFilePercent(0);
   Repaint();
-  ReplyPacketReading reading = TakeUpReplyPacket(repFile);
+  ReplyPacketReading reading = TakeUpReplyPacket(repFile, KeepAside::ByRenaming);
   Repaint();
   letPendingEventsRunNow();
   return reading;
@@ -416,8 +416,8 @@ bool OpenReplyPacket(const std::string& replyFile) {
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
   // Read again entry by entry: the extraction above lands every entry of
-  // one name on one file.
-  OpenReplyFileAfter(TakeUpReplyPacket(replyFile));
+  // one name on one file. The close writes over the packet opened.
+  OpenReplyFileAfter(TakeUpReplyPacket(replyFile, KeepAside::ByCopying));
   return true;
 }
 

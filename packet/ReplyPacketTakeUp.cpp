@@ -12,6 +12,7 @@
 #include "packet/PacketArchive.h"
 #include "packet/PacketState.h"
 #include "packet/QwkeFiles.h"
+#include "packet/ReaderUtils.h"
 #include "packet/TextLines.h"
 #include "packet/ZipSalvage.h"
 #include "platform/Cp437.h"
@@ -42,7 +43,7 @@ class ScratchFolder {
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string path() const { return path_.string(); }
+  const fs::path& path() const { return path_; }
 
  private:
   fs::path path_;
@@ -93,29 +94,52 @@ std::string BaseName(const std::string& name) {
   return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-// Reads the entries of each name the take-up wants out of the packet, or,
-// when the packet's directory cannot be read, out of the archive rebuilt
-// from its local headers; every cause that kept something out is noted.
+bool SameEntryName(const std::string& entry, const std::string& name) {
+  return LowerCase(BaseName(entry)) == LowerCase(name);
+}
+
+std::size_t CountNamed(const std::vector<std::string>& entries, const std::string& name) {
+  return static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(),
+                    [&](const std::string& entry) { return SameEntryName(entry, name); }));
+}
+
+std::string MadeFolder(const fs::path& path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  return path.string();
+}
+
+// Reads the entries of each name the take-up wants out of the packet
+// through its central directory and, where the directory cannot be read or
+// yields fewer whole entries of the name than the local headers show, out
+// of the archive rebuilt from its local headers. Every cause that kept
+// something out is noted once.
 class PacketEntries {
  public:
-  PacketEntries(std::string packet, std::string scratch, std::vector<std::string> wanted)
-      : source_(packet), packet_(std::move(packet)), scratch_(std::move(scratch)),
-        wanted_(std::move(wanted)) {}
+  PacketEntries(std::string packet, const fs::path& scratch)
+      : packet_(std::move(packet)),
+        rebuilt_((scratch / kSalvagedArchive).string()),
+        local_(SalvageArchive(packet_)),
+        directoryFolder_(MadeFolder(scratch / "directory")),
+        localFolder_(MadeFolder(scratch / "local")) {}
 
   std::vector<std::string> extract(const std::string& name) {
-    if (source_.empty()) return {};  // neither the packet nor its local headers can be read
-    SeparateExtraction extraction = ExtractEntriesApart(source_, name, scratch_);
-    if (ArchiveUnreadable(extraction.result) && source_ == packet_) {
-      if (!salvage()) return {};
-      extraction = ExtractEntriesApart(source_, name, scratch_);
-    }
-    for (const SkippedEntry& entry : extraction.skipped) note(SkippedText(entry));
-    if (extraction.skipped.empty() && !ResultSaysNothingMore(extraction.result))
-      note(ResultText(extraction.result));
-    return extraction.files;
+    const SeparateExtraction direct = ExtractEntriesApart(packet_, name, directoryFolder_);
+    const bool unreadable = ArchiveUnreadable(direct.result);
+    if (unreadable)
+      noteUnreadable(name);
+    else
+      noteSkipped(direct);
+    if (!local_ || direct.files.size() >= CountNamed(local_->wholeEntries, name) ||
+        !rebuild())
+      return direct.files;
+    const SeparateExtraction salvaged = ExtractEntriesApart(rebuilt_, name, localFolder_);
+    noteSkipped(salvaged);
+    if (salvaged.files.size() <= direct.files.size()) return direct.files;
+    if (!unreadable) note("its central directory is damaged");
+    return salvaged.files;
   }
-
-  std::vector<std::string>& problems() { return problems_; }
 
   // Each cause once, however many entries it kept out.
   void note(const std::string& problem) {
@@ -123,29 +147,36 @@ class PacketEntries {
       problems_.push_back(problem);
   }
 
+  std::vector<std::string>& problems() { return problems_; }
+
  private:
-  // True when the rebuilt archive is the source from now on.
-  bool salvage() {
-    const std::string rebuilt = (fs::path(scratch_) / kSalvagedArchive).string();
-    const std::optional<SalvagedArchive> salvaged = SalvageArchive(packet_, rebuilt);
-    if (!salvaged) {
-      note("it could not be read as a zip archive");
-      source_.clear();
-      return false;
-    }
-    note(DamageText(salvaged->damage));
-    for (const std::string& broken : salvaged->brokenEntries)
-      for (const std::string& name : wanted_)
-        if (LowerCase(BaseName(broken)) == LowerCase(name))
-          note(Cp437ToUtf8(LowerCase(broken)) + " is not whole");
-    source_ = rebuilt;
-    return true;
+  void noteUnreadable(const std::string& name) {
+    if (!local_) return note("it could not be read as a zip archive");
+    note(DamageText(local_->damage));
+    for (const std::string& broken : local_->brokenEntries)
+      if (SameEntryName(broken, name)) note(Cp437ToUtf8(LowerCase(broken)) + " is not whole");
   }
 
-  std::string source_;
+  // The archive rebuilt from the local headers, written once it is needed.
+  bool rebuild() {
+    std::error_code error;
+    if (fs::exists(rebuilt_, error)) return true;
+    if (SalvageArchive(packet_, rebuilt_)) return true;
+    note("its local headers could not be read");
+    return false;
+  }
+
+  void noteSkipped(const SeparateExtraction& extraction) {
+    for (const SkippedEntry& entry : extraction.skipped) note(SkippedText(entry));
+    if (extraction.skipped.empty() && !ResultSaysNothingMore(extraction.result))
+      note(ResultText(extraction.result));
+  }
+
   std::string packet_;
-  std::string scratch_;
-  std::vector<std::string> wanted_;
+  std::string rebuilt_;
+  std::optional<SalvagedArchive> local_;
+  std::string directoryFolder_;
+  std::string localFolder_;
   std::vector<std::string> problems_;
 };
 
@@ -201,13 +232,21 @@ bool WriteMergedDoorCommands(const std::vector<std::string>& files, const std::s
   return WriteTextLines(target, lines);
 }
 
+std::string TakenUpText(int32_t replies, bool doorCommands) {
+  if (replies == 0)
+    return doorCommands ? "Its door commands were taken up." : "Nothing could be taken up from it.";
+  const std::string counted = std::to_string(replies) + (replies == 1 ? " reply" : " replies");
+  if (doorCommands) return counted + " and its door commands were taken up from it.";
+  return counted + (replies == 1 ? " was" : " were") + " taken up from it.";
+}
+
 }  // namespace
 
 ReplyPacketReading ReadReplyPacket(const std::string& repFile) {
   const PacketState& state = packetState();
   const std::string replyName = state.Packet.BbsId + ".msg";
   ScratchFolder scratch(fs::path(state.Settings.WorkDir) / kScratchFolder);
-  PacketEntries entries(repFile, scratch.path(), {replyName, kToDoorFileName});
+  PacketEntries entries(repFile, scratch.path());
   const std::vector<std::string> replyFiles = entries.extract(replyName);
   const std::vector<std::string> toDoorFiles = entries.extract(kToDoorFileName);
   ReplyPacketReading reading;
@@ -223,13 +262,13 @@ ReplyPacketReading ReadReplyPacket(const std::string& repFile) {
   return reading;
 }
 
-ReplyPacketReading TakeUpReplyPacket(const std::string& repFile) {
+ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how) {
   ReplyPacketReading reading = ReadReplyPacket(repFile);
-  if (!reading.whole()) reading.keptAs = KeepDamagedReplyPacket(repFile);
+  if (!reading.whole()) reading.keptAs = KeepDamagedReplyPacket(repFile, how);
   return reading;
 }
 
-std::string KeepDamagedReplyPacket(const std::string& repFile) {
+std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how) {
   ShellOptions quiet;
   quiet.confirm = false;
   quiet.showErrors = false;
@@ -237,8 +276,14 @@ std::string KeepDamagedReplyPacket(const std::string& repFile) {
   for (int number = 1;; ++number) {
     const std::string kept =
         repFile + kKeptSuffix + (number == 1 ? std::string() : "-" + std::to_string(number));
-    if (fs::exists(fs::symlink_status(kept, error))) continue;
-    if (ShellFileRename(repFile, kept, quiet) == ShellResult::Done) return kept;
+    if (fs::exists(fs::symlink_status(kept, error))) {
+      if (how == KeepAside::ByCopying && SameFileContents(kept, repFile)) return kept;
+      continue;
+    }
+    const ShellResult result = how == KeepAside::ByRenaming
+                                   ? ShellFileRename(repFile, kept, quiet)
+                                   : ShellFileCopy(repFile, kept, quiet);
+    if (result == ShellResult::Done) return kept;
     // Another file took the name meanwhile: the next one.
     if (!fs::exists(fs::symlink_status(kept, error))) return {};
   }
@@ -249,22 +294,15 @@ void ReportReplyPacketReading(const ReplyPacketReading& reading) {
   std::string causes;
   for (const std::string& problem : reading.problems)
     causes += (causes.empty() ? "" : "; ") + problem;
-  const int32_t replies = packetState().Packet.ReplyCount;
-  std::string takenUp;
-  if (replies > 0)
-    takenUp = std::to_string(replies) + (replies == 1 ? " reply" : " replies") +
-              (reading.doorCommands ? " and its door commands were" : (replies == 1 ? " was" : " were")) +
-              " taken up from it.";
-  else
-    takenUp = reading.doorCommands ? "Its door commands were taken up." : "Nothing could be taken up from it.";
   const std::string kept =
       reading.keptAs.empty()
-          ? "It could not be renamed aside: move it away before you close this packet, or the "
+          ? "It could not be kept aside: move it away before you close this packet, or the "
             "reply packet written at the close will replace it."
           : "It is kept as " + reading.keptAs +
-                ", so that the reply packet written at the close does not replace it.";
+                ", which the reply packet written at the close does not replace.";
   messageDlg("The reply packet " + reading.packet + " could not be read whole: " + causes +
-                 ".\r\n\r\n" + takenUp + "\r\n\r\n" + kept,
+                 ".\r\n\r\n" + TakenUpText(packetState().Packet.ReplyCount, reading.doorCommands) +
+                 "\r\n\r\n" + kept,
              MsgKind::Warning, MsgButtons::Ok);
 }
 

@@ -6,7 +6,7 @@
 // (names that differ only in case and entries inside folders included), in
 // archive order; a damaged archive is read as far as its local headers go.
 // A reply packet that could not be read whole is never replaced: it is
-// renamed aside and the user is told what was taken up from it.
+// kept aside and the user is told what was taken up from it.
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@ struct ReplyPacketReading {
   // Why it could not be read whole, one text per cause; empty when it was.
   std::vector<std::string> problems;
   bool doorCommands = false;  // todoor.ext was written into the work folder
-  std::string keptAs;         // where the packet was renamed to, when it was
+  std::string keptAs;         // where the packet is kept, when it is
   bool whole() const { return problems.empty(); }
 };
 
@@ -29,13 +29,19 @@ struct ReplyPacketReading {
 // those names is replaced; nothing is written for a name without entries.
 ReplyPacketReading ReadReplyPacket(const std::string& repFile);
 
-// ReadReplyPacket, and a packet that could not be read whole renamed aside.
-ReplyPacketReading TakeUpReplyPacket(const std::string& repFile);
+// How a reply packet that could not be read whole is kept: renamed, when
+// it waits under the name the close writes the board's reply packet to; a
+// copy, when it was opened alone and the close writes over it.
+enum class KeepAside { ByRenaming, ByCopying };
 
-// Renames a reply packet aside, never over a file: to "<name>.damaged", or
-// "<name>.damaged-2", "-3", ... when that is taken. The new path; empty when
-// it could not be renamed.
-std::string KeepDamagedReplyPacket(const std::string& repFile);
+// ReadReplyPacket, and a packet that could not be read whole kept aside.
+ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how);
+
+// Keeps a reply packet under "<name>.damaged", or the first of
+// "<name>.damaged-2", "-3", ... that no file has: an earlier kept file is
+// never replaced, and one that holds the same bytes already is the one
+// kept. The kept path; empty when it could not be kept.
+std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how);
 
 // Tells the user, once the reply file has taken up its replies, which reply
 // packet could not be read whole, why, what was taken up and where the

@@ -15,7 +15,6 @@ const std::string kLocalHeaderSignature("PK\x03\x04", 4);
 const std::string kEndRecordSignature("PK\x05\x06", 4);
 const std::string kDescriptorSignature("PK\x07\x08", 4);
 constexpr std::size_t kLocalHeaderSize = 30;
-constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kDescriptorSize = 16;
 constexpr std::size_t kMaxArchiveComment = 0xFFFF;
@@ -26,7 +25,8 @@ constexpr uint32_t kZip64Size = 0xFFFFFFFF;
 constexpr uint32_t kMadeByDos20 = 20;
 
 uint32_t Read16(const std::string& bytes, std::size_t at) {
-  return static_cast<uint8_t>(bytes[at]) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
+  return static_cast<uint8_t>(bytes[at]) |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
 }
 
 uint32_t Read32(const std::string& bytes, std::size_t at) {
@@ -112,8 +112,8 @@ std::string CentralHeader(const std::string& bytes, const LocalEntry& entry, std
 
 bool HasEndRecord(const std::string& bytes) {
   if (bytes.size() < kEndRecordSize) return false;
-  const std::size_t from =
-      bytes.size() > kEndRecordSize + kMaxArchiveComment ? bytes.size() - kEndRecordSize - kMaxArchiveComment : 0;
+  const std::size_t tail = kEndRecordSize + kMaxArchiveComment;
+  const std::size_t from = bytes.size() > tail ? bytes.size() - tail : 0;
   const std::size_t at = bytes.rfind(kEndRecordSignature);
   return at != std::string::npos && at >= from;
 }
@@ -146,22 +146,25 @@ std::optional<SalvagedArchive> SalvageArchive(const std::string& damaged,
       at = bytes->find(kLocalHeaderSignature, at + kLocalHeaderSignature.size());
       continue;
     }
-    if (static_cast<std::size_t>(salvaged.wholeEntries) < kMaxEntries) {
-      directory += CentralHeader(*bytes, entry, archive.size());
-      archive.append(*bytes, entry.headerAt, entry.dataEnd - entry.headerAt);
-      ++salvaged.wholeEntries;
+    if (salvaged.wholeEntries.size() < kMaxEntries) {
+      salvaged.wholeEntries.push_back(EntryName(*bytes, at));
+      if (!rebuilt.empty()) {
+        directory += CentralHeader(*bytes, entry, archive.size());
+        archive.append(*bytes, entry.headerAt, entry.dataEnd - entry.headerAt);
+      }
     }
     at = bytes->find(kLocalHeaderSignature, entry.dataEnd);
   }
   salvaged.damage = !anyHeader              ? ArchiveDamage::NotAZip
                     : HasEndRecord(*bytes) ? ArchiveDamage::DirectoryDamaged
                                            : ArchiveDamage::CutShort;
+  if (rebuilt.empty()) return salvaged;
   const std::size_t directoryAt = archive.size();
   archive += directory;
   archive += kEndRecordSignature;
   Put32(archive, 0);  // this disk, the directory's disk
-  Put16(archive, static_cast<uint32_t>(salvaged.wholeEntries));
-  Put16(archive, static_cast<uint32_t>(salvaged.wholeEntries));
+  Put16(archive, static_cast<uint32_t>(salvaged.wholeEntries.size()));
+  Put16(archive, static_cast<uint32_t>(salvaged.wholeEntries.size()));
   Put32(archive, static_cast<uint32_t>(directory.size()));
   Put32(archive, static_cast<uint32_t>(directoryAt));
   Put16(archive, 0);  // comment length

@@ -48,12 +48,17 @@ TEST_F(WaitingReplyPacket, ADamagedOneIsTakenUpAsFarAsItCanBeReadAndKeptBeside) 
     bool doorCommands;
   } cases[] = {
       {WaitingShape::CutShort, false, "it is cut short; todoor.ext is not whole", 7, false},
+      {WaitingShape::UnknownMethod, true, "ovrik.msg is compressed with an unknown method", 0,
+       true},
       {WaitingShape::BadCentralDirectory, false, "its central directory is damaged", 7, true},
+      {WaitingShape::StreamedBadCentralDirectory, false, "its central directory is damaged", 7,
+       true},
+      {WaitingShape::MisnamedInCentralDirectory, false, "its central directory is damaged", 7,
+       true},
       {WaitingShape::CrcError, false, "ovrik.msg has a CRC or data error", 0, true},
       {WaitingShape::UnknownMethod, false, "ovrik.msg is compressed with an unknown method", 0,
        true},
       {WaitingShape::NotAZip, false, "it is not a zip archive", 0, false},
-      {WaitingShape::CrcError, true, "ovrik.msg has a CRC or data error", 0, true},
   };
   std::vector<std::string> keptBytes;
   for (const auto& c : cases) {
@@ -70,7 +75,7 @@ TEST_F(WaitingReplyPacket, ADamagedOneIsTakenUpAsFarAsItCanBeReadAndKeptBeside) 
                                                      keptAs(keptBytes.size()).string() + ","),
               std::string::npos);
     EXPECT_EQ(packetState().Packet.ReplyCount, c.replies);
-    EXPECT_FALSE(fs::exists(repPath()));
+    EXPECT_EQ(fs::exists(repPath()), c.openedAlone) << "renamed aside when it waited";
 
     post("1", "SAM", false, 0, {"Written now"});
     ASSERT_TRUE(ClosePacket());

@@ -7,6 +7,7 @@
 // repeats a command of the first and adds one.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ enum class WaitingShape {
   Whole,
   CutShort,             // ends inside the data of TODOOR.EXT
   BadCentralDirectory,  // every central directory header's signature broken
+  // The same, written by an archiver writing to a pipe: deflated, the sizes
+  // of each entry after its data.
+  StreamedBadCentralDirectory,
+  // A central directory the zip library reads, naming <BBSID>.MSX where the
+  // local header names <BBSID>.MSG.
+  MisnamedInCentralDirectory,
   CrcError,             // one byte of a reply's text changed in <BBSID>.MSG
   UnknownMethod,        // <BBSID>.MSG marked with compression method 42 (none has it)
   NotAZip,              // a text file
@@ -45,7 +52,8 @@ inline builder::ReplyPacket WaitingReplies(const std::string& bbsId = "OVRIK") {
 // Offsets of the local headers of a zip archive's entries, in file order.
 inline std::vector<std::size_t> LocalHeaders(const std::string& zip) {
   std::vector<std::size_t> offsets;
-  for (auto at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 4))
+  const std::string signature("PK\x03\x04", 4);
+  for (auto at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 4))
     offsets.push_back(at);
   return offsets;
 }
@@ -75,7 +83,18 @@ inline void WriteWaitingReplyPacket(const std::filesystem::path& repFile, Waitin
     for (const auto& line : kWaitingDoorCommands) toDoor += line + "\r\n";
     files.push_back(builder::PacketFile{"todoor.ext", toDoor});
   }
-  builder::writeZip(files, repFile, stored);
+  if (shape == WaitingShape::StreamedBadCentralDirectory) {
+    const std::filesystem::path folder = repFile.parent_path() / "streamed";
+    builder::writeFolder(files, folder, builder::NameCase::AsGiven);
+    std::string names;
+    for (const auto& file : files) names += " '" + file.name + "'";
+    const std::string command = "cd '" + folder.string() + "' && zip -q -" + names + " | cat > '" +
+                                std::filesystem::absolute(repFile).string() + "'";
+    if (std::system(command.c_str()) != 0) throw builder::BuildError("zip failed: " + command);
+    std::filesystem::remove_all(folder);
+  } else {
+    builder::writeZip(files, repFile, stored);
+  }
   std::string zip = readFileBytes(repFile);
   const std::vector<std::size_t> headers = LocalHeaders(zip);
   switch (shape) {
@@ -83,12 +102,19 @@ inline void WriteWaitingReplyPacket(const std::filesystem::path& repFile, Waitin
       zip.resize(DataStart(zip, headers.back()) + 3);
       break;
     case WaitingShape::BadCentralDirectory:
-      for (auto at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at))
+    case WaitingShape::StreamedBadCentralDirectory:
+      for (auto at = zip.find("PK\x01\x02"); at != std::string::npos;
+           at = zip.find("PK\x01\x02", at))
         zip.replace(at, 2, "XX");
       break;
     case WaitingShape::CrcError:
       zip[DataStart(zip, headers.front()) + 2 * kBlockSize + 5] ^= 0x20;
       break;
+    case WaitingShape::MisnamedInCentralDirectory: {
+      const std::size_t directory = zip.find("PK\x01\x02");
+      zip[directory + 46 + builder::replyFileName(reply).size() - 1] = 'X';
+      break;
+    }
     case WaitingShape::UnknownMethod:
       zip[headers.front() + 8] = 42;
       zip[zip.find("PK\x01\x02") + 10] = 42;
