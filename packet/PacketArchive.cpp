@@ -138,7 +138,7 @@ SeparateExtraction ExtractEntriesApart(const std::string& archive, const std::st
   const TXcdReplaceEvent replacing = zip.OnReplace;
   const TXcdOverwrite overwrite = zip.Overwrite;
   zip.OnSkippingFile = [&](TXceedZip& self, const TXcdSkipping& skipped) {
-    skipping(self, skipped);
+    if (skipping) skipping(self, skipped);
     extraction.skipped.push_back({skipped.FileName, skipped.Reason});
   };
   // A later entry that would land on an earlier one's file is given a name
