@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "fuzz/support/FuzzWorld.h"
-#include "packet/IndexFile.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
@@ -40,38 +39,6 @@ void keepBoardFiles() {
   fs::create_directories(board);
   for (const auto& file : files)
     if (ov::IsBoardFile(file.name)) ov::fuzz::writeFile(board / ov::LowerCase(file.name), file.bytes);
-}
-
-// One reply as the open took it up: its header (block count included) and
-// its text blocks.
-struct Reply {
-  std::string header;
-  std::string body;
-  bool killed = false;
-  bool operator==(const Reply& other) const {
-    return header == other.header && body == other.body;
-  }
-};
-
-std::vector<Reply> takenUpReplies() {
-  ov::PacketState& state = ov::packetState();
-  std::vector<Reply> replies;
-  const std::string index = ov::FindFileNoCase(state.Settings.WorkDir, ov::kRepliesIndexName);
-  ov::IndexFile records;
-  if (index.empty() || !records.load(index)) return replies;
-  for (int32_t i = 1; i <= records.count(); ++i) {
-    ov::QwkHeader header{};
-    int32_t blocks = 0;
-    if (ov::ReadHeaderAt(state.Packet.MessagesFile, records.block(i), header, blocks) !=
-        ov::HeaderRead::Ok)
-      broken("a reply that was taken up cannot be read");
-    Reply reply;
-    reply.header.assign(header.begin(), header.end());
-    reply.killed = ov::IsKilled(header);
-    ov::ReadMessageBody(state.Packet.MessagesFile, records.block(i), blocks, reply.body);
-    replies.push_back(std::move(reply));
-  }
-  return replies;
 }
 
 void checkNothingWrittenElsewhere() {
@@ -112,10 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   fuzz::readConferenceMessages(0);  // the replies included
-  std::vector<Reply> kept;
-  for (Reply& reply : takenUpReplies())
+  std::vector<fuzz::TakenUpReply> kept;
+  for (fuzz::TakenUpReply& reply : fuzz::takenUpReplies("ReplyPacket"))
     if (!reply.killed) kept.push_back(std::move(reply));
-  if (static_cast<int32_t>(takenUpReplies().size()) != packetState().Packet.ReplyCount)
+  if (static_cast<int32_t>(fuzz::takenUpReplies("ReplyPacket").size()) !=
+      packetState().Packet.ReplyCount)
     broken("the reply count is not the replies listed");
   const bool complete = packetState().Packet.RepliesNotTakenUp == 0;
   const bool anyReplies = packetState().Packet.ReplyCount > 0;
@@ -130,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!OpenReplyPacket(packet.string())) broken("the reply packet the close wrote does not open");
   if (packetState().Packet.RepliesNotTakenUp != 0)
     broken("replies of the written reply packet were not taken up");
-  if (takenUpReplies() != kept) broken("the written reply packet lost or changed replies");
+  if (fuzz::takenUpReplies("ReplyPacket") != kept)
+    broken("the written reply packet lost or changed replies");
   closeOrKeep(work);
   checkNothingWrittenElsewhere();
   return 0;

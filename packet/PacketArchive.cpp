@@ -128,6 +128,44 @@ int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
   return zip.Unzip(xcdKindAdd);
 }
 
+SeparateExtraction ExtractEntriesApart(const std::string& archive, const std::string& name,
+                                       const std::string& destFolder) {
+  TXceedZip& zip = packetZip();
+  SeparateExtraction extraction;
+  const std::string lower = LowerCase(name);
+  int entries = 1;
+  const TXcdSkippingEvent skipping = zip.OnSkippingFile;
+  const TXcdReplaceEvent replacing = zip.OnReplace;
+  const TXcdOverwrite overwrite = zip.Overwrite;
+  zip.OnSkippingFile = [&](TXceedZip& self, const TXcdSkipping& skipped) {
+    if (skipping) skipping(self, skipped);
+    extraction.skipped.push_back({skipped.FileName, skipped.Reason});
+  };
+  // A later entry that would land on an earlier one's file is given a name
+  // of its own instead of replacing it.
+  zip.OnReplace = [&](TXceedZip&, TXcdReplace& replace) {
+    replace.Replace = true;
+    replace.NewName = lower + "." + std::to_string(++entries);
+  };
+  zip.Overwrite = xowAsk;
+  zip.ZipFileName = archive;
+  zip.ExtractDirectory = destFolder;
+  zip.FilesToProcess = {name, "*/" + name, "*\\" + name};
+  zip.LowerCaseNames = true;
+  unsafeSkipped = false;
+  extraction.result = zip.Unzip(xcdKindAdd);
+  zip.Overwrite = overwrite;
+  zip.OnReplace = replacing;
+  zip.OnSkippingFile = skipping;
+  std::error_code error;
+  for (int entry = 1; entry <= entries; ++entry) {
+    const fs::path file =
+        fs::path(destFolder) / (entry == 1 ? lower : lower + "." + std::to_string(entry));
+    if (fs::is_regular_file(file, error)) extraction.files.push_back(file.string());
+  }
+  return extraction;
+}
+
 int DeleteArchiveFiles(const std::string& archive, const std::string& mask) {
   // The packet is rewritten beside itself and put in place whole: a failure
   // or a crash on the way leaves it as it was.

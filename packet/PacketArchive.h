@@ -79,6 +79,24 @@ std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::st
 std::optional<int> RunArchiver(const std::string& program, const std::vector<std::string>& args,
                                const std::string& workingDir);
 
+// An entry an extraction left out, and why (XCD_SKIP_*).
+struct SkippedEntry {
+  std::string name;
+  uint8_t reason = 0;
+};
+struct SeparateExtraction {
+  int result = 0;                     // the archive result code
+  std::vector<std::string> files;     // the files written, in archive order
+  std::vector<SkippedEntry> skipped;  // the entries that could not be extracted
+};
+// Extracts every entry that lands on the file name in a folder (the name in
+// any case, also inside folders) into the folder, each into a file of its
+// own: the first as the name in lower case, the next ones as that name
+// followed by ".2", ".3", ... in archive order. Two entries of a packet
+// never land on one file.
+SeparateExtraction ExtractEntriesApart(const std::string& archive, const std::string& name,
+                                       const std::string& destFolder);
+
 // True when the last extraction skipped an entry whose name was unsafe or a
 // link: a packet that tries to write outside its folder.
 bool LastExtractionSkippedUnsafeNames();

@@ -26,6 +26,7 @@
 #include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
+#include "packet/ReplyPacketTakeUp.h"
 #include "packet/Settings.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
@@ -145,7 +146,8 @@ std::string CorruptedMessage(const std::string& path) {
   return "Mail packet \"" + path + "\" appears to be corrupted.";
 }
 
-void ExtractOldReplies(const std::string& repFile) {
+// The replies and door commands of the old reply packet go on in this one.
+ReplyPacketReading ExtractOldReplies(const std::string& repFile) {
   PacketState& state = packetState();
   state.Operation.ArchiveEntryCount = 0;
   state.Operation.ArchiveStatusCount = 0;
@@ -154,36 +156,44 @@ void ExtractOldReplies(const std::string& repFile) {
   progressView().setCaption("Opening replies - " + FileNameOf(repFile));
   progressView().setFilePercent(0);
   Repaint();
-  ExtractArchiveFiles(repFile, (state.Packet.BbsId + ".msg").substr(0, 12), state.Settings.WorkDir);
+  ReplyPacketReading reading = TakeUpReplyPacket(repFile, KeepAside::ByRenaming);
   Repaint();
   letPendingEventsRunNow();
+  return reading;
 }
 
-// An old reply packet of the same board, dealt with as the setting says.
-void HandleOldReplies() {
+// An old reply packet of the same board, dealt with as the setting says;
+// what was read of it when it was taken up.
+std::optional<ReplyPacketReading> HandleOldReplies() {
   PacketState& state = packetState();
   const std::string repFile =
       FindFileNoCase(state.Settings.RepliesDir, state.Packet.BbsId + ".rep");
-  if (repFile.empty()) return;
+  if (repFile.empty()) return std::nullopt;
   switch (state.Settings.HandleReplies) {
     case 2:
       ShellDeleteFileSilent(repFile);
-      return;
+      return std::nullopt;
     case 1:
-      ExtractOldReplies(repFile);
-      return;
+      return ExtractOldReplies(repFile);
     default: {
       std::string sizeText, dateText;
       FileInfo(repFile, sizeText, dateText);
       const std::string question = "Old reply packet found.\r\n\r\n" + repFile + "     " +
                                    dateText + "\r\n\r\nDo you wish to delete the old replies?";
       // Enter keeps the replies: only a Yes chosen on purpose deletes them.
-      if (askYesNoEnterNo(question))
-        ShellDeleteFileSilent(repFile);
-      else
-        ExtractOldReplies(repFile);
+      if (!askYesNoEnterNo(question)) return ExtractOldReplies(repFile);
+      ShellDeleteFileSilent(repFile);
+      return std::nullopt;
     }
   }
+}
+
+// The reply file opened, taking up the replies of the reply packet read
+// before, and the user told what of that packet could not be read.
+void OpenReplyFileAfter(const std::optional<ReplyPacketReading>& reading) {
+  OpenReplyFile();
+  HideProgressWindow();
+  if (reading) ReportReplyPacketReading(*reading);
 }
 
 // Conferences whose index file is in the packet but that control.dat does
@@ -370,9 +380,7 @@ bool OpenPacket(const std::string& packetFile) {
   SaveBoardFilesLater();
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
-  HandleOldReplies();
-  OpenReplyFile();
-  HideProgressWindow();
+  OpenReplyFileAfter(HandleOldReplies());
   if (!state.Settings.AutoExtractAttached) callHook(engineHooks().selectDownloads);
   return true;
 }
@@ -407,8 +415,9 @@ bool OpenReplyPacket(const std::string& replyFile) {
   state.Packet.PacketFileName = replyFile;
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
-  OpenReplyFile();
-  HideProgressWindow();
+  // Read again entry by entry: the extraction above lands every entry of
+  // one name on one file. The close writes over the packet opened.
+  OpenReplyFileAfter(TakeUpReplyPacket(replyFile, KeepAside::ByCopying));
   return true;
 }
 
@@ -432,9 +441,7 @@ bool StartNewReplyPacket(const std::string& bbsId) {
   state.Packet.PacketFileName = state.Packet.ZipFileName;
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
-  HandleOldReplies();
-  OpenReplyFile();
-  HideProgressWindow();
+  OpenReplyFileAfter(HandleOldReplies());
   letPendingEventsRunNow();
   return true;
 }

@@ -30,10 +30,11 @@ cmake --build "$BUILD" -j "$(nproc)" --target ovfuzz
 "$BUILD/bin/ovfuzzseeds" "$BUILD/fuzz-seeds"
 
 # Runs per target in the bounded run: each takes some ten seconds (the
-# explorer window of Attachments and the two round trips of ReplyPacket
-# make their runs the slowest).
+# explorer window of Attachments and the two round trips of ReplyPacket and
+# WaitingReplies make their runs the slowest).
 declare -A RUNS=([OpenPacket]=8000 [Uucoder]=15000 [IndexFile]=15000 [ReplyPacket]=3000
-                 [Attachments]=300 [DoorCommands]=3000 [TextSearch]=3000 [MessageText]=10000)
+                 [WaitingReplies]=2000 [Attachments]=300 [DoorCommands]=3000 [TextSearch]=3000
+                 [MessageText]=10000)
 DEFAULT_RUNS=25000
 
 if [ $# -gt 0 ]; then

@@ -10,9 +10,13 @@
 #include <mutex>
 
 #include "message/MessageLoader.h"
+#include "packet/FileNames.h"
+#include "packet/IndexFile.h"
+#include "packet/MessageBase.h"
 #include "packet/PacketArchive.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketState.h"
+#include "packet/ReplyFile.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
 #include "tools/PacketBuilder.h"
@@ -225,6 +229,26 @@ void readConferenceMessages(int32_t limit) {
         MessageLoader::load(state.Packet.MessagesFile, position.block, state.Packet.QwkeMode);
     }
   }
+}
+
+std::vector<TakenUpReply> takenUpReplies(const char* target) {
+  PacketState& state = packetState();
+  std::vector<TakenUpReply> replies;
+  const std::string index = FindFileNoCase(state.Settings.WorkDir, kRepliesIndexName);
+  IndexFile records;
+  if (index.empty() || !records.load(index)) return replies;
+  for (int32_t i = 1; i <= records.count(); ++i) {
+    QwkHeader header{};
+    int32_t blocks = 0;
+    if (ReadHeaderAt(state.Packet.MessagesFile, records.block(i), header, blocks) != HeaderRead::Ok)
+      broken(target, "a reply that was taken up cannot be read");
+    TakenUpReply reply;
+    reply.header.assign(header.begin(), header.end());
+    reply.killed = IsKilled(header);
+    ReadMessageBody(state.Packet.MessagesFile, records.block(i), blocks, reply.body);
+    replies.push_back(std::move(reply));
+  }
+  return replies;
 }
 
 }  // namespace ov::fuzz

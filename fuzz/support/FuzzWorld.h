@@ -69,4 +69,18 @@ bool onlyReaderFoldersAtRoot();
 // conference with mail (0: all of them).
 void readConferenceMessages(int32_t limit);
 
+// One reply as the open took it up: its header (block count included) and
+// its text blocks; replies compare by those two.
+struct TakenUpReply {
+  std::string header;
+  std::string body;
+  bool killed = false;
+  bool operator==(const TakenUpReply& other) const {
+    return header == other.header && body == other.body;
+  }
+};
+// The replies that replies.NDX lists, in its order. A listed reply that
+// cannot be read ends the run as a finding of the target.
+std::vector<TakenUpReply> takenUpReplies(const char* target);
+
 }  // namespace ov::fuzz

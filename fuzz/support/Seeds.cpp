@@ -99,6 +99,16 @@ int main(int argc, char** argv) {
   const auto replyFiles = builder::replyPacketFiles(replies);
   writeSeeds(folder, "ReplyPacket",
              {fuzz::joinPacketFiles(replyFiles), zipBytes(replyFiles, folder, 6)});
+  // The same waiting beside a mail packet of its board: whole, cut short,
+  // and with a second reply file and todoor.ext whose names differ only in
+  // case.
+  std::vector<builder::PacketFile> twins = replyFiles;
+  twins.push_back({.name = "ovrik.msg", .bytes = fileOf(replyFiles, "OVRIK.MSG")});
+  twins.push_back({.name = "todoor.ext", .bytes = "AREA 2 D\r\nAREA 1 D\r\n"});
+  const std::string zipped = zipBytes(replyFiles, folder, 6);
+  writeSeeds(folder, "WaitingReplies",
+             {fuzz::joinPacketFiles(replyFiles), zipped, zipped.substr(0, zipped.size() * 2 / 3),
+              fuzz::joinPacketFiles(twins)});
   // A body as its text blocks hold it (lines ended by 0xE3), behind the
   // options byte: line length 40, not killed, old quotes kept.
   auto body = [](const std::vector<std::string>& lines) {

@@ -17,32 +17,17 @@
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "tests/packet/PacketFixture.h"
+#include "tests/packet/WaitingReplyPackets.h"
 
 namespace ov {
 namespace {
+
+using test::RepliesByTheirCounts;
 
 class ReplySafety : public PacketLifeCycle {
  protected:
   std::string packedReplies() { return Shell("unzip -p '" + repPath().string() + "' OVRIK.msg"); }
 };
-
-// The replies of a reply file, walked by their Blocks fields: the subjects,
-// or "<bad count>" where a count does not lead to the next reply.
-std::vector<std::string> RepliesByTheirCounts(const std::string& replyFile) {
-  std::vector<std::string> subjects;
-  for (std::size_t at = kBlockSize; at < replyFile.size();) {
-    QwkHeader header{};
-    std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
-    const int32_t blocks = HeaderBlockCount(header);
-    if (blocks < 1 || at + blocks * kBlockSize > replyFile.size()) {
-      subjects.push_back("<bad count>");
-      break;
-    }
-    subjects.push_back(TrimRightCh(GetField(header, QwkField::Subject), ' '));
-    at += blocks * kBlockSize;
-  }
-  return subjects;
-}
 
 // Makes the archive declare another size for the entry, in its local
 // header and in its central directory, as a hostile or damaged packet does.

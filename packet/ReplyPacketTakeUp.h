@@ -1,0 +1,51 @@
+#pragma once
+// Taking up a reply packet's replies and door commands into the work
+// folder: the reply packet of a board waiting in the replies folder when a
+// packet of that board is opened, or a reply packet opened alone. Every
+// entry that lands on the reply file <BBSID>.msg or on todoor.ext is read
+// (names that differ only in case and entries inside folders included), in
+// archive order; a damaged archive is read as far as its local headers go.
+// A reply packet that could not be read whole is never replaced: it is
+// kept aside and the user is told what was taken up from it.
+#include <string>
+#include <vector>
+
+namespace ov {
+
+struct ReplyPacketReading {
+  std::string packet;
+  // Why it could not be read whole, one text per cause; empty when it was.
+  std::vector<std::string> problems;
+  bool doorCommands = false;  // todoor.ext was written into the work folder
+  std::string keptAs;         // where the packet is kept, when it is
+  bool whole() const { return problems.empty(); }
+};
+
+// Writes <work>/<BBSID>.msg from the packet's reply file entries (the first
+// one, then the replies of each later one after it) and <work>/todoor.ext
+// from its todoor.ext entries (text after a Ctrl-Z dropped, a line that an
+// earlier entry holds not repeated, and a line end at the end, so that the
+// commands added later start on a line of their own). What was there under
+// those names is replaced; nothing is written for a name without entries.
+ReplyPacketReading ReadReplyPacket(const std::string& repFile);
+
+// How a reply packet that could not be read whole is kept: renamed, when
+// it waits under the name the close writes the board's reply packet to; a
+// copy, when it was opened alone and the close writes over it.
+enum class KeepAside { ByRenaming, ByCopying };
+
+// ReadReplyPacket, and a packet that could not be read whole kept aside.
+ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how);
+
+// Keeps a reply packet under "<name>.damaged", or the first of
+// "<name>.damaged-2", "-3", ... that no file has: an earlier kept file is
+// never replaced, and one that holds the same bytes already is the one
+// kept. The kept path; empty when it could not be kept.
+std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how);
+
+// Tells the user, once the reply file has taken up its replies, which reply
+// packet could not be read whole, why, what was taken up and where the
+// packet is kept. Nothing when it was read whole.
+void ReportReplyPacketReading(const ReplyPacketReading& reading);
+
+}  // namespace ov

@@ -1,0 +1,146 @@
+#pragma once
+// Reply packets as a user may find them waiting in the replies folder:
+// built by the packet builder (entries stored, so that a damaged byte is
+// where the test puts it), then damaged in a few bytes. Seven replies
+// ("Reply 1" to "Reply 7") in <BBSID>.MSG, then TODOOR.EXT; the case twins
+// add ovrik.msg with one more reply ("Twin reply") and a todoor.ext that
+// repeats a command of the first and adds one.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "packet/FileNames.h"
+#include "packet/MessageBase.h"
+#include "packet/ReaderUtils.h"
+#include "tests/support/TestSupport.h"
+#include "tools/PacketBuilder.h"
+
+namespace ov::test {
+
+enum class WaitingShape {
+  Whole,
+  CutShort,             // ends inside the data of TODOOR.EXT
+  BadCentralDirectory,  // every central directory header's signature broken
+  // The same, written by an archiver writing to a pipe: deflated, the sizes
+  // of each entry after its data.
+  StreamedBadCentralDirectory,
+  // A central directory the zip library reads, naming <BBSID>.MSX where the
+  // local header names <BBSID>.MSG.
+  MisnamedInCentralDirectory,
+  CrcError,             // one byte of a reply's text changed in <BBSID>.MSG
+  UnknownMethod,        // <BBSID>.MSG marked with compression method 42 (none has it)
+  NotAZip,              // a text file
+  CaseTwins,            // <BBSID>.MSG and <bbsid>.msg, TODOOR.EXT and todoor.ext
+};
+
+inline const std::vector<std::string> kWaitingDoorCommands = {"AREA 1 D", "REQUEST FOO.ZIP"};
+
+inline builder::ReplyPacket WaitingReplies(const std::string& bbsId = "OVRIK") {
+  builder::ReplyPacket reply;
+  reply.bbsId = bbsId;
+  for (int n = 1; n <= 7; ++n)
+    reply.replies.push_back({.conference = 1, .to = "SAM", .from = "JOHN READER",
+                             .subject = "Reply " + std::to_string(n),
+                             .lines = {"Text of reply " + std::to_string(n)}});
+  reply.toDoorExt = {kWaitingDoorCommands[0]};
+  return reply;
+}
+
+// Offsets of the local headers of a zip archive's entries, in file order.
+inline std::vector<std::size_t> LocalHeaders(const std::string& zip) {
+  std::vector<std::size_t> offsets;
+  const std::string signature("PK\x03\x04", 4);
+  for (auto at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 4))
+    offsets.push_back(at);
+  return offsets;
+}
+
+inline std::size_t DataStart(const std::string& zip, std::size_t header) {
+  auto read16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<uint8_t>(zip[at]) |
+                                    static_cast<uint8_t>(zip[at + 1]) << 8);
+  };
+  return header + 30 + read16(header + 26) + read16(header + 28);
+}
+
+inline void WriteWaitingReplyPacket(const std::filesystem::path& repFile, WaitingShape shape,
+                                    const builder::ReplyPacket& reply = WaitingReplies()) {
+  const builder::ZipOptions stored{.names = builder::NameCase::AsGiven, .compressionLevel = 0};
+  if (shape == WaitingShape::NotAZip) return writeFileBytes(repFile, "Not a zip archive\r\n");
+  std::vector<builder::PacketFile> files = builder::replyPacketFiles(reply);
+  if (shape == WaitingShape::CaseTwins) {
+    builder::ReplyPacket twin;
+    twin.bbsId = reply.bbsId;
+    twin.replies = {{.conference = 1, .to = "ANN", .from = "JOHN READER", .subject = "Twin reply",
+                     .lines = {"Written by another reader"}}};
+    const std::string twinFile = builder::replyPacketFiles(twin)[0].bytes;
+    files.insert(files.begin() + 1,
+                 builder::PacketFile{LowerCase(builder::replyFileName(reply)), twinFile});
+    std::string toDoor;
+    for (const auto& line : kWaitingDoorCommands) toDoor += line + "\r\n";
+    files.push_back(builder::PacketFile{"todoor.ext", toDoor});
+  }
+  if (shape == WaitingShape::StreamedBadCentralDirectory) {
+    const std::filesystem::path folder = repFile.parent_path() / "streamed";
+    builder::writeFolder(files, folder, builder::NameCase::AsGiven);
+    std::string names;
+    for (const auto& file : files) names += " '" + file.name + "'";
+    const std::string command = "cd '" + folder.string() + "' && zip -q -" + names + " | cat > '" +
+                                std::filesystem::absolute(repFile).string() + "'";
+    if (std::system(command.c_str()) != 0) throw builder::BuildError("zip failed: " + command);
+    std::filesystem::remove_all(folder);
+  } else {
+    builder::writeZip(files, repFile, stored);
+  }
+  std::string zip = readFileBytes(repFile);
+  const std::vector<std::size_t> headers = LocalHeaders(zip);
+  switch (shape) {
+    case WaitingShape::CutShort:
+      zip.resize(DataStart(zip, headers.back()) + 3);
+      break;
+    case WaitingShape::BadCentralDirectory:
+    case WaitingShape::StreamedBadCentralDirectory:
+      for (auto at = zip.find("PK\x01\x02"); at != std::string::npos;
+           at = zip.find("PK\x01\x02", at))
+        zip.replace(at, 2, "XX");
+      break;
+    case WaitingShape::CrcError:
+      zip[DataStart(zip, headers.front()) + 2 * kBlockSize + 5] ^= 0x20;
+      break;
+    case WaitingShape::MisnamedInCentralDirectory: {
+      const std::size_t directory = zip.find("PK\x01\x02");
+      zip[directory + 46 + builder::replyFileName(reply).size() - 1] = 'X';
+      break;
+    }
+    case WaitingShape::UnknownMethod:
+      zip[headers.front() + 8] = 42;
+      zip[zip.find("PK\x01\x02") + 10] = 42;
+      break;
+    default:
+      break;
+  }
+  writeFileBytes(repFile, zip);
+}
+
+// The replies of a reply file, walked by their Blocks fields: the subjects,
+// or "<bad count>" where a count does not lead to the next reply.
+inline std::vector<std::string> RepliesByTheirCounts(const std::string& replyFile) {
+  std::vector<std::string> subjects;
+  for (std::size_t at = kBlockSize; at < replyFile.size();) {
+    QwkHeader header{};
+    std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
+    const int32_t blocks = HeaderBlockCount(header);
+    if (blocks < 1 || at + blocks * kBlockSize > replyFile.size()) {
+      subjects.push_back("<bad count>");
+      break;
+    }
+    subjects.push_back(TrimRightCh(GetField(header, QwkField::Subject), ' '));
+    at += blocks * kBlockSize;
+  }
+  return subjects;
+}
+
+}  // namespace ov::test
