@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "components/NameSanitizer.h"
+#include "components/PathHelpers.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
@@ -171,16 +172,6 @@ class OutputFile {
   std::optional<PendingFile> pending_;
   std::string buffer_;
 };
-
-bool samePath(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec)) return true;
-  std::error_code ecA, ecB;
-  const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, ecA), ecA);
-  const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, ecB), ecB);
-  return !ecA && !ecB && canonicalA == canonicalB;
-}
 
 std::string_view trimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -403,7 +394,7 @@ bool TUucode::Execute() {
     messageDlg("Source filename " + inputFileName_ + " doesn't exist.", MsgKind::Information);
     return false;
   }
-  if (samePath(inputFileName_, outputFileName_)) {
+  if (SamePath(inputFileName_, outputFileName_)) {
     messageDlg("Source filename can not be the same as destination.", MsgKind::Information);
     return false;
   }
@@ -461,7 +452,7 @@ bool TUucode::Decode() {
       return false;
     }
     target = (fs::path(targetFolder()) / *safeName).string();
-    if (samePath(inputFileName_, target)) {
+    if (SamePath(inputFileName_, target)) {
       messageDlg("Source filename can not be the same as destination.", MsgKind::Information);
       return false;
     }
@@ -478,7 +469,7 @@ bool TUucode::Decode() {
 }
 
 bool TUucode::DecodeBase64File() {
-  if (samePath(inputFileName_, outputFileName_)) {
+  if (SamePath(inputFileName_, outputFileName_)) {
     messageDlg("Source filename can not be the same as destination.", MsgKind::Information);
     return false;
   }
