@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <set>
 
 #include "components/Gauge95.h"
 #include "components/NameSanitizer.h"
@@ -51,6 +52,25 @@ std::vector<std::string> ReaderPacketFolders(const std::string& packet) {
   ReadSettings(settings, placement);
   return PacketFolders(settings.PacketsDir, settings.RepliesDir, packet);
 }
+
+// The files the archive component left out, for the life of the object.
+class SkippedFiles {
+ public:
+  explicit SkippedFiles(TXceedZip& zip) : zip_(zip) {
+    zip_.OnSkippingFile = [this](TXceedZip&, const TXcdSkipping& skipping) {
+      names_.insert(skipping.FileName);
+    };
+  }
+  ~SkippedFiles() { zip_.OnSkippingFile = nullptr; }
+  SkippedFiles(const SkippedFiles&) = delete;
+  SkippedFiles& operator=(const SkippedFiles&) = delete;
+
+  bool contains(const std::string& name) const { return names_.count(LowerCase(name)) > 0; }
+
+ private:
+  TXceedZip& zip_;
+  std::set<std::string> names_;  // lower case, as the component gives them
+};
 
 // Files from a packet are data: whatever was stored with them, they are
 // never made executable.
@@ -155,20 +175,17 @@ void TAFMainForm::ExtractFiles(const std::vector<std::string>& names, const std:
                                ArchiveError(XCD_NO_MATCH));
   }
   if (present.empty()) return;
-  std::set<std::string> skipped;
-  Zipper.OnSkippingFile = [&skipped](TXceedZip&, const TXcdSkipping& skipping) {
-    skipped.insert(skipping.FileName);
-  };
+  const SkippedFiles skipped(Zipper);
   Zipper.ExtractDirectory = folder;
   Zipper.FilesToProcess = present;
   const int result = Zipper.Unzip(xcdKindAdd);
-  Zipper.OnSkippingFile = nullptr;
   if (result == XCD_ABORTED) return;
-  // Nothing changed: every file was kept at the user's word.
+  // Nothing changed: every file was kept at the user's word. Other results
+  // than these concern the whole extraction.
   const bool eachTold = result == XCD_OK || result == XCD_NOTHING_CHANGED ||
                         result == XCD_FILES_SKIPPED || result == XCD_ENTRY_CORRUPT;
   for (const std::string& name : present)
-    if (!eachTold || skipped.count(LowerCase(name)))
+    if (!eachTold || skipped.contains(name))
       failures.lines.push_back("Could not extract " + Cp437ToUtf8(name) + ArchiveError(result));
 }
 

@@ -185,20 +185,16 @@ bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries)
   return result == XCD_OK || result == XCD_NO_MATCH;
 }
 
-void EntryInfoTexts(const ArchiveEntry& entry, std::string& sizeText, std::size_t maxSize,
-                    std::string& dateText, std::size_t maxDate) {
-  sizeText = Cut(SizeText(entry.size), maxSize);
-  dateText = Cut(DateTimeText(EntryDateTime(entry.dateTime)), maxDate);
-}
-
 bool GetArchiveEntryInfo(const std::string& archive, const std::string& name,
                          std::string& sizeText, std::size_t maxSize, std::string& dateText,
                          std::size_t maxDate) {
   ArchiveListing listing;
   listing.load(archive);
   const ArchiveEntry* entry = listing.find(name);
-  if (entry) EntryInfoTexts(*entry, sizeText, maxSize, dateText, maxDate);
-  return entry != nullptr;
+  if (!entry) return false;
+  sizeText = Cut(SizeText(entry->size), maxSize);
+  dateText = Cut(DateTimeText(EntryDateTime(entry->dateTime)), maxDate);
+  return true;
 }
 
 bool LastExtractionSkippedUnsafeNames() { return unsafeSkipped; }

@@ -42,12 +42,10 @@ struct ArchiveEntry {
   double dateTime = 0;     // days since 30 December 1899, local time
 };
 bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries);
-// The entry's "Size <n> bytes" and "Date <date> Time <time>" texts, each
-// cut to its maximum length.
-void EntryInfoTexts(const ArchiveEntry& entry, std::string& sizeText, std::size_t maxSize,
-                    std::string& dateText, std::size_t maxDate);
 // Looks the entry up by name (case ignored; the last of several wins) in one
-// listing of the archive and gives its texts; false when there is none.
+// listing of the archive and gives its "Size <n> bytes" and "Date <date>
+// Time <time>" texts, each cut to its maximum length; false when there is
+// none.
 bool GetArchiveEntryInfo(const std::string& archive, const std::string& name,
                          std::string& sizeText, std::size_t maxSize, std::string& dateText,
                          std::size_t maxDate);

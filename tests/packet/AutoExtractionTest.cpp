@@ -4,7 +4,6 @@
 // looked up in the one listing of the packet the open makes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,14 +18,6 @@
 
 namespace ov {
 namespace {
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class AutoExtraction : public PacketLifeCycle {
  protected:
@@ -75,7 +66,7 @@ TEST_F(AutoExtraction, AttachedFilesNamedLikePacketsNeverBecomeTheUsersReplies) 
     EXPECT_EQ(test::readFileBytes(mail / "NOTES.TXT"), "notes");
     std::vector<std::string> expected = {"NOTES.TXT", "OVRIK.QWK"};
     if (repliesWaiting) expected.push_back("OVRIK.REP");
-    EXPECT_EQ(FilesIn(mail), expected);
+    EXPECT_EQ(test::filesIn(mail), expected);
     EXPECT_EQ(state.Packet.ReplyCount, repliesWaiting ? 1 : 0) << "only the user's own replies";
     if (repliesWaiting) {
       EXPECT_EQ(test::readFileBytes(rep), waiting);
@@ -116,7 +107,8 @@ TEST_F(AutoExtraction, AnExistingFileIsKeptAndTheUserToldOnce) {
     EXPECT_EQ(test::readFileBytes(attachedDir() / "KEEP.TXT"), "user's keep");
     EXPECT_EQ(test::readFileBytes(attachedDir() / "mine.txt"), "user's mine");
     EXPECT_EQ(test::readFileBytes(attachedDir() / "SAME.TXT"), "same");
-    EXPECT_EQ(FilesIn(attachedDir()), (std::vector<std::string>{"KEEP.TXT", "SAME.TXT", "mine.txt"}));
+    EXPECT_EQ(test::filesIn(attachedDir()),
+              (std::vector<std::string>{"KEEP.TXT", "SAME.TXT", "mine.txt"}));
     ASSERT_TRUE(ClosePacket());
   }
 }
@@ -143,7 +135,7 @@ TEST_F(AutoExtraction, AttachedFilesComeFromTheOneListingOfThePacket) {
 
   ASSERT_TRUE(OpenPacket(path.string()));
   EXPECT_LE(reads.opens(), 6);
-  EXPECT_EQ(FilesIn(attachedDir()).size(), 2u * kAttached);
+  EXPECT_EQ(test::filesIn(attachedDir()).size(), 2u * kAttached);
   EXPECT_EQ(test::readFileBytes(attachedDir() / "F100001.TXT"), "1");
 }
 
