@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "explorer/ExplorerApi.h"
 #include "fuzz/support/FuzzWorld.h"
 #include "packet/AttachedFiles.h"
+#include "packet/FileNames.h"
 #include "packet/PacketArchive.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
@@ -52,7 +54,7 @@ namespace {
 int32_t FuzzMessageBox(const char* text, int32_t kind, int32_t buttons, const char* caption) {
   return static_cast<int32_t>(ov::fuzz::messages().show(ov::MessageRequest{
       text ? text : "", static_cast<ov::MsgKind>(kind), static_cast<ov::MsgButtons>(buttons),
-      caption ? caption : ""}));
+      caption ? caption : "", std::nullopt}));
 }
 int32_t NoFolder(const char*, const char*, char*, uint32_t) { return 0; }
 int32_t NoDocument(const char*) { return 0; }
