@@ -24,15 +24,4 @@ std::string RemoveTrailingBackslash(const std::string& path) {
   return path.substr(0, path.size() - 1);
 }
 
-bool SamePath(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  if (a.empty() || b.empty()) return false;
-  std::error_code error;
-  if (fs::equivalent(a, b, error)) return true;
-  std::error_code errorA, errorB;
-  const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, errorA), errorA);
-  const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, errorB), errorB);
-  return !errorA && !errorB && canonicalA == canonicalB;
-}
-
 }  // namespace ov

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "components/NameSanitizer.h"
-#include "components/PathHelpers.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
@@ -172,6 +171,16 @@ class OutputFile {
   std::optional<PendingFile> pending_;
   std::string buffer_;
 };
+
+bool samePath(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  std::error_code ecA, ecB;
+  const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, ecA), ecA);
+  const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, ecB), ecB);
+  return !ecA && !ecB && canonicalA == canonicalB;
+}
 
 std::string_view trimBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -394,7 +403,7 @@ bool TUucode::Execute() {
     messageDlg("Source filename " + inputFileName_ + " doesn't exist.", MsgKind::Information);
     return false;
   }
-  if (SamePath(inputFileName_, outputFileName_)) {
+  if (samePath(inputFileName_, outputFileName_)) {
     messageDlg("Source filename can not be the same as destination.", MsgKind::Information);
     return false;
   }
@@ -452,7 +461,7 @@ bool TUucode::Decode() {
       return false;
     }
     target = (fs::path(targetFolder()) / *safeName).string();
-    if (SamePath(inputFileName_, target)) {
+    if (samePath(inputFileName_, target)) {
       messageDlg("Source filename can not be the same as destination.", MsgKind::Information);
       return false;
     }
@@ -469,7 +478,7 @@ bool TUucode::Decode() {
 }
 
 bool TUucode::DecodeBase64File() {
-  if (SamePath(inputFileName_, outputFileName_)) {
+  if (samePath(inputFileName_, outputFileName_)) {
     messageDlg("Source filename can not be the same as destination.", MsgKind::Information);
     return false;
   }

@@ -11,7 +11,6 @@
 #include <optional>
 #include <unordered_set>
 
-#include "components/PathHelpers.h"
 #include "packet/ArchiveListing.h"
 #include "packet/ControlDat.h"
 #include "packet/DecimalText.h"
@@ -230,8 +229,10 @@ std::vector<std::string> PacketFolders(const std::string& packetsDir,
 bool WouldPassForPacket(const std::string& folder, const std::string& name,
                         const std::vector<std::string>& packetFolders) {
   if (!HasExtension(name, ".QWK") && !HasExtension(name, ".REP")) return false;
+  // A folder that is not there takes no file either.
+  std::error_code error;
   for (const std::string& packetFolder : packetFolders)
-    if (SamePath(folder, packetFolder)) return true;
+    if (fs::equivalent(folder, packetFolder, error)) return true;
   return false;
 }
 
