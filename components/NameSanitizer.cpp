@@ -18,6 +18,9 @@ bool isBoardIdChar(unsigned char c) {
 
 std::optional<std::string> SafeFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return std::nullopt;
+  // The archive component reads a leading "<" or ">" as an exclusion or
+  // inclusion mark: named alone, such a name would select every entry.
+  if (name.front() == '<' || name.front() == '>') return std::nullopt;
   for (unsigned char c : name)
     if (isUnsafeInName(c)) return std::nullopt;
   return std::string(name);

@@ -9,7 +9,8 @@
 namespace ov {
 
 // A plain file name: one component, never empty, "." or "..", with no folder
-// separator, drive colon, wildcard or control character. Answers the name
+// separator, drive colon, wildcard or control character, and not beginning
+// with the archive component's mask marks "<" and ">". Answers the name
 // unchanged when it is safe, nothing when it is refused.
 std::optional<std::string> SafeFileName(std::string_view name);
 

@@ -2,18 +2,24 @@
 // the destination folder, opening them through the desktop, and deleting
 // them from the packet. Every name from the packet passes the name
 // sanitiser first, every archive result is checked, and what could not be
-// done is told in one box at the end of the command.
+// done is told in one box at the end of the command. Each command reads the
+// packet once for all the chosen files (and lists it once more where it
+// must know what the packet holds), however many there are.
 #include <QLineEdit>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <set>
 
 #include "components/Gauge95.h"
 #include "components/NameSanitizer.h"
 #include "components/PathHelpers.h"
 #include "explorer/AFEMain.h"
 #include "explorer/ExtListView.h"
+#include "packet/AttachedFiles.h"
 #include "packet/FileNames.h"
+#include "packet/PacketState.h"
+#include "packet/Settings.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
@@ -32,6 +38,39 @@ std::string OpenQuestion(const std::string& name) {
   return "Open \"" + Cp437ToUtf8(name) +
          "\"?\r\n\r\nThe file is handed to the program your desktop uses for files of its kind.";
 }
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + Cp437ToUtf8(name);
+  return text;
+}
+
+// The folders the reader looks for packets in, as its settings name them.
+std::vector<std::string> ReaderPacketFolders(const std::string& packet) {
+  SettingsRecord settings;
+  WindowPlacement placement;
+  ReadSettings(settings, placement);
+  return PacketFolders(settings.PacketsDir, settings.RepliesDir, packet);
+}
+
+// The files the archive component left out, for the life of the object.
+class SkippedFiles {
+ public:
+  explicit SkippedFiles(TXceedZip& zip) : zip_(zip) {
+    zip_.OnSkippingFile = [this](TXceedZip&, const TXcdSkipping& skipping) {
+      names_.insert(skipping.FileName);
+    };
+  }
+  ~SkippedFiles() { zip_.OnSkippingFile = nullptr; }
+  SkippedFiles(const SkippedFiles&) = delete;
+  SkippedFiles& operator=(const SkippedFiles&) = delete;
+
+  bool contains(const std::string& name) const { return names_.count(LowerCase(name)) > 0; }
+
+ private:
+  TXceedZip& zip_;
+  std::set<std::string> names_;  // lower case, as the component gives them
+};
 
 // Files from a packet are data: whatever was stored with them, they are
 // never made executable.
@@ -96,29 +135,58 @@ void TAFMainForm::ExtractBtnClick() {
     return;
   }
   Failures failures;
-  {
+  // Where the reader looks for packets, a file named like one would be
+  // taken up as the user's replies or opened as mail.
+  const std::vector<std::string> packetFolders = ReaderPacketFolders(Zipper.ZipFileName);
+  std::vector<std::string> wanted;
+  for (const std::string& name : PlainNames(names, failures)) {
+    if (WouldPassForPacket(destination, name, packetFolders))
+      failures.lines.push_back(PassesForPacketText(name, destination));
+    else
+      wanted.push_back(name);
+  }
+  if (!wanted.empty()) {
     ArchiveRun run(*this, true);
-    for (const std::string& name : names) {
-      Zipper.ExtractDirectory = destination;
-      if (!ExtractFile(name, failures)) break;
-    }
+    ExtractFiles(wanted, destination, failures);
   }
   Report(failures);
 }
 
-// False when the user stopped the command.
-bool TAFMainForm::ExtractFile(const std::string& name, Failures& failures) {
-  if (!SafeFileName(name)) {
-    failures.refused.push_back(name);
-    return true;
+std::vector<std::string> TAFMainForm::PlainNames(const std::vector<std::string>& names,
+                                                 Failures& failures) const {
+  std::vector<std::string> plain;
+  for (const std::string& name : names)
+    (SafeFileName(name) ? plain : failures.refused).push_back(name);
+  return plain;
+}
+
+// The listing tells which names the packet holds; the library tells which
+// files it had to leave. A file that is there is replaced only at the
+// user's word; when the user stops the command, nothing more is told.
+void TAFMainForm::ExtractFiles(const std::vector<std::string>& names, const std::string& folder,
+                               Failures& failures) {
+  const std::optional<std::set<std::string>> held = ArchiveNames(failures);
+  std::vector<std::string> present;
+  for (const std::string& name : names) {
+    if (!held || held->count(LowerCase(name)))
+      present.push_back(name);
+    else
+      failures.lines.push_back("Could not extract " + Cp437ToUtf8(name) +
+                               ArchiveError(XCD_NO_MATCH));
   }
-  Zipper.FilesToProcess = {name};
+  if (present.empty()) return;
+  const SkippedFiles skipped(Zipper);
+  Zipper.ExtractDirectory = folder;
+  Zipper.FilesToProcess = present;
   const int result = Zipper.Unzip(xcdKindAdd);
-  if (result == XCD_ABORTED) return false;
-  // Nothing changed: every file was kept at the user's word.
-  if (result != XCD_OK && result != XCD_NOTHING_CHANGED)
-    failures.lines.push_back("Could not extract " + Cp437ToUtf8(name) + ArchiveError(result));
-  return true;
+  if (result == XCD_ABORTED) return;
+  // Nothing changed: every file was kept at the user's word. Other results
+  // than these concern the whole extraction.
+  const bool eachTold = result == XCD_OK || result == XCD_NOTHING_CHANGED ||
+                        result == XCD_FILES_SKIPPED || result == XCD_ENTRY_CORRUPT;
+  for (const std::string& name : present)
+    if (!eachTold || skipped.contains(name))
+      failures.lines.push_back("Could not extract " + Cp437ToUtf8(name) + ArchiveError(result));
 }
 
 void TAFMainForm::ZipperReplace(TXcdReplace& replace) {
@@ -155,35 +223,42 @@ void TAFMainForm::Open1Click() {
     return;
   }
   Failures failures;
-  {
+  const std::vector<std::string> plain = PlainNames(names, failures);
+  if (!plain.empty()) {
     ArchiveRun run(*this, true);
-    Zipper.Overwrite = xowAlways;
-    for (const std::string& name : names) OpenFile(name, folder, failures);
-    Zipper.Overwrite = xowAsk;
+    OpenFiles(plain, folder, failures);
   }
   Report(failures);
 }
 
-void TAFMainForm::OpenFile(const std::string& name, const std::string& folder, Failures& failures) {
-  if (!SafeFileName(name)) {
-    failures.refused.push_back(name);
-    return;
+// The copies are made afresh, all in one reading of the packet; each is
+// handed over only when the user says so.
+void TAFMainForm::OpenFiles(const std::vector<std::string>& names, const std::string& folder,
+                            Failures& failures) {
+  for (const std::string& name : names) {
+    std::error_code error;
+    if (const std::string earlier = FindFileNoCase(folder, name); !earlier.empty())
+      fs::remove(earlier, error);
   }
   Zipper.ExtractDirectory = folder;
-  Zipper.FilesToProcess = {name};
+  Zipper.FilesToProcess = names;
+  Zipper.Overwrite = xowAlways;
   const int result = Zipper.Unzip(xcdKindAdd);
-  if (result != XCD_OK) {
-    failures.lines.push_back("Could not extract " + Cp437ToUtf8(name) + ArchiveError(result));
-    return;
+  Zipper.Overwrite = xowAsk;
+  for (const std::string& name : names) {
+    const std::string path = FindFileNoCase(folder, name);
+    if (path.empty()) {
+      failures.lines.push_back("Could not extract " + Cp437ToUtf8(name) + ArchiveError(result));
+      continue;
+    }
+    if (!RemoveExecutePermission(path)) {
+      failures.lines.push_back("Could not open " + Cp437ToUtf8(name));
+      continue;
+    }
+    if (!askYesNo(OpenQuestion(name))) continue;
+    if (!shellService().openDocument(path))
+      messageDlg("Could not execute " + Cp437ToUtf8(name), MsgKind::Error, MsgButtons::Ok);
   }
-  const std::string path = FindFileNoCase(folder, name);
-  if (path.empty() || !RemoveExecutePermission(path)) {
-    failures.lines.push_back("Could not open " + Cp437ToUtf8(name));
-    return;
-  }
-  if (!askYesNo(OpenQuestion(name))) return;
-  if (!shellService().openDocument(path))
-    messageDlg("Could not execute " + Cp437ToUtf8(name), MsgKind::Error, MsgButtons::Ok);
 }
 
 // ---------------------------------------------------------------- delete
@@ -192,7 +267,7 @@ void TAFMainForm::DeleteBtnClick() { DeleteItems(false); }
 
 void TAFMainForm::DeleteAll1Click() { DeleteItems(true); }
 
-// Each file is deleted from the packet on its own (the zip library writes
+// The files are deleted from the packet together (the zip library writes
 // the packet anew beside it and renames it over the old one, so a failure
 // leaves the packet as it was); afterwards the packet is listed, and only
 // the files whose entries are gone leave the list and the tree.
@@ -213,18 +288,15 @@ void TAFMainForm::DeleteItems(bool all) {
   std::optional<std::set<std::string>> remaining;
   {
     ArchiveRun run(*this, false);
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-      const std::string& name = (*it)->Name;
-      if (!SafeFileName(name)) {
-        failures.refused.push_back(name);
-        continue;
-      }
-      Zipper.FilesToProcess = {name};
+    std::vector<std::string> names;
+    for (const TAttachItem* item : doomed) names.push_back(item->Name);
+    if (const std::vector<std::string> plain = PlainNames(names, failures); !plain.empty()) {
+      Zipper.FilesToProcess = plain;
       const int result = Zipper.Delete();
-      // No match: the entry was gone already.
+      // No match: the entries were gone already.
       if (result != XCD_OK && result != XCD_NO_MATCH)
-        failures.lines.push_back("Could not delete " + Cp437ToUtf8(name) + " from the mail packet" +
-                                 ArchiveError(result));
+        failures.lines.push_back("Could not delete " + JoinedNames(plain) +
+                                 " from the mail packet" + ArchiveError(result));
     }
     remaining = ArchiveNames(failures);
   }

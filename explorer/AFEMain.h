@@ -211,8 +211,12 @@ class TAFMainForm : public QMainWindow {
 
   bool ArchiveInUse() const { return busy_ || listing_; }
   std::vector<TAttachItem*> SelectedFileItems() const;
-  bool ExtractFile(const std::string& name, Failures& failures);
-  void OpenFile(const std::string& name, const std::string& folder, Failures& failures);
+  std::vector<std::string> PlainNames(const std::vector<std::string>& names,
+                                      Failures& failures) const;
+  void ExtractFiles(const std::vector<std::string>& names, const std::string& folder,
+                    Failures& failures);
+  void OpenFiles(const std::vector<std::string>& names, const std::string& folder,
+                 Failures& failures);
   void DeleteItems(bool all);
   std::optional<std::set<std::string>> ArchiveNames(Failures& failures);
   void PruneEmptyNodes(QTreeWidgetItem* node);

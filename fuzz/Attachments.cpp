@@ -1,16 +1,22 @@
 // The attached files of a mail packet and the attached-file explorer on a
 // hostile archive: the input is a zip archive as it stands ("PK" first) or
 // the files of a packet ("@@FILE <name>" sections, zipped under the names
-// given, however unsafe). The packet is opened; the explorer's list is made
+// given, however unsafe). The packet is opened as the first start sets the
+// reader up: packets, replies and attached files in one folder, which holds
+// a reply packet and a mail packet of another board and a file of the
+// user's, and the attached files extracted automatically (deleted from the
+// packet afterwards for inputs of odd length). The explorer's list is made
 // as the reader makes it (each attached file with the From and Subject of
 // its message) and each of its files is extracted through the engine. Then
 // the explorer window (offscreen) is given those files, the downloads and
 // every entry of the archive by its own name, and on every node of its tree
 // all files are extracted, opened (the open question answered No) and
 // finally deleted from the packet; the window is closed and the packet too.
-// Checked: files land only, as plain files, in the folders they were
-// extracted to; the work folder is empty after the close; nothing is
-// written outside the reader's folders.
+// Checked: the automatic extraction writes only plain files into the one
+// folder, never a file named like a mail or reply packet, replaces none of
+// the user's files and brings no replies; files land only, as plain files,
+// in the folders they were extracted to; the work folder is empty after the
+// close; nothing is written outside the reader's folders.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -20,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +34,13 @@
 #include "explorer/ExplorerApi.h"
 #include "fuzz/support/FuzzWorld.h"
 #include "packet/AttachedFiles.h"
+#include "packet/FileNames.h"
 #include "packet/PacketArchive.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
+#include "packet/Settings.h"
 #include "tools/PacketBuilder.h"
 
 namespace fs = std::filesystem;
@@ -44,12 +54,38 @@ namespace {
 int32_t FuzzMessageBox(const char* text, int32_t kind, int32_t buttons, const char* caption) {
   return static_cast<int32_t>(ov::fuzz::messages().show(ov::MessageRequest{
       text ? text : "", static_cast<ov::MsgKind>(kind), static_cast<ov::MsgButtons>(buttons),
-      caption ? caption : ""}));
+      caption ? caption : "", std::nullopt}));
 }
 int32_t NoFolder(const char*, const char*, char*, uint32_t) { return 0; }
 int32_t NoDocument(const char*) { return 0; }
 void NoHelp(int32_t, const char*, int32_t) {}
 const OvExplrHost kFuzzHost{sizeof(OvExplrHost), FuzzMessageBox, NoFolder, NoDocument, NoHelp};
+
+// The user's files in the one folder before the open: a reply packet and a
+// mail packet of another board, and a file named like an attached file.
+struct UsersFile {
+  const char* name;
+  const char* bytes;
+};
+constexpr UsersFile kUsersFiles[] = {{"SENTINEL.REP", "the user's replies"},
+                                     {"sentinel.qwk", "the user's mail"},
+                                     {"ATTACH.TXT", "the user's file"}};
+
+bool namesPacket(const fs::path& file) {
+  const std::string extension = ov::LowerCase(file.extension().string());
+  return extension == ".rep" || extension == ".qwk";
+}
+
+// The files named like mail or reply packets that may be in the one folder:
+// the packet itself and the user's (a board whose ID is SENTINEL takes up
+// the user's reply packet and writes it back at the close).
+bool knownPacketName(const fs::path& file) {
+  const std::string name = file.filename().string();
+  if (name == "FUZZ.QWK") return true;
+  for (const UsersFile& users : kUsersFiles)
+    if (name == users.name) return true;
+  return false;
+}
 
 // Plain files directly in the folder, nothing else.
 void checkPlainFilesIn(const fs::path& folder) {
@@ -60,6 +96,43 @@ void checkPlainFilesIn(const fs::path& folder) {
       broken("an extraction wrote something other than a plain file");
 }
 
+// The bytes of a plain file; empty for anything else.
+std::string plainFileBytes(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(fs::symlink_status(path, error))) return {};
+  std::string bytes(fs::file_size(path, error), '\0');
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {};
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  return bytes;
+}
+
+void writeUsersFiles() {
+  for (const UsersFile& users : kUsersFiles)
+    ov::fuzz::writeFile(ov::fuzz::folders().packets / users.name, users.bytes);
+}
+
+// Right after the open, before anything else may write there.
+void checkAutomaticExtraction() {
+  using namespace ov;
+  const auto& f = fuzz::folders();
+  for (const UsersFile& users : kUsersFiles)
+    if (plainFileBytes(f.packets / users.name) != users.bytes)
+      broken("the automatic extraction replaced a file of the user's");
+  for (const auto& entry : fs::directory_iterator(f.packets))
+    if (namesPacket(entry.path()) && !knownPacketName(entry.path()))
+      broken("the automatic extraction wrote a file named like a mail or reply packet");
+  checkPlainFilesIn(f.packets);
+  if (!fuzz::isEmptyFolder(f.scratch) || !fuzz::isEmptyFolder(f.attached) ||
+      !fuzz::isEmptyFolder(f.replies) || !fuzz::onlyReaderFoldersAtRoot())
+    broken("the automatic extraction wrote outside the attached-files folder");
+  const PacketState& state = packetState();
+  if (state.Packet.PacketOpen && state.Packet.ReplyCount != 0 &&
+      UpperCase(state.Packet.BbsId) != "SENTINEL")
+    broken("the open brought replies the user never wrote");
+}
+
 void checkNothingWrittenElsewhere(const fs::path& extracted, const fs::path& explored) {
   const auto& f = ov::fuzz::folders();
   if (!ov::fuzz::onlyReaderFoldersAtRoot()) broken("a file was written outside the reader's folders");
@@ -67,7 +140,9 @@ void checkNothingWrittenElsewhere(const fs::path& extracted, const fs::path& exp
     if (entry.path() != extracted && entry.path() != explored)
       broken("a file was written beside the folders extracted to");
   for (const auto& entry : fs::directory_iterator(f.packets))
-    if (entry.path().filename() != "FUZZ.QWK") broken("a file was left beside the packet");
+    if (namesPacket(entry.path()) && !knownPacketName(entry.path()))
+      broken("a file named like a mail or reply packet was left beside the packet");
+  checkPlainFilesIn(f.packets);
   checkPlainFilesIn(extracted);
   checkPlainFilesIn(explored);
 }
@@ -149,16 +224,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace ov;
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
   if (!fuzz::freshPacketInput(data, size, packet)) return 0;  // names libzip itself refuses
-  packetState().Settings.AutoExtractAttached = false;
-  const fs::path work = packetState().Settings.WorkDir;
+  PacketState& state = packetState();
+  state.Settings.RepliesDir = state.Settings.AttachedDir = state.Settings.PacketsDir;
+  state.Settings.AutoExtractAttached = true;
+  WriteConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kAutoDeleteAttached, size % 2 == 1);
+  writeUsersFiles();
+  const fs::path work = state.Settings.WorkDir;
   const fs::path extracted = fuzz::folders().scratch / "extracted";
   const fs::path explored = fuzz::folders().scratch / "explored";
-  if (!OpenPacket(packet.string())) {
+  const bool opened = OpenPacket(packet.string());
+  checkAutomaticExtraction();
+  if (!opened) {
     checkNothingWrittenElsewhere(extracted, explored);
     return 0;
   }
 
-  PacketState& state = packetState();
   const std::vector<ExplorerAttachment> attachments = ExplorerAttachments(state);
   fs::create_directories(extracted);
   for (const AttachedFileSlot& slot : state.Packet.AttachedFiles) {

@@ -1,8 +1,17 @@
 #include "packet/AttachedFiles.h"
 
+#include <sys/stat.h>
+
+#include <QDate>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
+#include "packet/ArchiveListing.h"
 #include "packet/ControlDat.h"
 #include "packet/DecimalText.h"
 #include "packet/FileNames.h"
@@ -10,8 +19,13 @@
 #include "packet/PacketArchive.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "packet/Settings.h"
+#include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
+#include "platform/Progress.h"
+
+namespace fs = std::filesystem;
 
 namespace ov {
 namespace {
@@ -57,6 +71,101 @@ void FillFromIndex(const PacketState& state, int32_t conference, Waiting& waitin
 
 std::string ArchiveError(int result) { return " (archive error " + std::to_string(result) + ")"; }
 
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + Cp437ToUtf8(name);
+  return text;
+}
+
+std::string CouldNotExtractText(const std::vector<std::string>& names, const std::string& folder,
+                                int result) {
+  return "Could not extract " + JoinedNames(names) + " to " + folder + ArchiveError(result);
+}
+
+// One rewriting of the packet for all the names; false after a message.
+bool DeleteAttachedEntries(const std::string& packet, const std::vector<std::string>& names) {
+  const int result = DeleteArchiveFiles(packet, names);
+  if (result == XCD_OK) return true;
+  showError("Could not delete " + JoinedNames(names) + " from the mail packet " + packet +
+            ArchiveError(result));
+  return false;
+}
+
+// The attached files, then the downloads, each name once (case ignored).
+std::vector<std::string> NamesToExtract(const OpenPacketRecord& packet) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  const auto add = [&](const std::string& name) {
+    if (!name.empty() && seen.insert(LowerCase(name)).second) names.push_back(name);
+  };
+  for (int i = 0; i < packet.AttachedFileCount; ++i)
+    add(packet.AttachedFiles[static_cast<std::size_t>(i)].FileName);
+  for (int i = 0; i < packet.Downloads.Count; ++i)
+    add(packet.Downloads.Names[static_cast<std::size_t>(i)]);
+  return names;
+}
+
+// A local time as the archive gives an entry's: seconds of wall-clock time
+// since 30 December 1899, whatever the time zone.
+int64_t WallClockSeconds(std::time_t time) {
+  std::tm local{};
+  if (!localtime_r(&time, &local)) return 0;
+  const QDate day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return QDate(1899, 12, 30).daysTo(day) * 86400 + local.tm_hour * 3600 + local.tm_min * 60 +
+         local.tm_sec;
+}
+
+// The file an earlier extraction of the entry wrote: a plain file of its
+// size and its time (archive times go in two-second steps).
+bool HoldsEntry(const std::string& path, const ArchiveEntry& entry) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != entry.size)
+    return false;
+  const int64_t entrySeconds = std::llround(entry.dateTime * 86400.0);
+  return std::llabs(WallClockSeconds(info.st_mtime) - entrySeconds) <= 2;
+}
+
+// What the automatic extraction does with each name the packet holds.
+struct ExtractionPlan {
+  std::vector<std::string> extract;
+  std::vector<std::string> kept;     // a different file of that name is there
+  std::vector<std::string> refused;  // it would pass for a mail or reply packet
+};
+
+ExtractionPlan PlanExtraction(const std::vector<std::string>& names, const ArchiveListing& listing,
+                              const std::string& folder,
+                              const std::vector<std::string>& packetFolders) {
+  ExtractionPlan plan;
+  for (const std::string& name : names) {
+    const ArchiveEntry* entry = listing.find(name);
+    if (!entry) continue;
+    if (WouldPassForPacket(folder, name, packetFolders)) {
+      plan.refused.push_back(name);
+      continue;
+    }
+    const std::string existing = FindFileNoCase(folder, name);
+    if (existing.empty())
+      plan.extract.push_back(name);
+    else if (!HoldsEntry(existing, *entry))
+      plan.kept.push_back(name);
+  }
+  return plan;
+}
+
+void TellLeftOut(const ExtractionPlan& plan, const std::string& folder) {
+  std::string text;
+  if (!plan.refused.empty())
+    text += "Not extracted into " + folder +
+            ", where files of these names would be taken for mail or reply packets: " +
+            JoinedNames(plan.refused) + ".";
+  if (!plan.kept.empty())
+    text += std::string(text.empty() ? "" : "\r\n\r\n") + "Not extracted, because " + folder +
+            " holds other files of these names, which were kept: " + JoinedNames(plan.kept) + ".";
+  if (text.empty()) return;
+  text += "\r\n\r\nThe Attached file manager takes them out to another folder.";
+  messageDlg(text, MsgKind::Information, MsgButtons::Ok);
+}
+
 }  // namespace
 
 std::string HeaderNumberText(const QwkHeader& header) {
@@ -98,16 +207,67 @@ bool ExtractAttachedEntry(const std::string& packet, const std::string& name,
   if (result == XCD_OK && !LastExtractionSkippedUnsafeNames() &&
       !FindFileNoCase(folder, name).empty())
     return true;
-  showError("Could not extract " + Cp437ToUtf8(name) + " to " + folder + ArchiveError(result));
+  showError(CouldNotExtractText({name}, folder, result));
   return false;
 }
 
 bool DeleteAttachedEntry(const std::string& packet, const std::string& name) {
-  const int result = DeleteArchiveFiles(packet, name);
-  if (result == XCD_OK) return true;
-  showError("Could not delete " + Cp437ToUtf8(name) + " from the mail packet " + packet +
-            ArchiveError(result));
+  return DeleteAttachedEntries(packet, {name});
+}
+
+std::vector<std::string> PacketFolders(const std::string& packetsDir,
+                                       const std::string& repliesDir,
+                                       const std::string& packetFile) {
+  std::vector<std::string> folders = {packetsDir, repliesDir};
+  if (!packetFile.empty()) {
+    std::error_code error;
+    folders.push_back(fs::absolute(packetFile, error).parent_path().string());
+  }
+  return folders;
+}
+
+bool WouldPassForPacket(const std::string& folder, const std::string& name,
+                        const std::vector<std::string>& packetFolders) {
+  if (!HasExtension(name, ".QWK") && !HasExtension(name, ".REP")) return false;
+  // A folder that is not there takes no file either.
+  std::error_code error;
+  for (const std::string& packetFolder : packetFolders)
+    if (fs::equivalent(folder, packetFolder, error)) return true;
   return false;
+}
+
+std::string PassesForPacketText(const std::string& name, const std::string& folder) {
+  return "The attached file " + Cp437ToUtf8(name) + " was not extracted into " + folder +
+         ", where it would be taken for a mail or reply packet. Please choose another folder.";
+}
+
+bool AutoExtractAttachedFiles(const std::string& packet, const ArchiveListing& listing) {
+  const PacketState& state = packetState();
+  const std::string& folder = state.Settings.AttachedDir;
+  const ExtractionPlan plan = PlanExtraction(
+      NamesToExtract(state.Packet), listing, folder,
+      PacketFolders(state.Settings.PacketsDir, state.Settings.RepliesDir, packet));
+  std::vector<std::string> extracted, failed;
+  if (!plan.extract.empty()) {
+    progressView().setCaption("Attached File");
+    BusyCursor busy;
+    const int result = ExtractNewArchiveFiles(packet, plan.extract, folder);
+    for (const std::string& name : plan.extract)
+      (FindFileNoCase(folder, name).empty() ? failed : extracted).push_back(name);
+    if (!failed.empty()) showError(CouldNotExtractText(failed, folder, result));
+  }
+  bool deleted = true;
+  // An entry leaves the packet only once its file is safely out, and only
+  // when it is the one entry of that name.
+  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kAutoDeleteAttached, false)) {
+    std::vector<std::string> deletable;
+    for (const std::string& name : extracted)
+      if (listing.count(name) == 1) deletable.push_back(name);
+    BusyCursor busy;
+    deleted = deletable.empty() || DeleteAttachedEntries(packet, deletable);
+  }
+  TellLeftOut(plan, folder);
+  return failed.empty() && deleted;
 }
 
 }  // namespace ov

@@ -1,8 +1,9 @@
 #pragma once
 // The QWKE attached files of the open packet as the reader's commands look
 // them up: the file a message carries, and the list the explorer window is
-// given, each entry with the From and Subject of its message; and taking an
-// attached file out of the packet, then deleting it there.
+// given, each entry with the From and Subject of its message; taking an
+// attached file out of the packet, then deleting it there; and where an
+// attached file may never be written.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 namespace ov {
 
+class ArchiveListing;
 struct OpenPacketRecord;
 struct PacketState;
 
@@ -50,5 +52,30 @@ bool ExtractAttachedEntry(const std::string& packet, const std::string& name,
 // and renames it over the old one); false after a message when the archive
 // reported a failure.
 bool DeleteAttachedEntry(const std::string& packet, const std::string& name);
+
+// The folders the reader looks for mail and reply packets in: the packets
+// and replies folders of the settings and the folder of the packet in hand.
+std::vector<std::string> PacketFolders(const std::string& packetsDir,
+                                       const std::string& repliesDir,
+                                       const std::string& packetFile);
+// True when a file of that name in the folder would be taken for a mail or
+// reply packet: a name ending in ".qwk" or ".rep", in any case, in one of
+// the packet folders. No attached file is ever written so.
+bool WouldPassForPacket(const std::string& folder, const std::string& name,
+                        const std::vector<std::string>& packetFolders);
+// Why such a file was not extracted into the folder.
+std::string PassesForPacketText(const std::string& name, const std::string& folder);
+
+// The open's automatic extraction of the attached files and downloads into
+// the attached-files folder, each name looked up in the packet's listing
+// and all of them taken out in one reading of the packet. It never replaces
+// a file: a name that is in the folder already is left out (silently when
+// that file has the entry's size and time, so it is the one extracted
+// before), as is a name that would pass for a mail or reply packet there;
+// both are told in one box. When the settings say so, what was extracted
+// leaves the packet afterwards (in one rewriting; a name the packet holds
+// more than once stays). False when a file could not be extracted or
+// deleted, after one message naming them.
+bool AutoExtractAttachedFiles(const std::string& packet, const ArchiveListing& listing);
 
 }  // namespace ov

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "packet/ArchiveListing.h"
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/ListCacheFollower.h"
@@ -80,12 +81,25 @@ TXceedZip& Configured() {
       if (skipping.Reason == XCD_SKIP_UNSAFE_NAME || skipping.Reason == XCD_SKIP_LINK)
         unsafeSkipped = true;
     };
-    // Packet files go flat into their folder, replacing what is there: the
-    // work folder is emptied before every open.
+    // Packet files go flat into their folder; each extraction says whether
+    // it replaces what is there.
     zip.UsePaths = false;
-    zip.Overwrite = xowAlways;
   }
   return zip;
+}
+
+int RunExtraction(const std::string& archive, std::vector<std::string> masks,
+                  const std::string& destFolder, TXcdOverwrite overwrite) {
+  TXceedZip& zip = packetZip();
+  zip.ZipFileName = archive;
+  zip.ExtractDirectory = destFolder;
+  zip.FilesToProcess = std::move(masks);
+  zip.Overwrite = overwrite;
+  // Packet files enter the work folder under lower-case names; attached
+  // files keep the names the board gave them.
+  zip.LowerCaseNames = destFolder == packetState().Settings.WorkDir;
+  unsafeSkipped = false;
+  return zip.Unzip(xcdKindAdd);
 }
 
 // An entry's time: days since 30 December 1899, local time.
@@ -116,16 +130,15 @@ int ListArchiveEntries(const std::string& archive, const std::vector<std::string
 
 int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
                         const std::string& destFolder, const std::vector<std::string>& excluded) {
-  TXceedZip& zip = packetZip();
-  zip.ZipFileName = archive;
-  zip.ExtractDirectory = destFolder;
-  zip.FilesToProcess = {mask};
-  for (const auto& exclusion : excluded) zip.FilesToProcess.push_back("<" + exclusion);
-  // Packet files enter the work folder under lower-case names; attached
-  // files keep the names the board gave them.
-  zip.LowerCaseNames = destFolder == packetState().Settings.WorkDir;
-  unsafeSkipped = false;
-  return zip.Unzip(xcdKindAdd);
+  std::vector<std::string> masks = {mask};
+  for (const auto& exclusion : excluded) masks.push_back("<" + exclusion);
+  // The work folder is emptied before every open: its files are replaced.
+  return RunExtraction(archive, std::move(masks), destFolder, xowAlways);
+}
+
+int ExtractNewArchiveFiles(const std::string& archive, const std::vector<std::string>& names,
+                           const std::string& destFolder) {
+  return RunExtraction(archive, names, destFolder, xowNever);
 }
 
 SeparateExtraction ExtractEntriesApart(const std::string& archive, const std::string& name,
@@ -167,6 +180,10 @@ SeparateExtraction ExtractEntriesApart(const std::string& archive, const std::st
 }
 
 int DeleteArchiveFiles(const std::string& archive, const std::string& mask) {
+  return DeleteArchiveFiles(archive, std::vector<std::string>{mask});
+}
+
+int DeleteArchiveFiles(const std::string& archive, const std::vector<std::string>& names) {
   // The packet is rewritten beside itself and put in place whole: a failure
   // or a crash on the way leaves it as it was.
   SafeReplacement replacement(archive);
@@ -175,7 +192,7 @@ int DeleteArchiveFiles(const std::string& archive, const std::string& mask) {
   if (error) return XCD_FILE_ACCESS;
   TXceedZip& zip = packetZip();
   zip.ZipFileName = replacement.pendingPath();
-  zip.FilesToProcess = {mask};
+  zip.FilesToProcess = names;
   const int result = zip.Delete();
   zip.ZipFileName = archive;
   if (result != XCD_OK) return result;
@@ -198,7 +215,8 @@ bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries)
   // entries.
   const TXcdFileStatsEvent counting = zip.OnListing;
   zip.OnListing = [&entries](TXceedZip&, const TXcdFileStats& stats) {
-    entries.push_back({LowerCase(BaseName(stats.FileName)), stats.Size});
+    const std::string stored = LowerCase(stats.FileName);
+    entries.push_back({LowerCase(BaseName(stored)), stats.Size, stored, stats.DateTime});
   };
   const int result = zip.List();
   zip.OnListing = counting;
@@ -208,20 +226,13 @@ bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries)
 bool GetArchiveEntryInfo(const std::string& archive, const std::string& name,
                          std::string& sizeText, std::size_t maxSize, std::string& dateText,
                          std::size_t maxDate) {
-  TXceedZip& zip = packetZip();
-  zip.ZipFileName = archive;
-  zip.FilesToProcess.clear();
-  const int32_t count = zip.GetEntryCount();
-  bool found = false;
-  for (int32_t i = 0; i < count; ++i) {
-    TXcdFileStats stats;
-    zip.GetEntryInfo(i, stats);
-    if (UpperCase(stats.FileName) != UpperCase(name)) continue;
-    found = true;
-    sizeText = Cut(SizeText(stats.Size), maxSize);
-    dateText = Cut(DateTimeText(EntryDateTime(stats.DateTime)), maxDate);
-  }
-  return found;
+  ArchiveListing listing;
+  listing.load(archive);
+  const ArchiveEntry* entry = listing.find(name);
+  if (!entry) return false;
+  sizeText = Cut(SizeText(entry->size), maxSize);
+  dateText = Cut(DateTimeText(EntryDateTime(entry->dateTime)), maxDate);
+  return true;
 }
 
 bool LastExtractionSkippedUnsafeNames() { return unsafeSkipped; }
@@ -264,11 +275,10 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
   return false;
 }
 
-std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
+std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
+                                    const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket, bool wholePacket, int* filesToExtract,
                                     int64_t* messagesBytes) {
-  std::vector<ArchiveEntry> entries;
-  if (!ListArchive(packetFile, entries)) return {};
   if (filesToExtract)
     *filesToExtract = static_cast<int>(std::count_if(
         entries.begin(), entries.end(),

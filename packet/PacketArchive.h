@@ -24,19 +24,31 @@ int ListArchiveEntries(const std::string& archive, const std::vector<std::string
 int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
                         const std::string& destFolder,
                         const std::vector<std::string>& excluded = {});
+// Extracts the entries of those names in one reading of the archive; a file
+// already in the folder is never replaced.
+int ExtractNewArchiveFiles(const std::string& archive, const std::vector<std::string>& names,
+                           const std::string& destFolder);
 int DeleteArchiveFiles(const std::string& archive, const std::string& mask);
+// Deletes the entries of those names in one rewriting of the archive.
+int DeleteArchiveFiles(const std::string& archive, const std::vector<std::string>& names);
 // Packs the files (each stored under its own name) into the archive.
 int AddArchiveFiles(const std::string& archive, const std::vector<std::string>& files);
+// Every entry of the archive, in its order; false when the archive cannot
+// be listed.
+struct ArchiveEntry {
+  std::string name;        // without folders, lower case
+  int64_t size = 0;
+  std::string storedName;  // as stored, folders included, lower case
+  double dateTime = 0;     // days since 30 December 1899, local time
+};
+bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries);
+// Looks the entry up by name (case ignored; the last of several wins) in one
+// listing of the archive and gives its "Size <n> bytes" and "Date <date>
+// Time <time>" texts, each cut to its maximum length; false when there is
+// none.
 bool GetArchiveEntryInfo(const std::string& archive, const std::string& name,
                          std::string& sizeText, std::size_t maxSize, std::string& dateText,
                          std::size_t maxDate);
-// The names (lower case) and sizes of every entry; false when the archive
-// cannot be listed.
-struct ArchiveEntry {
-  std::string name;
-  int64_t size = 0;
-};
-bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries);
 
 // The files the reader itself writes into the work folder: the replies and
 // search indexes, the list caches, the posting scratch files and, beside a
@@ -54,16 +66,16 @@ void RemoveReaderWorkFiles(const std::string& folder, bool replyPacket);
 bool IsPacketFileToExtract(const std::string& name, bool replyPacket);
 
 // Why the packet's files cannot be extracted, judged from the sizes its
-// archive declares before anything is written; empty when they can. An
-// entry of 2 GiB or more, a messages.dat too large for the indexes, a board
-// text file above its bound, and files that would not fit in the work
+// listed entries declare before anything is written; empty when they can.
+// An entry of 2 GiB or more, a messages.dat too large for the indexes, a
+// board text file above its bound, and files that would not fit in the work
 // folder's free space with room to spare are refused (wholePacket: every
-// entry and a copy of the packet, as the external unpacker needs). A packet
-// that cannot be listed is left to the extraction itself. filesToExtract,
-// when given, receives how many entries the open extracts, and
-// messagesBytes the size messages.dat declares (both untouched when the
-// packet cannot be listed or has no messages.dat).
-std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
+// entry and a copy of the packet, as the external unpacker needs).
+// filesToExtract, when given, receives how many entries the open extracts,
+// and messagesBytes the size messages.dat declares (untouched when the
+// packet has no messages.dat).
+std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
+                                    const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket, bool wholePacket,
                                     int* filesToExtract = nullptr,
                                     int64_t* messagesBytes = nullptr);

@@ -9,6 +9,7 @@
 
 #include "components/NameSanitizer.h"
 #include "components/ShellFileHelpers.h"
+#include "packet/ArchiveListing.h"
 #include "packet/AttachedFiles.h"
 #include "packet/ConferenceIndexes.h"
 #include "packet/ControlDat.h"
@@ -29,7 +30,6 @@
 #include "packet/ReplyPacketTakeUp.h"
 #include "packet/Settings.h"
 #include "platform/BusyCursor.h"
-#include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/ShellFileOps.h"
@@ -114,15 +114,23 @@ bool ExtractPacketFiles(const std::string& path) {
   const bool replyPacket = HasExtension(path, ".REP");
   int filesToExtract = -1;
   int64_t messagesBytes = -1;
-  if (const std::string problem =
-          ExtractionBoundsProblem(path, workDir, replyPacket, !state.Settings.InternalZip,
-                                  &filesToExtract, &messagesBytes);
-      !problem.empty())
-    return FailOpen(problem);
+  // The one listing of the open: the bounds, the gauge's total and every
+  // attached file come from it. A packet that cannot be listed is left to
+  // the extraction itself.
+  ArchiveListing listing;
+  const bool listed = listing.load(path);
+  if (listed) {
+    if (const std::string problem =
+            ExtractionBoundsProblem(listing.entries(), path, workDir, replyPacket,
+                                    !state.Settings.InternalZip, &filesToExtract, &messagesBytes);
+        !problem.empty())
+      return FailOpen(problem);
+  }
   if (state.Settings.InternalZip) {
     if (!ExtractPacket(path,
                        filesToExtract >= 0 ? std::optional<int>(filesToExtract) : std::nullopt,
-                       messagesBytes >= 0 ? std::optional<int64_t>(messagesBytes) : std::nullopt))
+                       messagesBytes >= 0 ? std::optional<int64_t>(messagesBytes) : std::nullopt,
+                       listed ? &listing : nullptr))
       return FailOpen("File " + path + " does not contain any messages.");
     if (packetHadUnsafeNames) return UnsafePacketMessage(path);
   } else {
@@ -242,42 +250,10 @@ bool CacheLists() {
   return true;
 }
 
-bool ReplaceExistingAttachment(const std::string& packet, const std::string& target,
-                               const std::string& name) {
-  std::string oldSize, oldDate, newSize, newDate;
-  FileInfo(target, oldSize, oldDate);
-  GetArchiveEntryInfo(packet, name, newSize, 255, newDate, 255);
-  const std::string question = "File " + UpperCase(target) + " already exists.\r\n\r\n" +
-                               "Would you like to replace existing file\r\n   " + oldDate +
-                               "     " + oldSize + "\r\n\r\nwith this one\r\n   " + newDate +
-                               "     " + newSize;
-  // The zip library replaces the file only with the complete extracted one.
-  return askYesNo(question);
-}
-
-// False when the entry was found but could not be extracted (or, when so
-// set, removed from the packet afterwards).
-bool AutoExtractOne(const std::string& packet, const std::string& name) {
-  PacketState& state = packetState();
-  std::string sizeText, dateText;
-  if (!GetArchiveEntryInfo(packet, name, sizeText, 255, dateText, 255)) return true;
-  progressView().setCaption("Attached File");
-  progressView().setPrompt(Cp437ToUtf8(name));
-  const std::string target = (fs::path(state.Settings.AttachedDir) / name).string();
-  std::error_code error;
-  if (fs::exists(target, error) && !ReplaceExistingAttachment(packet, target, name)) return true;
-  BusyCursor busy;
-  if (!ExtractAttachedEntry(packet, name, state.Settings.AttachedDir)) return false;
-  // The entry leaves the packet only once its file is safely out.
-  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kAutoDeleteAttached, false))
-    return DeleteAttachedEntry(packet, name);
-  return true;
-}
-
 }  // namespace
 
 bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtract,
-                   std::optional<int64_t> messagesBytes) {
+                   std::optional<int64_t> messagesBytes, const ArchiveListing* listing) {
   PacketState& state = packetState();
   state.Operation.ArchiveEntryCount = 0;
   state.Operation.ArchiveStatusCount = 0;
@@ -312,7 +288,8 @@ bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtr
     extract("*.dat");
   }
   packetHadUnsafeNames = unsafe;
-  if (!HasExtension(state.Packet.ZipFileName, ".REP") && !unsafe) ExtractAttachedFiles(packetFile);
+  if (!HasExtension(state.Packet.ZipFileName, ".REP") && !unsafe)
+    ExtractAttachedFiles(packetFile, listing);
   return succeeded > 0;
 }
 
@@ -327,7 +304,7 @@ bool ExtractWithPkunzip(const std::string& packetFile) {
   return RunArchiver(program, {fs::absolute(copy).string()}, state.Settings.WorkDir).has_value();
 }
 
-void ExtractAttachedFiles(const std::string& packetFile) {
+void ExtractAttachedFiles(const std::string& packetFile, const ArchiveListing* listing) {
   PacketState& state = packetState();
   callHook(engineHooks().statusText, std::string());
   state.Packet.AttachedFileCount = 0;
@@ -336,15 +313,13 @@ void ExtractAttachedFiles(const std::string& packetFile) {
   state.Packet.Downloads = DownloadList{};
   LoadAttachedFiles();
   if (state.Settings.AutoExtractAttached) {
-    bool allExtracted = true;
-    for (int i = 0; i < state.Packet.AttachedFileCount; ++i)
-      allExtracted &= AutoExtractOne(
-          packetFile, state.Packet.AttachedFiles[static_cast<std::size_t>(i)].FileName);
-    for (int i = 0; i < state.Packet.Downloads.Count; ++i)
-      allExtracted &=
-          AutoExtractOne(packetFile, state.Packet.Downloads.Names[static_cast<std::size_t>(i)]);
+    ArchiveListing ownListing;
+    if (!listing) {
+      ownListing.load(packetFile);
+      listing = &ownListing;
+    }
     // The open goes on: the files can still be taken out by hand.
-    if (!allExtracted)
+    if (!AutoExtractAttachedFiles(packetFile, *listing))
       showError(
           "Error occurred trying to auto extract attached files. OvrikZipper's thread may have "
           "been busy. Please use Attached file manager.");

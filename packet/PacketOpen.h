@@ -5,6 +5,8 @@
 
 namespace ov {
 
+class ArchiveListing;
+
 // Opens a .QWK packet (a .REP is handed to OpenReplyPacket). On failure one
 // message is shown, the work folder is emptied and the state reset.
 bool OpenPacket(const std::string& packetFile);
@@ -21,13 +23,17 @@ bool StartNewReplyPacket(const std::string& bbsId);
 // packet already (the progress gauge's total); else the packet is listed.
 // messagesBytes, the size messages.dat declares when the caller knows it,
 // decides whether its list caches are built on a thread while it comes out.
+// listing, the packet's listing when the caller has made it, is where the
+// attached files are looked up.
 bool ExtractPacket(const std::string& packetFile,
                    std::optional<int> filesToExtract = std::nullopt,
-                   std::optional<int64_t> messagesBytes = std::nullopt);
+                   std::optional<int64_t> messagesBytes = std::nullopt,
+                   const ArchiveListing* listing = nullptr);
 // The whole packet unpacked into the work folder by the external pkunzip.
 bool ExtractWithPkunzip(const std::string& packetFile);
 // Fills the attached-file slots and downloads from toreader.ext and, when so
-// set, extracts the attached files into the attached-files folder.
-void ExtractAttachedFiles(const std::string& packetFile);
+// set, extracts the attached files into the attached-files folder, looked up
+// in the packet's listing (made here when none is given).
+void ExtractAttachedFiles(const std::string& packetFile, const ArchiveListing* listing = nullptr);
 
 }  // namespace ov

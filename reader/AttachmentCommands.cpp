@@ -233,6 +233,12 @@ void TMainForm::ExtractAttachedFile(const std::string& name) {
   if (form.exec() != QDialog::Accepted) return;
 
   const std::string folder = form.Destination();
+  const PacketState& s = packetState();
+  if (WouldPassForPacket(folder, name,
+                         PacketFolders(s.Settings.PacketsDir, s.Settings.RepliesDir, packet))) {
+    showError(PassesForPacketText(name, folder));
+    return;
+  }
   const std::string target = (fs::path(folder) / name).string();
   std::error_code error;
   // A file already there is replaced only by the complete extracted file

@@ -65,8 +65,22 @@ int main(int argc, char** argv) {
   attached.toReaderExt.push_back(builder::attachLine("NOTES.TXT", 2, 12));
   attached.attachments.push_back({.name = "NOTES.TXT", .bytes = "notes\r\n"});
   attached.extraFiles.push_back({.name = "../ESCAPE.TXT", .bytes = "out\r\n"});
+  // Attached files named like the reader's packets (in any case), like the
+  // packet itself, as an archive mask, to leave the folder, as case twins
+  // and twice over.
+  builder::Packet hostile = fuzz::samplePacket();
+  for (const char* name : {"SENTINEL.REP", "sentinel.Qwk", "OVRIK.REP", "ovrik.rep", "FUZZ.QWK",
+                           "<ATTACH.TXT", "../UP.TXT", "/tmp/ABS.TXT", "TWIN.TXT", "twin.txt",
+                           "TWIN.TXT", "ATTACH.TXT"})
+    hostile.toReaderExt.push_back(builder::attachLine(name, 1, 10));
+  hostile.toReaderExt.push_back("FILE OVRIK.QWK");
+  for (const char* name : {"SENTINEL.REP", "sentinel.Qwk", "OVRIK.REP", "ovrik.rep", "FUZZ.QWK",
+                           "OVRIK.QWK", "<ATTACH.TXT", "../UP.TXT", "/tmp/ABS.TXT", "TWIN.TXT",
+                           "twin.txt"})
+    hostile.extraFiles.push_back({.name = name, .bytes = "board text\r\n"});
   writeSeeds(folder, "Attachments", {fuzz::joinPacketFiles(builder::packetFiles(attached)),
-                                     zipBytes(sample, folder, 6)});
+                                     zipBytes(sample, folder, 6),
+                                     fuzz::joinPacketFiles(builder::packetFiles(hostile))});
   // A plain QWK packet whose door takes control messages.
   builder::Packet markMail = plain;
   markMail.doorId = {{"DOOR", "MarkMail"}, {"CONTROLNAME", "MARKMAIL"}, {"CONTROLTYPE", "ADD"}};

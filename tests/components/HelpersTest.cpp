@@ -11,10 +11,11 @@ namespace {
 
 TEST(NameSanitizer, RefusesEverythingThatIsNotOnePlainName) {
   for (const char* bad : {"../x", "/abs", "a/../../b", "..", ".", "", "a\\b", "c:evil", "*.*",
-                          "fil?.txt", "tab\tname"}) {
+                          "fil?.txt", "tab\tname", "<x.txt", ">x.txt"}) {
     EXPECT_FALSE(SafeFileName(bad).has_value()) << bad;
   }
-  for (const char* good : {"README.TXT", "photo 1.gif", "a..b", ".hidden", "\xE9t\xE9.zip"}) {
+  for (const char* good :
+       {"README.TXT", "photo 1.gif", "a..b", ".hidden", "\xE9t\xE9.zip", "x<y>.txt"}) {
     EXPECT_EQ(SafeFileName(good), std::optional<std::string>(good)) << good;
   }
 }

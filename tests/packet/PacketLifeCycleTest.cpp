@@ -414,14 +414,15 @@ TEST_F(PacketLifeCycle, AttachedFilesAreExtractedWhenSoSet) {
   EXPECT_NE(listing.find("MESSAGES.DAT"), std::string::npos);
   ASSERT_TRUE(ClosePacket());
 
-  // Opened again, the file is there already and the user is asked.
+  // Opened again, the other file of that name is kept, and the user told
+  // once although two lines name it.
   packet.toReaderExt.pop_back();
   WriteConfigFlag("Packet", "AutoDeleteAttached", false);
   test::writeFileBytes(extracted, "older");
-  test::messages().expect(MsgResult::No, "already exists.");
-  test::messages().expect(MsgResult::Yes, "with this one");
+  test::messages().expect(MsgResult::Ok, "which were kept: MODEM.TXT.");
   ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
-  EXPECT_EQ(test::readFileBytes(extracted), "modem settings");
+  EXPECT_EQ(test::messages().pending(), 0u);
+  EXPECT_EQ(test::readFileBytes(extracted), "older");
 }
 
 TEST_F(PacketLifeCycle, AFailedAutomaticExtractionIsReportedAndTheOpenGoesOn) {

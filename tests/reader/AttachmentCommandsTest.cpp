@@ -289,6 +289,38 @@ TEST_F(AttachmentCommandsTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_TRUE(InPacket("CHART.GIF"));
 }
 
+// Where the reader looks for packets, an attached file named like one
+// would be taken up as the user's replies or opened as mail: it is never
+// written there, whatever the user answers, only into another folder.
+TEST_F(AttachmentCommandsTest, ExtractNeverWritesAMailOrReplyPacketIntoAPacketFolder) {
+  builder::Packet packet;
+  packet.conferences = {{1, "General"}};
+  packet.messages = {{.conference = 1, .number = 11, .subject = "Hi", .lines = {"Hi"}}};
+  packet.toReaderExt = {"ATTACH ovrik.rep 1 11"};
+  packet.attachments = {{"ovrik.rep", "board text"}};
+  builder::writeQwk(packet, tempDir() / "OVRIK.QWK", {.names = builder::NameCase::AsGiven});
+  MakeForm();
+  ShowActive();
+  OpenFromMenu(tempDir() / "OVRIK.QWK");
+  ASSERT_TRUE(packetState().Packet.PacketOpen);
+
+  for (const fs::path& folder : {repliesDir(), tempDir()}) {
+    messages().expect(MsgResult::Ok, "ovrik.rep");
+    messages().expect(MsgResult::Ok, "The attached file ovrik.rep was not extracted into " +
+                                         folder.string());
+    ExtractTo(folder, true);
+    TriggerExtract();
+    EXPECT_TRUE(FindFileNoCase(folder.string(), "ovrik.rep").empty()) << folder;
+  }
+  EXPECT_TRUE(InPacket("ovrik.rep"));
+  EXPECT_EQ(messages().pending(), 0u);
+
+  messages().expect(MsgResult::Ok, "ovrik.rep");
+  ExtractTo(destination(), false);
+  TriggerExtract();
+  EXPECT_EQ(readFileBytes(destination() / "ovrik.rep"), "board text");
+}
+
 TEST_F(AttachmentCommandsTest, AFailedExtractionLeavesTheEntryInThePacket) {
   OpenAttachmentPacket();
   // Damage the stored data of CHART.GIF: its check sum no longer fits.

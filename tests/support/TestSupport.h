@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -51,5 +52,7 @@ void answerModal(std::function<void(T*)> answer) {
 // Bytes of a file, and writing bytes to a file (creating folders).
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);
+// The names of what a folder holds, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& folder);
 
 }  // namespace ov::test

@@ -1,0 +1,28 @@
+#include "packet/ArchiveListing.h"
+
+#include "packet/FileNames.h"
+
+namespace ov {
+
+bool ArchiveListing::load(const std::string& archive) {
+  byName_.clear();
+  if (!ListArchive(archive, entries_)) return false;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Named& named = byName_[entries_[i].storedName];
+    named.last = i;
+    ++named.count;
+  }
+  return true;
+}
+
+const ArchiveEntry* ArchiveListing::find(const std::string& name) const {
+  const auto it = byName_.find(LowerCase(name));
+  return it == byName_.end() ? nullptr : &entries_[it->second.last];
+}
+
+int ArchiveListing::count(const std::string& name) const {
+  const auto it = byName_.find(LowerCase(name));
+  return it == byName_.end() ? 0 : it->second.count;
+}
+
+}  // namespace ov
