@@ -57,16 +57,15 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket);
 // archive declares before anything is written; empty when they can. An
 // entry of 2 GiB or more, a messages.dat too large for the indexes, a board
 // text file above its bound, and files that would not fit in the work
-// folder's free space with room to spare are refused (wholePacket: every
-// entry and a copy of the packet, as the external unpacker needs). A packet
-// that cannot be listed is left to the extraction itself. filesToExtract,
-// when given, receives how many entries the open extracts, and
-// messagesBytes the size messages.dat declares (both untouched when the
-// packet cannot be listed or has no messages.dat).
+// folder's free space with room to spare (and with the list caches the
+// packet can need) are refused (wholePacket: every entry and a copy of the
+// packet, as the external unpacker needs). A packet that cannot be listed
+// is left to the extraction itself. filesToExtract, when given, receives
+// how many entries the open extracts (untouched when the packet cannot be
+// listed).
 std::string ExtractionBoundsProblem(const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket, bool wholePacket,
-                                    int* filesToExtract = nullptr,
-                                    int64_t* messagesBytes = nullptr);
+                                    int* filesToExtract = nullptr);
 // The same limits on the packet's files already in the work folder.
 std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket);

@@ -17,7 +17,6 @@
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
-#include "packet/ListCacheFollower.h"
 #include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketArchive.h"
@@ -61,7 +60,6 @@ void HideProgressWindow() {
 
 // The failure tail of an open: nothing of the packet stays behind.
 bool FailOpen() {
-  StopListCacheFollower();
   PacketState& state = packetState();
   state.Packet.PacketOpen = false;
   CloseMessages();
@@ -112,16 +110,13 @@ bool ExtractPacketFiles(const std::string& path) {
   const std::string& workDir = state.Settings.WorkDir;
   const bool replyPacket = HasExtension(path, ".REP");
   int filesToExtract = -1;
-  int64_t messagesBytes = -1;
-  if (const std::string problem =
-          ExtractionBoundsProblem(path, workDir, replyPacket, !state.Settings.InternalZip,
-                                  &filesToExtract, &messagesBytes);
+  if (const std::string problem = ExtractionBoundsProblem(
+          path, workDir, replyPacket, !state.Settings.InternalZip, &filesToExtract);
       !problem.empty())
     return FailOpen(problem);
   if (state.Settings.InternalZip) {
     if (!ExtractPacket(path,
-                       filesToExtract >= 0 ? std::optional<int>(filesToExtract) : std::nullopt,
-                       messagesBytes >= 0 ? std::optional<int64_t>(messagesBytes) : std::nullopt))
+                       filesToExtract >= 0 ? std::optional<int>(filesToExtract) : std::nullopt))
       return FailOpen("File " + path + " does not contain any messages.");
     if (packetHadUnsafeNames) return UnsafePacketMessage(path);
   } else {
@@ -266,8 +261,7 @@ bool AutoExtractOne(const std::string& packet, const std::string& name) {
 
 }  // namespace
 
-bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtract,
-                   std::optional<int64_t> messagesBytes) {
+bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtract) {
   PacketState& state = packetState();
   state.Operation.ArchiveEntryCount = 0;
   state.Operation.ArchiveStatusCount = 0;
@@ -291,16 +285,7 @@ bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtr
     unsafe = unsafe || LastExtractionSkippedUnsafeNames();
   };
   for (const char* mask : {"*.ndx", "*.id", "*.ext"}) extract(mask);
-  if (HasExtension(state.Packet.ZipFileName, ".REP")) {
-    extract("*.msg");
-  } else {
-    // The list caches are built while messages.dat comes out, when it
-    // comes out as a new file large enough for a thread to pay.
-    if (!unsafe && (!messagesBytes || FollowingPays(*messagesBytes)) &&
-        !WorkFileExists(kMessagesFileName))
-      StartListCacheFollower(state.Settings.WorkDir);
-    extract("*.dat");
-  }
+  extract(HasExtension(state.Packet.ZipFileName, ".REP") ? "*.msg" : "*.dat");
   packetHadUnsafeNames = unsafe;
   if (!HasExtension(state.Packet.ZipFileName, ".REP") && !unsafe) ExtractAttachedFiles(packetFile);
   return succeeded > 0;
@@ -364,7 +349,9 @@ bool OpenPacket(const std::string& packetFile) {
     return FailOpen("Packet corrupted! Could not read control.dat");
   }
   if (!MessagesFilePresent()) return FailOpen(CorruptedMessage(packetFile));
-  if (!PrepareConferenceIndexes(state.Settings.WorkDir)) return FailOpen();
+  if (!PrepareConferenceIndexes(state.Settings.WorkDir,
+                                {state.Settings.UserName, state.Settings.UserAlias}))
+    return FailOpen();
   if (!ReadBoardFiles(packetFile) || !CacheLists()) return false;
   state.Packet.PacketFileName = packetFile;
   SaveBoardFilesLater();
