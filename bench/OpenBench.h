@@ -1,6 +1,6 @@
 #pragma once
 // The open of a packet (OpenPacket: extraction, control.dat, door.id, the
-// conference indexes and list caches, the reply file) against the bare
+// conference indexes, the reply file) against the bare
 // extraction of the same packet with the project's own zip library (the
 // floor the open cannot go below) and against Info-ZIP unzip, on packets of
 // many messages and of very many conferences; its growth with the packet

@@ -19,6 +19,7 @@
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
+#include "platform/safefiles/PendingFile.h"
 
 namespace fs = std::filesystem;
 
@@ -33,9 +34,11 @@ char* CopyFieldUpToNul(char* out, const QwkHeader& header, HeaderField field) {
   return std::copy_n(start, nul ? static_cast<const char*>(nul) - start : field.width, out);
 }
 
+// The open names the files of the work folder in lower case: that name is
+// tried first.
 std::string IndexPathOf(const std::string& conference) {
   const std::string& work = packetState().Settings.WorkDir;
-  const std::string name = conference + ".ndx";
+  const std::string name = LowerCase(conference) + ".ndx";
   const std::string found = FindFileNoCase(work, name);
   return found.empty() ? (fs::path(work) / name).string() : found;
 }
@@ -172,32 +175,35 @@ struct SkippedRecords {
 // Keeps the records of the conference's index that the blocks take, up to
 // a run of kUnusableRun others; rewrites the work folder's index when any
 // were dropped and answers how many (through skipped).
-bool BoundIndex(const std::string& conference, ListedBlocks& listed, int32_t& skipped) {
+bool BoundIndex(int workFolder, const std::string& conference, ListedBlocks& listed,
+                int32_t& skipped) {
   skipped = 0;
-  // The open names indexes in lower case: the exact name is tried first.
-  std::string indexPath =
-      (fs::path(packetState().Settings.WorkDir) / (conference + ".ndx")).string();
+  // The open names indexes in lower case: that name is tried first.
+  const std::string name = LowerCase(conference) + ".ndx";
+  std::string indexPath = (fs::path(packetState().Settings.WorkDir) / name).string();
   IndexFile index;
-  if (!index.load(indexPath)) {
+  if (!index.loadAt(workFolder, name)) {
     indexPath = IndexPathOf(conference);
     if (!ReadIndexFile(indexPath, index)) return true;  // an empty cache, as for an empty index
   }
   const int32_t count = index.count();
-  std::string kept;
+  std::vector<bool> kept(static_cast<std::size_t>(count));
   int32_t keptCount = 0, run = 0;
   for (int32_t i = 1; i <= count && run < kUnusableRun; ++i) {
-    const int32_t block = index.block(i);
-    if (!listed.take(block)) {
-      ++run;
-      continue;
-    }
-    run = 0;
-    ++keptCount;
-    const auto record = EncodeIndexRecord(block, index.conferenceByte(i));
-    kept.append(reinterpret_cast<const char*>(record->data()), record->size());
+    const bool taken = listed.take(index.block(i));
+    kept[static_cast<std::size_t>(i - 1)] = taken;
+    keptCount += taken;
+    run = taken ? 0 : run + 1;
   }
   skipped = count - keptCount;
-  return skipped == 0 || RewriteIndexFile(indexPath, kept);
+  if (skipped == 0) return true;
+  std::string records;
+  for (int32_t i = 1; i <= count; ++i) {
+    if (!kept[static_cast<std::size_t>(i - 1)]) continue;
+    const auto record = EncodeIndexRecord(index.block(i), index.conferenceByte(i));
+    records.append(reinterpret_cast<const char*>(record->data()), record->size());
+  }
+  return RewriteIndexFile(indexPath, records);
 }
 
 // "3 index records of conference 001 General name no message or one listed
@@ -255,6 +261,7 @@ bool CacheMessageLists() {
                       fs::path(state.Packet.ZipFileName).filename().string());
   const int32_t lastBlock = BlockCount(state.Packet.MessagesFile);
   ListedBlocks inConferences(lastBlock), inPersonal(lastBlock);
+  const FileDescriptor workFolder = OpenFolder(state.Settings.WorkDir);
   std::unordered_set<std::string> checked;
   std::vector<SkippedRecords> skipped;
   int lastPercent = -1;
@@ -264,7 +271,8 @@ bool CacheMessageLists() {
     if (IsOwnIndex(conference) || !checked.insert(LowerCase(conference)).second) continue;
     const bool personal = UpperCase(conference) == "PERSONAL";
     int32_t count = 0;
-    if (!BoundIndex(conference, personal ? inPersonal : inConferences, count)) return false;
+    if (!BoundIndex(workFolder.get(), conference, personal ? inPersonal : inConferences, count))
+      return false;
     if (count > 0) skipped.push_back({lines[n], conference, count});
     if (const int percent = RoundedPercent(static_cast<int64_t>(n) + 1,
                                            static_cast<int64_t>(lines.size()));

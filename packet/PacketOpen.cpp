@@ -124,9 +124,13 @@ bool ExtractPacketFiles(const std::string& path) {
     LowerCaseWorkFiles();
     RemoveReaderWorkFiles(workDir, replyPacket);
   }
-  if (const std::string problem = WorkFolderBoundsProblem(path, workDir, replyPacket);
-      !problem.empty())
-    return FailOpen(problem);
+  // The archive library writes no entry past the size the listing checked;
+  // what an external unpacker wrote, or a packet that could not be listed,
+  // is checked in the folder.
+  if (!state.Settings.InternalZip || filesToExtract < 0)
+    if (const std::string problem = WorkFolderBoundsProblem(path, workDir, replyPacket);
+        !problem.empty())
+      return FailOpen(problem);
   return true;
 }
 
