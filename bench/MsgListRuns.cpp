@@ -145,20 +145,21 @@ MsgListFigures MeasureMsgList(const BenchWorld& world, const fs::path& packet, i
       state.Position.CurrentMessage = 1;
       cache = ListCachePath(FirstWord(
           state.Packet.MailConferences[static_cast<std::size_t>(conference.position - 1)]));
-      figures.cacheBytes = FileBytes(cache);
     }
     form->UpdateMenuItems();
     auto* button = qobject_cast<QToolButton*>(form->Control(MenuItem::MsgButton));
-    figures.ok = !cache.empty() && figures.cacheBytes > 0 && button && button->isEnabled();
+    figures.ok = !cache.empty() && button && button->isEnabled();
     if (figures.ok) {
       QApplication::instance()->installEventFilter(&painted);
       // Untimed: the first list window of the process, with the style's and
-      // the font's first use.
+      // the font's first use, which writes the conference's cache.
       TimeListWindow(*form, *button, painted, figures.rows, figures.ok);
       CloseListWindow(*form, figures.ok);
+      figures.cacheBytes = FileBytes(cache);
+      figures.ok = figures.ok && figures.cacheBytes > 0;
 
-      // Both sides run warm: the open has just written the cache, so the
-      // read and the list find it in the page cache alike, and from the
+      // Both sides run warm: the first window has just written the cache,
+      // so the read and the list find it in the page cache alike, and from the
       // second run on the read's buffer is memory the process already holds
       // (a buffer kept across runs reads no faster). The first, cold, runs
       // lose to the best of the others.

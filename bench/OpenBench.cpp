@@ -20,16 +20,21 @@ namespace {
 
 constexpr double kFloorBudget = 1.25;
 constexpr double kUnzipBudget = 0.8;
-constexpr double kGrowthBudget = 2.1;
+// The open's growth per doubling of the packet, as a ratio of the floor's
+// own growth in the same run: a spell of load on the disk slows both.
+constexpr double kGrowthBudget = 1.1;
 constexpr double kPeakBudgetMiB = 64;
 
 // Mail as it arrives at a busy board: 100,000 messages in 500 interleaved
 // conferences.
 constexpr PacketCase kCaseMany{"M", 100000, 500, builder::Layout::Interleaved, false};
+// Few messages in very many conferences: 10,000 messages in 2,000
+// interleaved conferences, where the open's cost is the files it makes.
+constexpr PacketCase kCaseConferences{"C", 10000, 2000, builder::Layout::Interleaved, false};
 // The growth with the packet's size: 20 interleaved conferences at every
 // doubling from 25,000 to 400,000 messages. The conferences stay few, so
 // that the figures show the cost of the messages; the cost of many
-// conferences (a cache file each) is packet M's.
+// conferences is that of packets M and C.
 constexpr uint32_t kGrowthConferences = 20;
 constexpr uint32_t kGrowthSizes[] = {25000, 50000, 100000, 200000, 400000};
 const char* const kGrowthLabels[] = {"G25k", "G50k", "G100k", "G200k", "G400k"};
@@ -77,7 +82,7 @@ class OpenBench {
 
   void run() {
     report_.note("\n== Opening packets: OpenPacket against the bare extraction (floor) and unzip");
-    std::vector<PacketCase> cases{kCaseQwke, kCaseMany};
+    std::vector<PacketCase> cases{kCaseQwke, kCaseMany, kCaseConferences};
     const std::size_t firstGrowth = cases.size();
     for (std::size_t i = 0; i < std::size(kGrowthSizes); ++i)
       cases.push_back({kGrowthLabels[i], kGrowthSizes[i], kGrowthConferences,
@@ -121,10 +126,14 @@ class OpenBench {
   void reportGrowth(const std::string& smaller, const OpenFigures& from, const std::string& larger,
                     const OpenFigures& to) {
     const double growth = to.openSeconds / from.openSeconds;
-    report_.ratio("growth open " + larger + " / open " + smaller, growth, "budget <= 2.1x");
-    report_.ratio("  floor " + larger + " / floor " + smaller + " (reference)",
-                  to.floorSeconds / from.floorSeconds);
-    report_.budget("open growth " + smaller + " to " + larger, growth, kGrowthBudget, "x", true);
+    const double floorGrowth = to.floorSeconds / from.floorSeconds;
+    const double toFloorGrowth = growth / floorGrowth;
+    report_.ratio("growth open " + larger + " / open " + smaller, growth);
+    report_.ratio("  floor " + larger + " / floor " + smaller + " (reference)", floorGrowth);
+    report_.ratio("  open growth / floor growth " + smaller + " to " + larger, toFloorGrowth,
+                  "budget <= 1.1x");
+    report_.budget("open growth " + smaller + " to " + larger + " vs floor growth", toFloorGrowth,
+                   kGrowthBudget, "x", true);
   }
 
   void reportPeak(const std::string& label, const OpenFigures& figures) {

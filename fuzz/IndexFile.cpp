@@ -1,6 +1,7 @@
 // A conference index (5-byte records: an MBF block number and a conference
 // byte) beside the messages.dat and control.dat of the sample packet, read
-// as the open counts and caches it and as the viewer finds a message by it.
+// as the open counts and bounds it, as the list caches are written from it
+// and as the viewer finds a message by it.
 #include <algorithm>
 
 #include "fuzz/support/FuzzWorld.h"
@@ -10,6 +11,7 @@
 #include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
 #include "tools/PacketBuilder.h"
 
 namespace {
@@ -45,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (!ReadControlDat("FUZZ.QWK") || !OpenMessages()) return 0;
   CacheMessageLists();
+  for (const std::string& line : packetState().Packet.MailConferences)
+    EnsureListCache(FirstWord(line));
   MessageLoader loader;
   const int32_t records = std::min(index.count(), 64);
   for (int32_t number = 0; number <= records + 1; ++number) {

@@ -5,6 +5,7 @@
 
 #include "fuzz/support/FuzzWorld.h"
 #include "message/MessageLoader.h"
+#include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketState.h"
 
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       GetField(header, field);
     HeaderConference(header);
     HeaderBlockCount(header);
+    BuildListLine(header);
     std::string body;
     if (ReadMessageBody(file, block, blockCount, body)) SplitMessageLines(body);
     for (bool qwke : {false, true}) MessageLoader::load(file, block, qwke);

@@ -3,7 +3,8 @@
 // which are zipped under the names given. The packet is opened from the
 // packets folder with the internal zip library (attached files extracted),
 // the first messages of every conference are read as the viewer reads them,
-// and the packet is closed again; every box is answered with the answer
+// every conference's list cache is written as when it is first shown, and
+// the packet is closed again; every box is answered with the answer
 // that does least. What the open promises is checked on the way: a failed
 // open says so and leaves an empty work folder, a close empties it, and
 // nothing is written outside the reader's folders.
@@ -13,10 +14,11 @@
 #include <filesystem>
 
 #include "fuzz/support/FuzzWorld.h"
-#include "packet/ListCacheFollower.h"
+#include "packet/ListCaches.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
 #include "tools/PacketBuilder.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const fs::path packet = fuzz::folders().packets / "FUZZ.QWK";
   if (!fuzz::freshPacketInput(data, size, packet)) return 0;  // names libzip itself refuses
   packetState().Settings.AutoExtractAttached = true;
-  SetFollowedMessagesMinimum(0);  // the list-cache thread follows every packet here
   const fs::path work = packetState().Settings.WorkDir;
 
   if (!OpenPacket(packet.string())) {
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!ov::fuzz::isEmptyFolder(work)) broken("a failed open left files in the work folder");
   } else {
     fuzz::readConferenceMessages(8);
+    for (const std::string& line : packetState().Packet.MailConferences)
+      EnsureListCache(FirstWord(line));
     if (!ClosePacket()) broken("a packet without replies did not close");
     if (!ov::fuzz::isEmptyFolder(work)) broken("the close left files in the work folder");
   }

@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
 #include "packet/MessageBase.h"
+#include "packet/ReaderUtils.h"
 #include "packet/SequentialHeaders.h"
+#include "platform/Cp437.h"
 #include "platform/Progress.h"
 
 namespace fs = std::filesystem;
 
 namespace ov {
 namespace {
+
+constexpr const char* kPersonalIndexName = "personal.ndx";
 
 struct IndexName {
   int32_t conference;
@@ -49,6 +54,66 @@ bool AnyIndexFile(const std::string& workDir) {
 // The Blocks field of a real header is a number of at least 1.
 bool LooksLikeHeader(const QwkHeader& header) { return HeaderBlockCount(header) >= 1; }
 
+// A name as the board compares it with a To field: upper case, without
+// surrounding blanks.
+std::string ComparedName(std::string_view name) { return UpperCase(TrimCh(name, ' ')); }
+
+// The user's names as code page 437 bytes, compared as the board does;
+// blank names are left out.
+std::vector<std::string> ComparedNames(const std::vector<std::string>& userNames) {
+  std::vector<std::string> names;
+  for (const std::string& name : userNames) {
+    std::string compared = ComparedName(ToCp437(QString::fromStdString(name)));
+    if (!compared.empty()) names.push_back(std::move(compared));
+  }
+  return names;
+}
+
+bool AddressedTo(const QwkHeader& header, const std::vector<std::string>& names) {
+  const std::string field = GetField(header, QwkField::To);
+  const std::string to = ComparedName(std::string_view(field).substr(0, field.find('\0')));
+  return std::find(names.begin(), names.end(), to) != names.end();
+}
+
+void AppendRecord(std::string& records, int32_t block, const QwkHeader& header) {
+  const auto record = EncodeIndexRecord(block, header[kConferenceLowOffset]);
+  records.append(reinterpret_cast<const char*>(record->data()), record->size());
+}
+
+// The indexes a walk over the headers of messages.dat writes.
+struct IndexesToBuild {
+  bool conferences = false;
+  std::vector<std::string> personalNames;  // compared as the board does; none: no personal index
+};
+
+bool BuildIndexesFromMessages(const std::string& workDir, const IndexesToBuild& wanted) {
+  const std::string path = FindFileNoCase(workDir, kMessagesFileName);
+  BlockFile messages;
+  if (path.empty() || !messages.openExisting(path)) return true;  // the open reports it
+  SequentialHeaderReader headers(messages);
+  const int32_t last = std::min(headers.lastBlock(), kMaxIndexedBlock);
+  std::map<uint16_t, std::string> records;
+  std::string personal;
+  QwkHeader header{};
+  for (int32_t block = 2; block <= last;) {
+    if (!headers.read(block, header) || !LooksLikeHeader(header)) {
+      ++block;
+      continue;
+    }
+    if (wanted.conferences) AppendRecord(records[HeaderConference(header)], block, header);
+    if (!wanted.personalNames.empty() && AddressedTo(header, wanted.personalNames))
+      AppendRecord(personal, block, header);
+    block += std::min(HeaderBlockCount(header), last - block + 1);
+    letPendingEventsRun();
+  }
+  for (const auto& [conference, bytes] : records) {
+    if (!RewriteIndexFile((fs::path(workDir) / ConferenceIndexName(conference)).string(), bytes))
+      return false;
+  }
+  return personal.empty() ||
+         RewriteIndexFile((fs::path(workDir) / kPersonalIndexName).string(), personal);
+}
+
 }  // namespace
 
 void NormalizeIndexNames(const std::string& workDir) {
@@ -69,36 +134,15 @@ void NormalizeIndexNames(const std::string& workDir) {
   }
 }
 
-bool BuildIndexesFromMessages(const std::string& workDir) {
-  const std::string path = FindFileNoCase(workDir, kMessagesFileName);
-  BlockFile messages;
-  if (path.empty() || !messages.openExisting(path)) return true;  // the open reports it
-  SequentialHeaderReader headers(messages);
-  const int32_t last = std::min(headers.lastBlock(), kMaxIndexedBlock);
-  std::map<uint16_t, std::string> records;
-  QwkHeader header{};
-  for (int32_t block = 2; block <= last;) {
-    if (!headers.read(block, header) || !LooksLikeHeader(header)) {
-      ++block;
-      continue;
-    }
-    const auto record = EncodeIndexRecord(block, header[kConferenceLowOffset]);
-    records[HeaderConference(header)].append(reinterpret_cast<const char*>(record->data()),
-                                             record->size());
-    block += std::min(HeaderBlockCount(header), last - block + 1);
-    letPendingEventsRun();
-  }
-  for (const auto& [conference, bytes] : records) {
-    if (!RewriteIndexFile((fs::path(workDir) / ConferenceIndexName(conference)).string(), bytes))
-      return false;
-  }
-  return true;
-}
-
-bool PrepareConferenceIndexes(const std::string& workDir) {
+bool PrepareConferenceIndexes(const std::string& workDir,
+                              const std::vector<std::string>& userNames) {
   NormalizeIndexNames(workDir);
-  if (AnyIndexFile(workDir)) return true;
-  return BuildIndexesFromMessages(workDir);
+  IndexesToBuild wanted;
+  wanted.conferences = !AnyIndexFile(workDir);
+  if (FindFileNoCase(workDir, kPersonalIndexName).empty())
+    wanted.personalNames = ComparedNames(userNames);
+  if (!wanted.conferences && wanted.personalNames.empty()) return true;
+  return BuildIndexesFromMessages(workDir, wanted);
 }
 
 }  // namespace ov

@@ -100,9 +100,9 @@ void AddAllConferenceLine(std::vector<std::string>& list, std::string line) {
   }
 }
 
-void ReadConferencePairs(TextLineReader& reader, int32_t highestIndex, const std::string& workDir,
+void ReadConferencePairs(TextLineReader& reader, int32_t highestIndex,
+                         const std::unordered_set<std::string>& withIndex,
                          OpenPacketRecord& packet) {
-  const auto withIndex = IndexFileStems(workDir);
   std::unordered_set<int32_t> listedWithMail;
   ProgressView& progress = progressView();
   for (int64_t i = 0; i <= highestIndex; ++i) {
@@ -158,9 +158,10 @@ bool ReadControlDat(const std::string& packetFileName) {
   progress.setPrompt("Processing... " + std::to_string(state.Packet.ConferenceCount) +
                      " total conferences.");
 
-  if (!FindFileNoCase(state.Settings.WorkDir, "Personal.ndx").empty())
+  const auto withIndex = IndexFileStems(state.Settings.WorkDir);
+  if (withIndex.contains("personal"))
     state.Packet.MailConferences.push_back(PseudoConferenceLine("Personal"));
-  ReadConferencePairs(*reader, *highestIndex, state.Settings.WorkDir, state.Packet);
+  ReadConferencePairs(*reader, *highestIndex, withIndex, state.Packet);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,11 +114,13 @@ std::optional<int32_t> MbfToBlock(const MbfSingle& mbf) {
   return static_cast<int32_t>(mantissa >> dropped);
 }
 
-bool IndexFile::load(const std::string& path) {
+bool IndexFile::load(const std::string& path) { return loadAt(AT_FDCWD, path); }
+
+bool IndexFile::loadAt(int folderFd, const std::string& name) {
   bytes_.clear();
   // One open and one read of the whole file: an index is read for every
   // conference at every open and whenever a conference is shown.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  Fd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC));
   uint64_t size = 0;
   if (!fd.ok() || !RegularFileSize(fd.get(), size)) return false;
   bytes_.resize(static_cast<std::size_t>(size));
@@ -239,15 +242,18 @@ int32_t CountIndexEntries(const std::string& fileName) {
 void CountIndexedMessages() {
   PacketState& state = packetState();
   int64_t total = 0;
-  std::error_code error;
-  for (fs::directory_iterator it(state.Settings.WorkDir, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = LowerCase(it->path().filename().string());
-    std::error_code fileError;
-    if (name == "replies.ndx" || !name.ends_with(".ndx") || !it->is_regular_file(fileError))
-      continue;
-    const uintmax_t size = it->file_size(fileError);
-    if (!fileError) total += RecordsIn(size);
+  // One listing, each size asked of the folder itself: a packet may hold
+  // thousands of indexes.
+  if (DIR* folder = ::opendir(state.Settings.WorkDir.c_str())) {
+    while (const dirent* entry = ::readdir(folder)) {
+      const std::string name = LowerCase(entry->d_name);
+      struct stat info {};
+      if (name == "replies.ndx" || !name.ends_with(".ndx") ||
+          ::fstatat(::dirfd(folder), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+        continue;
+      total += RecordsIn(static_cast<uint64_t>(info.st_size));
+    }
+    ::closedir(folder);
   }
   state.Packet.TotalIndexEntries = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }

@@ -38,6 +38,9 @@ class IndexFile {
  public:
   // Reads the whole file; false when it cannot be read.
   bool load(const std::string& path);
+  // The same for a file named inside an open folder (the open reads
+  // thousands of indexes from the work folder).
+  bool loadAt(int folderFd, const std::string& name);
   // Whole records: a cut last record does not count.
   int32_t count() const;
   // The block number of record i (1-based); 0 when i is outside the file or

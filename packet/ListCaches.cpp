@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -13,14 +12,14 @@
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
-#include "packet/ListCacheFollower.h"
+#include "packet/PacketArchive.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
-#include "packet/PrefaultedBuffer.h"
 #include "packet/SequentialHeaders.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
+#include "platform/safefiles/PendingFile.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +34,11 @@ char* CopyFieldUpToNul(char* out, const QwkHeader& header, HeaderField field) {
   return std::copy_n(start, nul ? static_cast<const char*>(nul) - start : field.width, out);
 }
 
+// The open names the files of the work folder in lower case: that name is
+// tried first.
 std::string IndexPathOf(const std::string& conference) {
   const std::string& work = packetState().Settings.WorkDir;
-  const std::string name = conference + ".ndx";
+  const std::string name = LowerCase(conference) + ".ndx";
   const std::string found = FindFileNoCase(work, name);
   return found.empty() ? (fs::path(work) / name).string() : found;
 }
@@ -46,8 +47,8 @@ void ReportUnwritable(const std::string& path) { showError("Could not write file
 
 // Writes Number, TAB, From, TAB, To, TAB, Subject (at most kFullLineLength
 // bytes) and answers the end: a cache is built for every message of a
-// packet, so the usual header without a NUL byte is copied in four pieces
-// of fixed width.
+// conference, so the usual header without a NUL byte is copied in four
+// pieces of fixed width.
 char* WriteListFields(char* out, const QwkHeader& header) {
   const auto* bytes = reinterpret_cast<const char*>(header.data());
   const std::size_t first = QwkField::Number.offset;
@@ -62,28 +63,61 @@ char* WriteListFields(char* out, const QwkHeader& header) {
                 : std::copy_n(bytes + QwkField::Subject.offset, QwkField::Subject.width, out);
 }
 
-void AppendListLine(std::string& lines, const QwkHeader& header) {
-  char line[kListLineBytes];
-  lines.append(line, WriteListLine(line, header));
-}
+// Cache lines waiting in memory, at most, before they go to the file.
+constexpr std::size_t kPartBytes = std::size_t{1} << 20;
 
-// Writes the whole text into the file (replacing it, or adding to its end);
-// a failed write is reported with the file's name.
-bool WriteCacheText(const std::string& path, std::string_view text, bool append) {
-  std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
-  bool ok = file != nullptr;
-  if (ok) {
-    ok = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fclose(file) == 0 && ok;
+// A cache file written a part at a time. A failed write is reported with
+// the file's name, and what was written of the file is removed.
+class CacheFileWriter {
+ public:
+  explicit CacheFileWriter(std::string path)
+      : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb")), ok_(file_ != nullptr) {}
+  ~CacheFileWriter() {
+    if (file_) std::fclose(file_);
   }
-  if (!ok) ReportUnwritable(path);
-  return ok;
-}
+  CacheFileWriter(const CacheFileWriter&) = delete;
+  CacheFileWriter& operator=(const CacheFileWriter&) = delete;
 
-// The cache of an index the reader wrote itself (search hits, replies): one
-// line per record, so that line i always stands for record i; a record that
-// names no header gets the line of a blank one.
-void WriteOwnIndexCache(const std::string& conference) {
+  void add(const QwkHeader& header) {
+    if (!ok_) return;
+    char line[kListLineBytes];
+    pending_.append(line, WriteListLine(line, header));
+    if (pending_.size() >= kPartBytes) writeOut();
+  }
+
+  bool finish() {
+    writeOut();
+    if (file_) {
+      ok_ = std::fclose(file_) == 0 && ok_;
+      file_ = nullptr;
+      if (!ok_) {
+        std::error_code error;
+        fs::remove(path_, error);
+      }
+    }
+    if (!ok_) ReportUnwritable(path_);
+    return ok_;
+  }
+
+ private:
+  void writeOut() {
+    if (ok_ && !pending_.empty())
+      ok_ = std::fwrite(pending_.data(), 1, pending_.size(), file_) == pending_.size();
+    pending_.clear();
+  }
+
+  std::string path_;
+  std::FILE* file_;
+  bool ok_;
+  std::string pending_;
+};
+
+// The cache of a conference's index: one line per record, so that line i
+// always stands for record i; a record that names no header gets the line
+// of a blank one. The open has taken the records of a board's index that
+// name no message or a message listed already, so no cache holds more
+// lines than messages.dat holds messages.
+bool WriteIndexCache(const std::string& conference) {
   IndexFile index;
   if (!ReadIndexFile(IndexPathOf(conference), index)) index = IndexFile();
   std::vector<int32_t> blocks(static_cast<std::size_t>(index.count()));
@@ -93,277 +127,112 @@ void WriteOwnIndexCache(const std::string& conference) {
   SequentialHeaderReader headers(
       packetState().Packet.MessagesFile,
       std::is_sorted(blocks.begin(), blocks.end()) ? SequentialHeaderReader::kDefaultWindow : 1);
-  std::string lines;
+  CacheFileWriter cache(ListCachePath(conference));
   for (int32_t block : blocks) {
     QwkHeader header{};
     if (!headers.read(block, header)) header = BlankHeader();
-    AppendListLine(lines, header);
+    cache.add(header);
   }
-  WriteCacheText(ListCachePath(conference), lines, false);
+  return cache.finish();
 }
 
-// After this many unreadable records in a row, the rest of an index is taken
-// for damage and not read: a run of garbage never grows a cache.
-constexpr int32_t kUnreadableRun = 32;
-// Memory for cache lines, at most: a conference whose part is full writes
-// it out and starts again.
-constexpr std::size_t kPendingLimit = 16u << 20;
+bool IsOwnIndex(const std::string& conference) {
+  return conference == "Search" || conference == "Replies";
+}
 
-// One conference of the with-mail list while its cache is built.
-struct ConferenceCache {
-  std::string line;        // the with-mail line
-  std::string conference;  // its first word
-  std::string cachePath;
-  std::vector<int32_t> blocks;  // the readable records' header blocks, in index order
-  int32_t skipped = 0;          // records that name no message
-  std::size_t written = 0;      // records whose cache line is built
-  char* slice = nullptr;        // its part of the builder's memory for lines
-  std::size_t sliceSize = 0;
-  std::size_t pending = 0;      // bytes of built lines in the slice, not yet in the file
-  bool started = false;         // the file has been created
-};
+// After this many records in a row that name no message, or one listed
+// already, the rest of an index is taken for damage and not read: a run of
+// garbage never grows a cache.
+constexpr int32_t kUnusableRun = 32;
 
 bool NamesMessage(int32_t block, int32_t lastBlock) { return block >= 2 && block <= lastBlock; }
 
-// The header blocks of the readable records of the conference's index. The
-// index of the work folder is rewritten without the others, so that record
-// i and cache line i stay the same message for every later reader.
-bool CollectReadableRecords(ConferenceCache& cache, int32_t lastBlock) {
-  // The open names indexes in lower case: the exact name is tried first.
-  std::string indexPath =
-      (fs::path(packetState().Settings.WorkDir) / (cache.conference + ".ndx")).string();
+// The blocks the indexes checked so far list.
+class ListedBlocks {
+ public:
+  explicit ListedBlocks(int32_t lastBlock) : lastBlock_(lastBlock) {}
+  // True the first time a block of a message is given.
+  bool take(int32_t block) {
+    if (!NamesMessage(block, lastBlock_)) return false;
+    if (listed_.empty()) listed_.resize(static_cast<std::size_t>(lastBlock_) + 1);
+    if (listed_[static_cast<std::size_t>(block)]) return false;
+    listed_[static_cast<std::size_t>(block)] = true;
+    return true;
+  }
+
+ private:
+  int32_t lastBlock_;
+  std::vector<bool> listed_;  // made at the first block given
+};
+
+// One conference whose index lost records.
+struct SkippedRecords {
+  std::string line;        // the with-mail line
+  std::string conference;  // its first word
+  int32_t count = 0;
+};
+
+// Keeps the records of the conference's index that the blocks take, up to
+// a run of kUnusableRun others; rewrites the work folder's index when any
+// were dropped and answers how many (through skipped).
+bool BoundIndex(int workFolder, const std::string& conference, ListedBlocks& listed,
+                int32_t& skipped) {
+  skipped = 0;
+  // The open names indexes in lower case: that name is tried first.
+  const std::string name = LowerCase(conference) + ".ndx";
+  std::string indexPath = (fs::path(packetState().Settings.WorkDir) / name).string();
   IndexFile index;
-  if (!index.load(indexPath)) {
-    indexPath = IndexPathOf(cache.conference);
+  if (!index.loadAt(workFolder, name)) {
+    indexPath = IndexPathOf(conference);
     if (!ReadIndexFile(indexPath, index)) return true;  // an empty cache, as for an empty index
   }
   const int32_t count = index.count();
-  cache.blocks.reserve(static_cast<std::size_t>(std::min(count, lastBlock)));
-  int32_t run = 0, read = 0;
-  while (read < count && run < kUnreadableRun) {
-    const int32_t block = index.block(++read);
-    if (NamesMessage(block, lastBlock)) {
-      cache.blocks.push_back(block);
-      run = 0;
-    } else {
-      ++run;
-    }
+  std::vector<bool> kept(static_cast<std::size_t>(count));
+  int32_t keptCount = 0, run = 0;
+  for (int32_t i = 1; i <= count && run < kUnusableRun; ++i) {
+    const bool taken = listed.take(index.block(i));
+    kept[static_cast<std::size_t>(i - 1)] = taken;
+    keptCount += taken;
+    run = taken ? 0 : run + 1;
   }
-  cache.skipped = count - static_cast<int32_t>(cache.blocks.size());
-  if (cache.skipped == 0) return true;
-  std::string kept;
-  for (int32_t i = 1; i <= read; ++i) {
-    const int32_t block = index.block(i);
-    if (!NamesMessage(block, lastBlock)) continue;
-    const auto record = EncodeIndexRecord(block, index.conferenceByte(i));
-    kept.append(reinterpret_cast<const char*>(record->data()), record->size());
+  skipped = count - keptCount;
+  if (skipped == 0) return true;
+  std::string records;
+  for (int32_t i = 1; i <= count; ++i) {
+    if (!kept[static_cast<std::size_t>(i - 1)]) continue;
+    const auto record = EncodeIndexRecord(index.block(i), index.conferenceByte(i));
+    records.append(reinterpret_cast<const char*>(record->data()), record->size());
   }
-  return RewriteIndexFile(indexPath, kept);
+  return RewriteIndexFile(indexPath, records);
+}
+
+// "3 index records of conference 001 General name no message or one listed
+// before and were skipped.", one line per conference, in one box.
+void ReportSkippedRecords(const std::vector<SkippedRecords>& skipped) {
+  constexpr std::size_t kNamedConferences = 10;
+  std::string text;
+  for (std::size_t i = 0; i < std::min(skipped.size(), kNamedConferences); ++i) {
+    const SkippedRecords& records = skipped[i];
+    const std::string name = TrimRightCh(ConferenceName(records.line), ' ');
+    const std::string conference = UpperCase(records.conference) == "PERSONAL"
+                                       ? records.conference
+                                       : records.conference + " " + Cp437ToUtf8(name);
+    const bool one = records.count == 1;
+    text += (text.empty() ? "" : "\r\n") + std::to_string(records.count) +
+            (one ? " index record" : " index records") + " of conference " +
+            TrimRightCh(conference, ' ') + (one ? " names" : " name") +
+            " no message or one listed before and " + (one ? "was" : "were") + " skipped.";
+  }
+  if (skipped.size() > kNamedConferences)
+    text += "\r\nThe same in " + std::to_string(skipped.size() - kNamedConferences) +
+            " more conferences.";
+  messageDlg(text, MsgKind::Warning);
 }
 
 std::string ProgressLabel(const std::string& line) {
   const std::string name = Cp437ToUtf8(TrimRightCh(ConferenceName(line), ' '));
   return packetState().Packet.QwkeMode ? name : "Conference -    " + name;
 }
-
-// "3 index records of conference 001 General name no message and were
-// skipped.", one line per conference, in one box.
-void ReportSkippedRecords(const std::vector<ConferenceCache>& caches) {
-  constexpr int kNamedConferences = 10;
-  std::string text;
-  int named = 0, more = 0;
-  for (const ConferenceCache& cache : caches) {
-    if (cache.skipped == 0) continue;
-    if (named == kNamedConferences) {
-      ++more;
-      continue;
-    }
-    ++named;
-    const std::string name = TrimRightCh(ConferenceName(cache.line), ' ');
-    const std::string conference = UpperCase(cache.conference) == "PERSONAL"
-                                       ? cache.conference
-                                       : cache.conference + " " + Cp437ToUtf8(name);
-    text += (text.empty() ? "" : "\r\n") + std::to_string(cache.skipped) +
-            (cache.skipped == 1 ? " index record" : " index records") + " of conference " +
-            TrimRightCh(conference, ' ') + (cache.skipped == 1 ? " names" : " name") +
-            " no message and " + (cache.skipped == 1 ? "was" : "were") + " skipped.";
-  }
-  if (named == 0) return;
-  if (more > 0) text += "\r\nThe same in " + std::to_string(more) + " more conferences.";
-  messageDlg(text, MsgKind::Warning);
-}
-
-// Builds the caches of every conference with mail in one pass over
-// messages.dat, a window of blocks at a time: each conference waits in the
-// bucket of the window that holds its next record, so every window is read
-// once and only when a record needs it, however the conferences' messages
-// lie in the file. An index whose records do not ascend (rare) is read on
-// its own, a header at a time.
-class CacheBuilder {
- public:
-  explicit CacheBuilder(std::vector<ConferenceCache>& caches)
-      : caches_(caches), messages_(packetState().Packet.MessagesFile) {}
-
-  bool build() {
-    PrefaultedBuffer memory(shareMemory());
-    assignSlices(memory.data());
-    const int32_t window = SequentialHeaderReader::kDefaultWindow;
-    const int32_t lastBlock = BlockCount(messages_);
-    std::vector<std::vector<std::size_t>> buckets(
-        lastBlock >= 2 ? static_cast<std::size_t>((lastBlock - 2) / window) + 1 : 0);
-    auto bucketOf = [&](int32_t block) { return static_cast<std::size_t>((block - 2) / window); };
-    std::vector<std::size_t> unordered;
-    for (std::size_t i = 0; i < caches_.size(); ++i) {
-      const auto& blocks = caches_[i].blocks;
-      if (blocks.empty()) continue;
-      if (std::is_sorted(blocks.begin(), blocks.end()))
-        buckets[bucketOf(blocks.front())].push_back(i);
-      else
-        unordered.push_back(i);
-    }
-    SequentialHeaderReader inFileOrder(messages_, window);
-    for (std::size_t w = 0; w < buckets.size(); ++w) {
-      const std::vector<std::size_t> waiting = std::move(buckets[w]);
-      for (std::size_t i : waiting) {
-        ConferenceCache& cache = caches_[i];
-        while (cache.written < cache.blocks.size() && bucketOf(cache.blocks[cache.written]) == w)
-          addLine(cache, inFileOrder, cache.blocks[cache.written]);
-        if (cache.written < cache.blocks.size())
-          buckets[bucketOf(cache.blocks[cache.written])].push_back(i);
-      }
-      if (!waiting.empty()) showProgress(caches_[waiting.back()]);
-      if (failed_) return false;
-    }
-    for (std::size_t i : unordered) {
-      SequentialHeaderReader oneByOne(messages_, 1);
-      ConferenceCache& cache = caches_[i];
-      while (cache.written < cache.blocks.size()) {
-        addLine(cache, oneByOne, cache.blocks[cache.written]);
-        if (cache.written % 1024 == 0) showProgress(cache);
-      }
-      if (failed_) return false;
-    }
-    for (ConferenceCache& cache : caches_)
-      if ((cache.pending > 0 || !cache.started) && !writeOut(cache)) return false;
-    return true;
-  }
-
- private:
-  // Every conference's share of the memory for lines: all its lines when
-  // they fit in kPendingLimit together, else a part in proportion, of at
-  // least one line.
-  std::size_t shareMemory() {
-    uint64_t wanted = 0;
-    for (const ConferenceCache& cache : caches_) wanted += cache.blocks.size() * kListLineBytes;
-    std::size_t total = 0;
-    for (ConferenceCache& cache : caches_) {
-      const uint64_t all = cache.blocks.size() * kListLineBytes;
-      uint64_t share = wanted <= kPendingLimit ? all : all * kPendingLimit / wanted;
-      share = share / kListLineBytes * kListLineBytes;
-      if (!cache.blocks.empty()) share = std::max<uint64_t>(share, kListLineBytes);
-      cache.sliceSize = static_cast<std::size_t>(share);
-      total += cache.sliceSize;
-    }
-    return total;
-  }
-
-  void assignSlices(char* memory) {
-    for (ConferenceCache& cache : caches_) {
-      cache.slice = memory;
-      memory += cache.sliceSize;
-    }
-  }
-
-  void addLine(ConferenceCache& cache, SequentialHeaderReader& headers, int32_t block) {
-    ++cache.written;
-    ++done_;
-    if (failed_) return;  // a write failed: the rest is only counted off
-    if (cache.pending + kListLineBytes > cache.sliceSize && !writeOut(cache)) {
-      failed_ = true;
-      return;
-    }
-    QwkHeader header;
-    if (!headers.read(block, header)) header = BlankHeader();
-    char* end = WriteListLine(cache.slice + cache.pending, header);
-    cache.pending = static_cast<std::size_t>(end - cache.slice);
-  }
-
-  // Writes the conference's built lines (creating its file the first time,
-  // also when there are none) and empties its part of the memory.
-  bool writeOut(ConferenceCache& cache) {
-    if (!WriteCacheText(cache.cachePath, std::string_view(cache.slice, cache.pending),
-                        cache.started))
-      return false;
-    cache.started = true;
-    cache.pending = 0;
-    return true;
-  }
-
-  void showProgress(const ConferenceCache& cache) {
-    const PacketState& state = packetState();
-    const int total = RoundedPercent(state.Packet.ConferenceCount + done_,
-                                     int64_t{state.Packet.ConferenceCount} +
-                                         state.Packet.TotalIndexEntries);
-    if (total != lastTotal_) {
-      ProgressView& progress = progressView();
-      progress.setPrompt(ProgressLabel(cache.line));
-      progress.setFilePercent(RoundedPercent(static_cast<int64_t>(cache.written),
-                                             static_cast<int64_t>(cache.blocks.size())));
-      progress.setTotalPercent(lastTotal_ = total);
-    }
-    letPendingEventsRun();
-  }
-
-  std::vector<ConferenceCache>& caches_;
-  const BlockFile& messages_;
-  bool failed_ = false;
-  int64_t done_ = 0;
-  int lastTotal_ = -1;
-};
-
-// The caches the follower built while messages.dat was extracted, as the
-// builder takes them up conference by conference.
-class FollowedCaches {
- public:
-  explicit FollowedCaches(std::vector<FollowedCache> caches) {
-    for (FollowedCache& cache : caches) byConference_.emplace(cache.conference, std::move(cache));
-  }
-
-  // True when the conference's cache is complete: the follower read the
-  // index the builder would read, and wrote the file the builder would
-  // write.
-  bool built(const std::string& conference, const std::string& cachePath) {
-    const std::string lower = LowerCase(conference);
-    wanted_.insert(cachePath);
-    const auto found = byConference_.find(lower);
-    if (found == byConference_.end() || !found->second.complete ||
-        found->second.cachePath != cachePath)
-      return false;
-    // The builder tries the index under the conference's own spelling
-    // first ("Personal.ndx"); the follower read the lower-case one.
-    if (conference != lower) {
-      const std::string exact =
-          (fs::path(packetState().Settings.WorkDir) / (conference + ".ndx")).string();
-      std::error_code error;
-      if (fs::exists(exact, error) || IndexPathOf(conference) != found->second.indexPath)
-        return false;
-    }
-    return true;
-  }
-
-  // Removes the files it made that no conference of the with-mail list has.
-  void removeUnused() const {
-    for (const auto& [conference, cache] : byConference_) {
-      if (wanted_.contains(cache.cachePath)) continue;
-      std::error_code error;
-      fs::remove(cache.cachePath, error);
-    }
-  }
-
- private:
-  std::unordered_map<std::string, FollowedCache> byConference_;
-  std::unordered_set<std::string> wanted_;
-};
 
 }  // namespace
 
@@ -385,42 +254,81 @@ std::string ListCachePath(const std::string& conference) {
 
 bool CacheMessageLists() {
   PacketState& state = packetState();
-  FollowedCaches followed(FinishListCacheFollower());
-  if (state.Packet.MailConferences.empty()) {
-    followed.removeUnused();
-    return true;
-  }
-  progressView().setCaption("Cache Message Lists - " +
-                            fs::path(state.Packet.ZipFileName).filename().string());
+  const std::vector<std::string>& lines = state.Packet.MailConferences;
+  if (lines.empty()) return true;
+  ProgressView& progress = progressView();
+  progress.setCaption("Cache Message Lists - " +
+                      fs::path(state.Packet.ZipFileName).filename().string());
   const int32_t lastBlock = BlockCount(state.Packet.MessagesFile);
-  std::vector<ConferenceCache> caches;
-  for (const std::string& line : state.Packet.MailConferences) {
-    ConferenceCache cache;
-    cache.line = line;
-    cache.conference = FirstWord(line);
-    // The Search and Replies caches are written when those lists change.
-    if (cache.conference == "Search" || cache.conference == "Replies") continue;
-    cache.cachePath = ListCachePath(cache.conference);
-    if (followed.built(cache.conference, cache.cachePath)) continue;
-    if (!CollectReadableRecords(cache, lastBlock)) return false;
-    caches.push_back(std::move(cache));
+  ListedBlocks inConferences(lastBlock), inPersonal(lastBlock);
+  const FileDescriptor workFolder = OpenFolder(state.Settings.WorkDir);
+  std::unordered_set<std::string> checked;
+  std::vector<SkippedRecords> skipped;
+  int lastPercent = -1;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string conference = FirstWord(lines[n]);
+    // The Search and Replies indexes are the reader's own.
+    if (IsOwnIndex(conference) || !checked.insert(LowerCase(conference)).second) continue;
+    const bool personal = UpperCase(conference) == "PERSONAL";
+    int32_t count = 0;
+    if (!BoundIndex(workFolder.get(), conference, personal ? inPersonal : inConferences, count))
+      return false;
+    if (count > 0) skipped.push_back({lines[n], conference, count});
+    if (const int percent = RoundedPercent(static_cast<int64_t>(n) + 1,
+                                           static_cast<int64_t>(lines.size()));
+        percent != lastPercent) {
+      progress.setPrompt(ProgressLabel(lines[n]));
+      progress.setTotalPercent(lastPercent = percent);
+      letPendingEventsRun();
+    }
   }
-  followed.removeUnused();
-  if (!CacheBuilder(caches).build()) return false;
-  ReportSkippedRecords(caches);
+  if (skipped.empty()) return true;
+  CountIndexedMessages();  // the records left are the messages of the packet
+  ReportSkippedRecords(skipped);
   return true;
+}
+
+bool EnsureListCache(const std::string& conference) {
+  std::error_code error;
+  if (fs::is_regular_file(ListCachePath(conference), error)) return true;
+  return WriteIndexCache(conference);
 }
 
 void CacheSearchList() {
   callHook(engineHooks().statusText, std::string(" Building conference list for... Search"));
   callHook(engineHooks().repaint);
-  WriteOwnIndexCache("search");
+  WriteIndexCache("search");
   letPendingEventsRun();
 }
 
 void CacheRepliesList() {
-  WriteOwnIndexCache("replies");
+  WriteIndexCache("replies");
   callHook(engineHooks().refreshConferenceList);
+}
+
+uint64_t ListCacheBytesBound(const std::vector<ArchiveEntry>& entries) {
+  uint64_t messagesBytes = 0, conferenceRecords = 0, personalRecords = 0;
+  bool conferenceIndexes = false, personalIndex = false;
+  for (const ArchiveEntry& entry : entries) {
+    const std::string name = LowerCase(FileNameOf(entry.name));
+    const auto size = static_cast<uint64_t>(std::max<int64_t>(entry.size, 0));
+    if (name == kMessagesFileName) {
+      messagesBytes = std::max(messagesBytes, size);
+    } else if (name == "personal.ndx") {
+      personalIndex = true;
+      personalRecords += size / kIndexRecordSize;
+    } else if (ConferenceOfIndexName(name)) {
+      conferenceIndexes = true;
+      conferenceRecords += size / kIndexRecordSize;
+    }
+  }
+  // Each message takes a block at least.
+  const uint64_t messages = messagesBytes / kBlockSize;
+  // Indexes the packet does not bring are built from messages.dat.
+  const uint64_t builtRecords = (conferenceIndexes ? 0 : messages) + (personalIndex ? 0 : messages);
+  const uint64_t lines = (conferenceIndexes ? std::min(conferenceRecords, messages) : messages) +
+                         (personalIndex ? std::min(personalRecords, messages) : messages);
+  return lines * kListLineBytes + builtRecords * kIndexRecordSize;
 }
 
 }  // namespace ov

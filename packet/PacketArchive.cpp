@@ -11,7 +11,7 @@
 #include "packet/ArchiveListing.h"
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
-#include "packet/ListCacheFollower.h"
+#include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketState.h"
 #include "packet/QwkeFiles.h"
@@ -33,8 +33,8 @@ bool unsafeSkipped = false;
 constexpr const char* kReaderWorkFiles[] = {"replies.ndx", "search.ndx"};
 constexpr const char* kReaderWorkExtensions[] = {".lst", ".ctx"};
 
-// Room kept free beside a packet's files: the list caches and the replies
-// grow in the same folder.
+// Room kept free beside a packet's files and list caches: the replies and
+// the search hits grow in the same folder.
 constexpr uint64_t kSpareBytes = uint64_t{16} << 20;
 // The archive library names an entry of 2 GiB or more by this size.
 constexpr uint64_t kLargestListedSize = 0x7FFFFFFF;
@@ -277,8 +277,7 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
 
 std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
                                     const std::string& packetFile, const std::string& workDir,
-                                    bool replyPacket, bool wholePacket, int* filesToExtract,
-                                    int64_t* messagesBytes) {
+                                    bool replyPacket, bool wholePacket, int* filesToExtract) {
   if (filesToExtract)
     *filesToExtract = static_cast<int>(std::count_if(
         entries.begin(), entries.end(),
@@ -295,12 +294,10 @@ std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
     }
     if (const std::string problem = FileSizeProblem(packetFile, entry.name, size); !problem.empty())
       return problem;
-    if (messagesBytes && entry.name == kMessagesFileName)
-      *messagesBytes = static_cast<int64_t>(size);
     total += size;
   }
   const fs::space_info space = fs::space(workDir, error);
-  const uint64_t needed = total + total / 4 + kSpareBytes;
+  const uint64_t needed = total + total / 4 + ListCacheBytesBound(entries) + kSpareBytes;
   if (error || needed <= space.available) return {};
   return "Not enough disk space to open packet " + packetFile + ": its files need " +
          std::to_string(needed) + " bytes and " + std::to_string(space.available) +
@@ -353,7 +350,6 @@ void UnQWKAdding(TXceedZip&, const TXcdFileStats& stats) {
 }
 
 void UnQWKStatus(TXceedZip&, const TXcdFileStats& stats) {
-  NoteExtractedBytes(stats.FileName, stats.BytesDone);
   PacketState& state = packetState();
   if (!state.Operation.ProgressWindowShown) return;
   progressView().setFilePercent(stats.Percent);

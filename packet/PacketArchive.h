@@ -69,16 +69,14 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket);
 // listed entries declare before anything is written; empty when they can.
 // An entry of 2 GiB or more, a messages.dat too large for the indexes, a
 // board text file above its bound, and files that would not fit in the work
-// folder's free space with room to spare are refused (wholePacket: every
-// entry and a copy of the packet, as the external unpacker needs).
-// filesToExtract, when given, receives how many entries the open extracts,
-// and messagesBytes the size messages.dat declares (untouched when the
-// packet has no messages.dat).
+// folder's free space with room to spare (and with the list caches the
+// packet can need) are refused (wholePacket: every entry and a copy of the
+// packet, as the external unpacker needs). filesToExtract, when given,
+// receives how many entries the open extracts.
 std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
                                     const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket, bool wholePacket,
-                                    int* filesToExtract = nullptr,
-                                    int64_t* messagesBytes = nullptr);
+                                    int* filesToExtract = nullptr);
 // The same limits on the packet's files already in the work folder.
 std::string WorkFolderBoundsProblem(const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket);

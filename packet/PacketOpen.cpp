@@ -18,7 +18,6 @@
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
-#include "packet/ListCacheFollower.h"
 #include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketArchive.h"
@@ -62,7 +61,6 @@ void HideProgressWindow() {
 
 // The failure tail of an open: nothing of the packet stays behind.
 bool FailOpen() {
-  StopListCacheFollower();
   PacketState& state = packetState();
   state.Packet.PacketOpen = false;
   CloseMessages();
@@ -113,7 +111,6 @@ bool ExtractPacketFiles(const std::string& path) {
   const std::string& workDir = state.Settings.WorkDir;
   const bool replyPacket = HasExtension(path, ".REP");
   int filesToExtract = -1;
-  int64_t messagesBytes = -1;
   // The one listing of the open: the bounds, the gauge's total and every
   // attached file come from it. A packet that cannot be listed is left to
   // the extraction itself.
@@ -122,14 +119,13 @@ bool ExtractPacketFiles(const std::string& path) {
   if (listed) {
     if (const std::string problem =
             ExtractionBoundsProblem(listing.entries(), path, workDir, replyPacket,
-                                    !state.Settings.InternalZip, &filesToExtract, &messagesBytes);
+                                    !state.Settings.InternalZip, &filesToExtract);
         !problem.empty())
       return FailOpen(problem);
   }
   if (state.Settings.InternalZip) {
     if (!ExtractPacket(path,
                        filesToExtract >= 0 ? std::optional<int>(filesToExtract) : std::nullopt,
-                       messagesBytes >= 0 ? std::optional<int64_t>(messagesBytes) : std::nullopt,
                        listed ? &listing : nullptr))
       return FailOpen("File " + path + " does not contain any messages.");
     if (packetHadUnsafeNames) return UnsafePacketMessage(path);
@@ -138,9 +134,13 @@ bool ExtractPacketFiles(const std::string& path) {
     LowerCaseWorkFiles();
     RemoveReaderWorkFiles(workDir, replyPacket);
   }
-  if (const std::string problem = WorkFolderBoundsProblem(path, workDir, replyPacket);
-      !problem.empty())
-    return FailOpen(problem);
+  // The archive library writes no entry past the size the listing checked;
+  // what an external unpacker wrote, or a packet that could not be listed,
+  // is checked in the folder.
+  if (!state.Settings.InternalZip || filesToExtract < 0)
+    if (const std::string problem = WorkFolderBoundsProblem(path, workDir, replyPacket);
+        !problem.empty())
+      return FailOpen(problem);
   return true;
 }
 
@@ -253,7 +253,7 @@ bool CacheLists() {
 }  // namespace
 
 bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtract,
-                   std::optional<int64_t> messagesBytes, const ArchiveListing* listing) {
+                   const ArchiveListing* listing) {
   PacketState& state = packetState();
   state.Operation.ArchiveEntryCount = 0;
   state.Operation.ArchiveStatusCount = 0;
@@ -277,16 +277,7 @@ bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtr
     unsafe = unsafe || LastExtractionSkippedUnsafeNames();
   };
   for (const char* mask : {"*.ndx", "*.id", "*.ext"}) extract(mask);
-  if (HasExtension(state.Packet.ZipFileName, ".REP")) {
-    extract("*.msg");
-  } else {
-    // The list caches are built while messages.dat comes out, when it
-    // comes out as a new file large enough for a thread to pay.
-    if (!unsafe && (!messagesBytes || FollowingPays(*messagesBytes)) &&
-        !WorkFileExists(kMessagesFileName))
-      StartListCacheFollower(state.Settings.WorkDir);
-    extract("*.dat");
-  }
+  extract(HasExtension(state.Packet.ZipFileName, ".REP") ? "*.msg" : "*.dat");
   packetHadUnsafeNames = unsafe;
   if (!HasExtension(state.Packet.ZipFileName, ".REP") && !unsafe)
     ExtractAttachedFiles(packetFile, listing);
@@ -349,7 +340,9 @@ bool OpenPacket(const std::string& packetFile) {
     return FailOpen("Packet corrupted! Could not read control.dat");
   }
   if (!MessagesFilePresent()) return FailOpen(CorruptedMessage(packetFile));
-  if (!PrepareConferenceIndexes(state.Settings.WorkDir)) return FailOpen();
+  if (!PrepareConferenceIndexes(state.Settings.WorkDir,
+                                {state.Settings.UserName, state.Settings.UserAlias}))
+    return FailOpen();
   if (!ReadBoardFiles(packetFile) || !CacheLists()) return false;
   state.Packet.PacketFileName = packetFile;
   SaveBoardFilesLater();

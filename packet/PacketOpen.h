@@ -21,13 +21,10 @@ bool StartNewReplyPacket(const std::string& bbsId);
 // extracted into the work folder; true when one of the extractions worked.
 // filesToExtract is how many there are, when the caller has listed the
 // packet already (the progress gauge's total); else the packet is listed.
-// messagesBytes, the size messages.dat declares when the caller knows it,
-// decides whether its list caches are built on a thread while it comes out.
 // listing, the packet's listing when the caller has made it, is where the
 // attached files are looked up.
 bool ExtractPacket(const std::string& packetFile,
                    std::optional<int> filesToExtract = std::nullopt,
-                   std::optional<int64_t> messagesBytes = std::nullopt,
                    const ArchiveListing* listing = nullptr);
 // The whole packet unpacked into the work folder by the external pkunzip.
 bool ExtractWithPkunzip(const std::string& packetFile);

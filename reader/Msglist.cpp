@@ -292,6 +292,9 @@ bool TMsgForm::LoadCurrentConference() {
     GetAreaFlags(conference, s.Position.AreaFlags);
   }
   const std::string cache = ListCachePath(conference);
+  // The cache is written when the conference is first shown; one that
+  // cannot be written is reported once, as a missing one is.
+  if (missingReported_ != cache && !EnsureListCache(conference)) missingReported_ = cache;
   // One cache line per index record: the index tells the rows, and the
   // cache is read as far as they are shown.
   const std::string index = FindFileNoCase(s.Settings.WorkDir, conference + ".ndx");

@@ -1,6 +1,7 @@
 #pragma once
 // The message list window: one row per line of the current conference's
-// list cache (<nnn>.lst), in four columns Number, From, To and Subject.
+// list cache (<nnn>.lst, written when the conference is first shown), in
+// four columns Number, From, To and Subject.
 // Choosing a row makes it the current message; opening a row shows it in
 // the viewer. Each activation follows the current conference, but a list
 // is read again only when its cache file changed.

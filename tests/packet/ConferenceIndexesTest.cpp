@@ -1,6 +1,8 @@
-// Opening packets whose conference indexes are damaged, named otherwise than
-// "<nnn>.ndx" or missing altogether, and the list caches built from them:
-// one line per record that names a message, each header read once.
+// Opening packets whose conference indexes are damaged, overlapping, named
+// otherwise than "<nnn>.ndx" or missing altogether (the personal index
+// too), and the list caches written from them when a conference is first
+// shown: one line per record that names a message no index before it
+// names.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,7 +20,6 @@
 #include "tests/packet/PacketFixture.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
-#include "packet/ListCacheFollower.h"
 #include "packet/ListCaches.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketArchive.h"
@@ -75,6 +76,8 @@ class ConferenceIndexes : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareEngineState(2);
+    packetState().Settings.UserName.clear();
+    packetState().Settings.UserAlias.clear();
   }
   void TearDown() override {
     if (packetState().Packet.PacketOpen) ClosePacket();
@@ -91,8 +94,10 @@ class ConferenceIndexes : public ::testing::Test {
     return fs::path(packetState().Settings.WorkDir) / name;
   }
 
-  // The Subject column of a conference's list cache, trailing blanks cut.
+  // The Subject column of a conference's list cache, written as when the
+  // conference is first shown, trailing blanks cut.
   static Lines subjects(const std::string& conference) {
+    EXPECT_TRUE(EnsureListCache(conference));
     Lines found;
     std::ifstream cache(ListCachePath(conference), std::ios::binary);
     for (std::string line; std::getline(cache, line);) {
@@ -119,8 +124,8 @@ TEST_F(ConferenceIndexes, DamagedRecordsAreSkippedAndCountedOnce) {
   packet.extraFiles = {{"001.NDX", index, {}}};
 
   test::messages().expect(MsgResult::Ok,
-                          "2 index records of conference 001 General name no message and were "
-                          "skipped.");
+                          "2 index records of conference 001 General name no message or one "
+                          "listed before and were skipped.");
   ASSERT_TRUE(open(packet));
   EXPECT_EQ(subjects("001"), (Lines{"A", "C"}));
   EXPECT_EQ(subjects("002"), (Lines{"E"}));
@@ -198,55 +203,6 @@ TEST_F(ConferenceIndexes, PacketWithoutIndexFilesIsIndexedFromItsMessages) {
   EXPECT_TRUE(test::messages().shown().empty());
 }
 
-// Bytes read by this process so far; nothing where the kernel does not say.
-std::optional<uint64_t> BytesReadByProcess() {
-  std::ifstream io("/proc/self/io");
-  for (std::string key; io >> key;) {
-    uint64_t value = 0;
-    io >> value;
-    if (key == "rchar:") return value;
-  }
-  return std::nullopt;
-}
-
-// Boards write messages as they arrive, so a conference's messages lie all
-// over messages.dat: the caches still read each header once.
-TEST_F(ConferenceIndexes, CachesReadEachHeaderOnceHoweverTheConferencesLie) {
-  if (!BytesReadByProcess()) GTEST_SKIP() << "no /proc/self/io";
-  ASSERT_TRUE(open(InterleavedBoard(0, 100, 400)));
-  // What the open leaves for later (the board folder's copies) is not the
-  // caches' reading.
-  QCoreApplication::processEvents();
-
-  uint64_t indexBytes = 0;
-  for (const auto& entry : fs::directory_iterator(packetState().Settings.WorkDir))
-    if (entry.path().extension() == ".ndx") indexBytes += entry.file_size();
-  const uint64_t before = *BytesReadByProcess();
-  ASSERT_TRUE(CacheMessageLists());
-  const uint64_t read = *BytesReadByProcess() - before;
-  EXPECT_LE(read, fs::file_size(workFile("messages.dat")) + indexBytes);
-  EXPECT_EQ(subjects("005"), (Lines{"Message 5", "Message 105", "Message 205", "Message 305"}));
-}
-
-// The open builds the caches on a thread while a large messages.dat comes
-// out, and after the extraction for a small one: the same caches either way.
-TEST_F(ConferenceIndexes, CachesAreTheSameWhetherTheOpenFollowsTheExtractionOrNot) {
-  const builder::Packet packet = InterleavedBoard(1, 7, 3000, 13);
-  std::map<std::string, std::string> caches[2];
-  for (const int64_t minimum : {int64_t{0}, INT64_MAX}) {
-    SetFollowedMessagesMinimum(minimum);
-    ASSERT_TRUE(open(packet));
-    for (const auto& entry : fs::directory_iterator(packetState().Settings.WorkDir))
-      if (entry.path().extension() == ".lst")
-        caches[minimum == 0][entry.path().filename().string()] =
-            test::readFileBytes(entry.path());
-    ClosePacket();
-  }
-  SetFollowedMessagesMinimum(int64_t{1} << 20);
-  EXPECT_EQ(caches[1].size(), 8u);  // seven conferences and personal
-  EXPECT_EQ(caches[0], caches[1]);
-}
-
 // A conference's cache follows its index, in whatever order its records
 // name the messages; a message in two indexes is in both caches.
 TEST_F(ConferenceIndexes, CachesFollowTheOrderOfTheirIndexes) {
@@ -262,21 +218,16 @@ TEST_F(ConferenceIndexes, CachesFollowTheOrderOfTheirIndexes) {
   EXPECT_EQ(subjects("personal"), (Lines{"C"}));
 }
 
-// Cache lines are held in a bounded amount of memory: a conference with
-// more lines than fit is written out in parts, none lost or doubled.
-TEST_F(ConferenceIndexes, ACacheLargerThanItsMemoryIsWrittenInParts) {
-  builder::Packet packet = BoardWith({Msg(1, "Same"), Msg(2, "Other")});
-  const std::string record = GeneratedFile(packet, "001.NDX");
-  std::string many;
-  for (int i = 0; i < 200000; ++i) many += record;  // 17 MB of lines
-  packet.extraFiles = {{"001.NDX", many, {}}};
-
-  ASSERT_TRUE(open(packet));
+// A cache is written a part at a time: a conference with more lines than
+// one part holds loses none and doubles none.
+TEST_F(ConferenceIndexes, ACacheLargerThanAPartIsWrittenWhole) {
+  const int messages = 13000;  // 1.1 MB of lines
+  ASSERT_TRUE(open(InterleavedBoard(1, 1, messages)));
   const Lines lines = subjects("001");
-  EXPECT_EQ(lines.size(), 200000u);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Same"), 200000);
-  EXPECT_EQ(fs::file_size(ListCachePath("001")), 200000u * 87);
-  EXPECT_EQ(subjects("002"), (Lines{"Other"}));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(messages));
+  for (int i = 0; i < messages; ++i)
+    ASSERT_EQ(lines[static_cast<std::size_t>(i)], "Message " + std::to_string(i));
+  EXPECT_EQ(fs::file_size(ListCachePath("001")), static_cast<uintmax_t>(messages) * kListLineBytes);
 }
 
 // A record that names a block past the end of messages.dat, in an index
@@ -290,8 +241,8 @@ TEST_F(ConferenceIndexes, ARecordPastTheEndOfTheMessagesIsSkipped) {
   packet.extraFiles = {{"001.NDX", index, {}}};
 
   test::messages().expect(MsgResult::Ok,
-                          "1 index record of conference 001 General names no message and was "
-                          "skipped.");
+                          "1 index record of conference 001 General names no message or one "
+                          "listed before and was skipped.");
   ASSERT_TRUE(open(packet));
   EXPECT_EQ(subjects("001"), (Lines{"A", "B"}));
   EXPECT_EQ(subjects("002"), (Lines{"C"}));
@@ -299,112 +250,139 @@ TEST_F(ConferenceIndexes, ARecordPastTheEndOfTheMessagesIsSkipped) {
   EXPECT_EQ(test::messages().pending(), 0u);
 }
 
-// The caches built while messages.dat is being written, a piece at a time
-// as an extraction writes it, are the lines of the headers their indexes
-// name, in index order. An index the follower cannot take up exactly (a
-// record of block 0, a record past the end of the file) is left to the
-// cache builder.
-class CacheFollower : public ConferenceIndexes {
- protected:
-  // The packet's indexes, lower-cased, in the work folder; its
-  // messages.dat's bytes.
-  static std::string extractIndexes(const builder::Packet& packet) {
-    std::string messages;
-    for (const auto& file : builder::packetFiles(packet)) {
-      if (file.name == builder::kMessagesDat) messages = file.bytes;
-      if (file.name.ends_with(".NDX")) test::writeFileBytes(workFile(LowerCase(file.name)), file.bytes);
-    }
-    return messages;
-  }
+// A packet's indexes may name one message again and again, or the same
+// messages in several conferences: each conference lists a message once,
+// and only when no conference before it lists it, so that the caches never
+// hold more lines than messages.dat holds messages. Personal lists the
+// messages of the conferences again, each once.
+TEST_F(ConferenceIndexes, RepeatedAndOverlappingRecordsAreListedOnce) {
+  builder::Packet packet = BoardWith({Msg(1, "A"), Msg(1, "B"), Msg(2, "C"), Msg(7, "D")});
+  packet.messages[2].personal = true;
+  const std::string index1 = GeneratedFile(packet, "001.NDX");
+  const std::string a = index1.substr(0, 5), b = index1.substr(5, 5);
+  const std::string c = GeneratedFile(packet, "002.NDX");
+  std::string repeated = index1;
+  for (int i = 0; i < 100000; ++i) repeated += index1;  // 1 MB that zips to a few KB
+  packet.extraFiles = {{"001.NDX", repeated, {}},
+                       {"002.NDX", b + a + c, {}},
+                       {"PERSONAL.NDX", c + c + a, {}}};
 
-  // What the cache of the index must hold: one line per record.
-  static std::string expectedCache(const std::string& indexName, const std::string& messages) {
-    IndexFile index;
-    EXPECT_TRUE(index.load(workFile(indexName).string()));
-    std::string lines;
-    for (int32_t i = 1; i <= index.count(); ++i) {
-      QwkHeader header{};
-      const std::size_t offset = static_cast<std::size_t>(index.block(i) - 1) * kBlockSize;
-      std::copy_n(messages.begin() + static_cast<std::ptrdiff_t>(offset), kBlockSize, header.begin());
-      lines += BuildListLine(header) + "\r\n";
-    }
-    return lines;
-  }
+  test::messages().expect(MsgResult::Ok,
+                          "1 index record of conference Personal names no message or one listed "
+                          "before and was skipped.\r\n"
+                          "200000 index records of conference 001 General name no message or one "
+                          "listed before and were skipped.\r\n"
+                          "2 index records of conference 002 Chat name no message or one listed "
+                          "before and were skipped.");
+  ASSERT_TRUE(open(packet));
+  EXPECT_EQ(test::messages().pending(), 0u);
+  EXPECT_EQ(subjects("001"), (Lines{"A", "B"}));
+  EXPECT_EQ(subjects("002"), (Lines{"C"}));
+  EXPECT_EQ(subjects("007"), (Lines{"D"}));
+  EXPECT_EQ(subjects("Personal"), (Lines{"C", "A"}));
+  // The message counts of the conference list and the board's total are
+  // those of the lists.
+  EXPECT_EQ(CountIndexEntries(workFile("001.ndx").string()), 2);
+  EXPECT_EQ(CountIndexEntries(workFile("002.ndx").string()), 1);
+  EXPECT_EQ(packetState().Packet.TotalIndexEntries, 6);
+}
 
-  // Writes messages.dat in pieces, telling the follower after each.
-  static void extractMessages(const std::string& messages, std::size_t piece) {
-    std::ofstream out(workFile("messages.dat"), std::ios::binary);
-    for (std::size_t done = 0; done < messages.size();) {
-      const std::size_t size = std::min(piece, messages.size() - done);
-      out.write(messages.data() + done, static_cast<std::streamsize>(size));
-      out.flush();
-      done += size;
-      NoteExtractedBytes("MESSAGES.DAT", static_cast<int64_t>(done));
-    }
-  }
-};
-
-TEST_F(CacheFollower, BuildsTheLinesOfEveryIndexWhileMessagesAreWritten) {
-  // Few conferences keep their files open; many open them at every write.
-  for (const int conferences : {7, 300}) {
-    SCOPED_TRACE(conferences);
-    ClearWorkDir(packetState().Settings.WorkDir);
-    // messages.dat of several reading windows
-    const builder::Packet packet = InterleavedBoard(1, conferences, 4000, 11);
-    const std::string messages = extractIndexes(packet);
-    ASSERT_GT(messages.size(), 3u * 256 * 1024);
-
-    StartListCacheFollower(packetState().Settings.WorkDir);
-    extractMessages(messages, 100000);
-    const std::vector<FollowedCache> built = FinishListCacheFollower();
-
-    EXPECT_EQ(built.size(), static_cast<std::size_t>(conferences) + 1);  // and personal
-    for (const FollowedCache& cache : built) {
-      SCOPED_TRACE(cache.conference);
-      EXPECT_TRUE(cache.complete);
-      EXPECT_EQ(cache.cachePath, ListCachePath(cache.conference));
-      EXPECT_EQ(test::readFileBytes(cache.cachePath),
-                expectedCache(cache.conference + ".ndx", messages));
-    }
+// What the caches of a packet can take is judged from its archive before
+// anything is extracted: at most a line per message that messages.dat has
+// room for in the conferences, and as many in Personal.
+TEST(ListCacheBound, IsWhatTheMessagesAndIndexesCanName) {
+  constexpr uint64_t kLine = kListLineBytes;
+  struct Case {
+    const char* what;
+    std::vector<ArchiveEntry> entries;
+    uint64_t bytes;
+  } cases[] = {
+      {"indexes naming fewer messages than the file holds",
+       {{"messages.dat", 100 * 128}, {"001.ndx", 5 * 3}, {"002.ndx", 5 * 4}, {"personal.ndx", 5}},
+       (7 + 1) * kLine},
+      {"large and overlapping indexes",
+       {{"messages.dat", 10 * 128}, {"001.ndx", 1000000}, {"002.ndx", 1000000},
+        {"personal.ndx", 1000000}},
+       (10 + 10) * kLine},
+      {"no index at all: both built from the messages",
+       {{"messages.dat", 10 * 128}, {"control.dat", 500}},
+       (10 + 10) * kLine + (10 + 10) * kIndexRecordSize},
+      {"no personal index: built from the messages",
+       {{"messages.dat", 10 * 128}, {"001.ndx", 5 * 4}},
+       (4 + 10) * kLine + 10 * kIndexRecordSize},
+      {"a reply packet", {{"ovrik.msg", 10 * 128}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ListCacheBytesBound(c.entries), c.bytes);
   }
 }
 
-TEST_F(CacheFollower, LeavesIndexesItCannotTakeUpExactlyToTheBuilder) {
-  builder::Packet packet = BoardWith({Msg(1, "A"), Msg(2, "B"), Msg(7, "C")});
-  const std::string messages = extractIndexes(packet);
-  const auto pastTheEnd = EncodeIndexRecord(100000, 2);
-  test::writeFileBytes(workFile("002.ndx"),
-                       GeneratedFile(packet, "002.NDX") +
-                           std::string(pastTheEnd->begin(), pastTheEnd->end()));
-  test::writeFileBytes(workFile("007.ndx"), std::string(5, '\0') + GeneratedFile(packet, "007.NDX"));
+// A packet whose files fit in the free space but whose list caches would
+// not is refused before anything is written, with a message naming it.
+TEST_F(ConferenceIndexes, APacketWhoseCachesWouldFillTheDiskIsRefused) {
+  // messages.dat and the indexes declare sizes near the free space, such
+  // that the files alone fit with room for about half of what the caches
+  // can take, and the caches do not.
+  const uint32_t messagesBytes = static_cast<uint32_t>(kMaxIndexedBlock - 1) * kBlockSize;
+  const uint64_t caches = ListCacheBytesBound({{"messages.dat", messagesBytes},
+                                               {"001.ndx", int64_t{messagesBytes}}});
+  const uint64_t free = fs::space(packetState().Settings.WorkDir).available;
+  const uint64_t spare = uint64_t{16} << 20;
+  if (free < caches / 2 + spare + 2 * uint64_t{messagesBytes})
+    GTEST_SKIP() << "too little free space to tell the caches from the files";
+  const uint64_t files = (free - caches / 2 - spare) * 4 / 5;
+  builder::Packet packet = BoardWith({Msg(1, "A")});
+  const uint32_t indexBytes = 2000000000u;
+  const uint64_t indexes = (files - messagesBytes) / indexBytes + 1;
+  for (uint64_t n = 1; n <= indexes; ++n)
+    packet.extraFiles.push_back({std::to_string(n) + ".NDX", "x", {}});
+  const fs::path qwk = test::tempDir() / "OVRIK.QWK";
+  builder::writeQwk(packet, qwk);
+  DeclareSize(qwk, "MESSAGES.DAT", messagesBytes);
+  for (uint64_t n = 1; n <= indexes; ++n)
+    DeclareSize(qwk, std::to_string(n) + ".NDX",
+                n < indexes ? indexBytes
+                            : static_cast<uint32_t>(files - messagesBytes - (indexes - 1) * indexBytes));
 
-  StartListCacheFollower(packetState().Settings.WorkDir);
-  extractMessages(messages, 1000);
-  const std::vector<FollowedCache> built = FinishListCacheFollower();
-
-  Lines taken;
-  for (const FollowedCache& cache : built) {
-    taken.push_back(cache.conference);
-    EXPECT_EQ(cache.complete, cache.conference == "001") << cache.conference;
-  }
-  std::sort(taken.begin(), taken.end());
-  EXPECT_EQ(taken, (Lines{"001", "002"}));  // 007 starts with block 0: never taken up
+  test::messages().expect(MsgResult::Ok, "Not enough disk space to open packet " + qwk.string());
+  EXPECT_FALSE(OpenPacket(qwk.string()));
+  EXPECT_EQ(test::messages().pending(), 0u);
+  EXPECT_TRUE(fs::is_empty(packetState().Settings.WorkDir));
 }
 
-// A messages.dat that is not the file the follower read (an entry of the
-// same name written over it) leaves nothing of the follower's work.
-TEST_F(CacheFollower, AnotherMessagesFileThanTheOneFollowedLeavesNothing) {
-  const builder::Packet packet = BoardWith({Msg(1, "A"), Msg(2, "B")});
-  const std::string messages = extractIndexes(packet);
-  StartListCacheFollower(packetState().Settings.WorkDir);
-  extractMessages(messages, 1000);
-  const fs::path other = workFile("other.dat");
-  test::writeFileBytes(other, messages);
-  fs::rename(other, workFile("messages.dat"));
-
-  EXPECT_TRUE(FinishListCacheFollower().empty());
-  EXPECT_FALSE(fs::exists(ListCachePath("001")));
-  EXPECT_FALSE(fs::exists(ListCachePath("002")));
+// A packet without a personal index gets a Personal conference of the
+// messages addressed to the user's name or alias, compared as the board
+// compares them; with or without the conference indexes of the board.
+TEST_F(ConferenceIndexes, APacketWithoutAPersonalIndexGetsOneFromTheMessages) {
+  packetState().Settings.UserName = "Sam Sysop";
+  packetState().Settings.UserAlias = " Sammy ";
+  auto to = [](uint16_t conference, const std::string& name, const std::string& subject) {
+    builder::Message message = Msg(conference, subject);
+    message.to = name;
+    return message;
+  };
+  builder::Packet packet = BoardWith({to(1, "SAM SYSOP", "Name"), to(2, "ALL", "All"),
+                                      to(2, "sam sysop", "Lower case"), to(7, "SAMMY", "Alias"),
+                                      to(1, "SAM SYSOPS", "Other"), to(1, "SAM", "Short")});
+  for (const bool boardIndexes : {true, false}) {
+    SCOPED_TRACE(boardIndexes ? "conference indexes of the board" : "no index at all");
+    packet.omittedFiles.clear();
+    for (const auto& file : builder::packetFiles(packet))
+      if (file.name == "PERSONAL.NDX" || (!boardIndexes && file.name.ends_with(".NDX")))
+        packet.omittedFiles.push_back(file.name);
+    ASSERT_TRUE(open(packet));
+    ASSERT_FALSE(packetState().Packet.MailConferences.empty());
+    EXPECT_EQ(FirstWord(packetState().Packet.MailConferences.front()), "Personal");
+    EXPECT_EQ(subjects("Personal"), (Lines{"Name", "Lower case", "Alias"}));
+    EXPECT_EQ(subjects("001"), (Lines{"Name", "Other", "Short"}));
+    EXPECT_TRUE(ClosePacket());
+  }
+  packetState().Settings.UserAlias.clear();
+  packetState().Settings.UserName = "Nobody Here";
+  ASSERT_TRUE(open(packet));
+  EXPECT_EQ(mailLine("Personal"), "") << "no message for the user, no Personal conference";
+  EXPECT_TRUE(test::messages().shown().empty());
 }
 
 // Each field ends at its first NUL byte, and what follows moves left.
@@ -429,7 +407,7 @@ TEST_F(ConferenceIndexes, AFailedCacheWriteIsReportedWithTheFileName) {
     std::function<bool()> write;
   };
   const Case cases[] = {
-      {"001", [] { return CacheMessageLists(); }},
+      {"001", [] { return EnsureListCache("001"); }},
       {"search", [] { CacheSearchList(); return true; }},
       {"replies", [] { CacheRepliesList(); return true; }},
   };
@@ -442,6 +420,7 @@ TEST_F(ConferenceIndexes, AFailedCacheWriteIsReportedWithTheFileName) {
     fs::create_directory(cache);  // nothing can be written under that name
     test::messages().expect(MsgResult::Ok, "Could not write file " + cache.string());
     EXPECT_EQ(c.write(), std::string(c.conference) != "001");
+    EXPECT_TRUE(fs::is_directory(cache)) << "what was in the way is left as it was";
     EXPECT_EQ(test::messages().pending(), 0u);
     fs::remove(cache);
   }

@@ -52,6 +52,25 @@ inline builder::Packet SamplePacket() {
   return packet;
 }
 
+// Makes the archive declare another size for the entry, in its local
+// header and in its central directory, as a hostile or damaged packet does.
+inline void DeclareSize(const fs::path& zip, const std::string& entry, uint32_t size) {
+  std::string bytes = test::readFileBytes(zip);
+  auto put32 = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  };
+  auto nameAt = [&](std::size_t at, std::size_t lengthAt) {
+    const std::size_t length = static_cast<uint8_t>(bytes[lengthAt]) |
+                               static_cast<uint8_t>(bytes[lengthAt + 1]) << 8;
+    return length == entry.size() && bytes.compare(at, entry.size(), entry) == 0;
+  };
+  for (std::size_t at = 0; at + 46 + entry.size() <= bytes.size(); ++at) {
+    if (bytes.compare(at, 4, "PK\x03\x04") == 0 && nameAt(at + 30, at + 26)) put32(at + 22);
+    if (bytes.compare(at, 4, "PK\x01\x02") == 0 && nameAt(at + 46, at + 28)) put32(at + 24);
+  }
+  test::writeFileBytes(zip, bytes);
+}
+
 // A fresh packet state for engine tests: the work and replies folders made,
 // the internal zip library, no manager action, no automatic extraction.
 inline void PrepareEngineState(int handleReplies) {

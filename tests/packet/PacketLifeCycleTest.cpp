@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 namespace ov {
 namespace {
 
-TEST_F(PacketLifeCycle, OpenFillsTheStateAndWritesTheCaches) {
+// The open writes no list cache: a conference's cache is written when it is
+// first shown.
+TEST_F(PacketLifeCycle, OpenFillsTheStateAndCachesWaitUntilShown) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   const PacketState& state = packetState();
   EXPECT_TRUE(state.Packet.PacketOpen);
@@ -36,6 +38,9 @@ TEST_F(PacketLifeCycle, OpenFillsTheStateAndWritesTheCaches) {
   EXPECT_EQ(state.Packet.MailConferences[0].substr(0, 8), "Personal");
   EXPECT_EQ(state.Packet.MailConferences[1].substr(0, 3), "001");
   EXPECT_TRUE(fs::exists(fs::path(state.Settings.WorkDir) / "control.dat"));  // names lower-cased
+  for (const auto& entry : fs::directory_iterator(state.Settings.WorkDir))
+    EXPECT_NE(entry.path().extension(), ".lst") << entry.path();
+  ASSERT_TRUE(EnsureListCache("001"));
   const auto lines = test::readFileBytes(ListCachePath("001"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
   EXPECT_EQ(lines.substr(0, 8), "10     \t");

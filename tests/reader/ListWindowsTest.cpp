@@ -191,12 +191,19 @@ TEST_F(ListWindowsTest, ReactivatedMessageListFollowsTheConferenceWithoutReading
   EXPECT_EQ(MessageRow(*list, 2), QStringList({"99", "NEW", "ALL", "Late arrival"}));
 }
 
-TEST_F(ListWindowsTest, AMissingCacheIsReportedOnceAndShowsAnEmptyList) {
+// A conference's cache is written when the list first shows it; one that
+// cannot be written is reported once, not at every activation.
+TEST_F(ListWindowsTest, ACacheIsWrittenWhenShownAndAFailureReportedOnce) {
   OpenSample();
-  OpenListsAt(1);
   const std::string cache = ListCachePath("001");
+  ASSERT_FALSE(fs::exists(cache));
+  OpenListsAt(1);
+  EXPECT_EQ(MsgForm()->Model()->rowCount(), 3);
+  EXPECT_TRUE(fs::is_regular_file(cache));
+
   fs::remove(cache);
-  messages().expect(MsgResult::Ok, "Could not read file " + cache);
+  fs::create_directory(cache);  // nothing can be written under that name
+  messages().expect(MsgResult::Ok, "Could not write file " + cache);
   Activate(ConfBox());
   Activate(MsgForm());
   EXPECT_EQ(MsgForm()->Model()->rowCount(), 0);
