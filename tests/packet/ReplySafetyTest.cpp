@@ -29,8 +29,6 @@ class ReplySafety : public PacketLifeCycle {
   std::string packedReplies() { return Shell("unzip -p '" + repPath().string() + "' OVRIK.msg"); }
 };
 
-}
-
 TEST_F(ReplySafety, AReplyPacketThatCannotBeReplacedKeepsTheRepliesAndSaysWhy) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   post("1", "SAM", false, 0, {"Keep me"});
