@@ -64,8 +64,10 @@ std::vector<MimePart> FindMimeParts(const std::vector<std::string>& lines) {
       continue;
     }
     std::string header = lines[i++];
-    while (i < lines.size() && IsContinuation(lines[i]) && !IsEmptyLine(lines[i]))
-      header += " " + std::string(Trimmed(lines[i++]));
+    while (i < lines.size() && IsContinuation(lines[i]) && !IsEmptyLine(lines[i])) {
+      header += ' ';
+      header += Trimmed(lines[i++]);
+    }
     while (i < lines.size() && !IsEmptyLine(lines[i])) ++i;
     if (i < lines.size()) ++i;  // the empty line before the data
     MimePart part;
