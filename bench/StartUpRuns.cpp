@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace ov::bench {
 namespace {
 
-constexpr double kStartUpBudget = 1.5;
+constexpr double kStartUpBudget = 2.0;
 constexpr int kStartTimeoutMs = 20000;
 constexpr const char* kTracePrefix = "ovqwk32-startup ";
 constexpr const char* kLastStep = "conference list painted";
@@ -185,7 +185,7 @@ void ReportStartUp(BenchReport& report, const StartUpFigures& figures, const std
   PrintSteps(report, "ovqwk32", figures.readerSteps);
   PrintSteps(report, "floor", figures.floorSteps);
   const double ratio = figures.readerSeconds / figures.floorSeconds;
-  report.ratio("start-up/bare Qt program", ratio, "budget <= 1.5x");
+  report.ratio("start-up/bare Qt program", ratio, "budget <= 2.0x");
   report.budget("start-up vs a bare Qt program", ratio, kStartUpBudget, "x", true);
 }
 

@@ -2,34 +2,26 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace ov {
-namespace {
-
-std::vector<LibraryPreload*> waiting;
-
-}  // namespace
 
 LibraryPreload::LibraryPreload(std::vector<std::string> files) : files_(std::move(files)) {
-  waiting.push_back(this);
+  try {
+    thread_ = std::thread(&LibraryPreload::load, this);
+  } catch (const std::system_error&) {
+    // Each library loads at its use.
+  }
 }
 
-void LibraryPreload::begin() {
-  thread_.emplace([this] {
-    for (const std::string& file : files_)
-      if (void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) handles_.push_back(handle);
-  });
-}
-
-void LibraryPreload::ReleaseWaiting() {
-  for (LibraryPreload* preload : std::exchange(waiting, {})) preload->begin();
+void LibraryPreload::load() {
+  for (const std::string& file : files_)
+    if (void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) handles_.push_back(handle);
 }
 
 LibraryPreload::~LibraryPreload() {
-  std::erase(waiting, this);
-  thread_.reset();
+  if (thread_.joinable()) thread_.join();
   for (void* handle : handles_) ::dlclose(handle);
 }
 

@@ -152,7 +152,7 @@ std::vector<std::string> TXceedZip::ZipArguments(int Kind) const {
   if (Kind == xcdKindFreshen) args.push_back("-f");
   if (Kind == xcdKindUpdate) args.push_back("-u");
   if (!Password.empty()) args.push_back("-e");
-  args.push_back("-" + std::to_string(std::clamp(Compression, 0, 9)));
+  args.push_back({'-', static_cast<char>('0' + std::clamp(Compression, 0, 9))});
   if (MoveFiles) args.push_back("-m");
   if (Kind != xcdKindFreshen && IncludeHiddenFiles) args.push_back("-S");
   if (Kind != xcdKindFreshen && UsePaths && IncludeDirectoryEntries) args.push_back("-D");

@@ -306,11 +306,11 @@ void SendDlgRules::EMailClick() {
 // --- field handlers ---------------------------------------------------------
 
 void SendDlgRules::ToEditKeyDown(bool tab) {
-  if (!tab) Compose().LongTo = " ";
+  if (!tab) Compose().LongTo = kUnusedText;
 }
 
 void SendDlgRules::SubjectEditKeyDown(bool tab) {
-  if (!tab) Compose().LongSubject = " ";
+  if (!tab) Compose().LongSubject = kUnusedText;
 }
 
 void SendDlgRules::ToEditChange() {

@@ -133,15 +133,17 @@ std::optional<QStringList> UuencodedLines(const std::string& path, const std::st
 }
 
 std::string MimeBoundary(const RandomBelow& random) {
-  auto digits = [&random](int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random(9));
-    return text;
+  std::string boundary;
+  auto addDigits = [&random, &boundary](int count) {
+    for (int i = 0; i < count; ++i) boundary += static_cast<char>('0' + random(9));
   };
-  std::string boundary = digits(5);
-  boundary += "DF" + digits(1);
-  boundary += "." + digits(5);
-  boundary += "KR" + digits(5);
+  addDigits(5);
+  boundary += "DF";
+  addDigits(1);
+  boundary += '.';
+  addDigits(5);
+  boundary += "KR";
+  addDigits(5);
   return boundary;
 }
 

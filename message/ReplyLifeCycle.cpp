@@ -10,10 +10,10 @@ namespace ov {
 namespace {
 
 void ClearLongTexts(ComposeRecord& compose) {
-  compose.LongTo = " ";
-  compose.LongFrom = " ";
-  compose.LongSubject = " ";
-  compose.OriginallyFrom = " ";
+  compose.LongTo = kUnusedText;
+  compose.LongFrom = kUnusedText;
+  compose.LongSubject = kUnusedText;
+  compose.OriginallyFrom = kUnusedText;
 }
 
 }  // namespace

@@ -289,7 +289,8 @@ bool ReadPartHeader(const std::vector<std::string>& lines, std::size_t& i, PartH
   for (; i < lines.size() && !IsEmptyLine(lines[i]); ++i) {
     const std::string& line = lines[i];
     if (IsContinuation(line) && last) {
-      *last += " " + std::string(Trimmed(line));
+      *last += ' ';
+      *last += Trimmed(line);
       continue;
     }
     const std::string name = FieldName(line);
@@ -312,8 +313,10 @@ std::vector<std::string> DeclaredBoundaries(const std::vector<std::string>& line
     std::string field = lines[i];
     for (std::size_t next = i + 1; next < lines.size() && IsContinuation(lines[next]) &&
                                    !IsEmptyLine(lines[next]);
-         ++next)
-      field += " " + std::string(Trimmed(lines[next]));
+         ++next) {
+      field += ' ';
+      field += Trimmed(lines[next]);
+    }
     if (const auto boundary = ParameterText(ParseFieldValue(field), "boundary"))
       if (!boundary->empty()) boundaries.push_back("--" + *boundary);
   }

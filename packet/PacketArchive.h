@@ -36,10 +36,10 @@ int AddArchiveFiles(const std::string& archive, const std::vector<std::string>& 
 // Every entry of the archive, in its order; false when the archive cannot
 // be listed.
 struct ArchiveEntry {
-  std::string name;        // without folders, lower case
+  std::string name;          // without folders, lower case
   int64_t size = 0;
-  std::string storedName;  // as stored, folders included, lower case
-  double dateTime = 0;     // days since 30 December 1899, local time
+  std::string storedName{};  // as stored, folders included, lower case
+  double dateTime = 0;       // days since 30 December 1899, local time
 };
 bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries);
 // Looks the entry up by name (case ignored; the last of several wins) in one

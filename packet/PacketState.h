@@ -18,6 +18,10 @@
 namespace ov {
 
 constexpr int kMaxAttachedFiles = 30;
+
+// What a long text or body line not in use holds: a single blank. Such a
+// field counts as set only when its first character is not a blank.
+inline const std::string kUnusedText = " ";
 constexpr int kMaxDownloads = 30;
 
 struct AttachedFileSlot {

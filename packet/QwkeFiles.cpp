@@ -168,8 +168,10 @@ void LoadFromToReader(std::vector<std::string>& list,
 
 std::string RefusedNamesText(const std::vector<std::string>& refused) {
   std::string text = "File names refused in TOREADER.EXT:";
-  for (std::size_t i = 0; i < refused.size() && i < kMaxRefusedNamesShown; ++i)
-    text += " " + Cp437ToUtf8(refused[i]);
+  for (std::size_t i = 0; i < refused.size() && i < kMaxRefusedNamesShown; ++i) {
+    text += ' ';
+    text += Cp437ToUtf8(refused[i]);
+  }
   if (refused.size() > kMaxRefusedNamesShown) text += " ...";
   return text;
 }

@@ -17,7 +17,6 @@
 #include <QToolButton>
 
 #include "components/Dropfile.h"
-#include "components/LibraryPreload.h"
 #include "components/ResolutionFix.h"
 #include "message/Msgview.h"
 #include "packet/EngineHooks.h"
@@ -26,8 +25,6 @@
 #include "platform/BusyCursor.h"
 #include "platform/FontWarmUp.h"
 #include "platform/Help.h"
-#include "platform/Progress.h"
-#include "reader/BandedPaintStyle.h"
 #include "reader/DeferredMenuBarLayout.h"
 #include "reader/PacketProgressWindow.h"
 #include "reader/StartupTrace.h"
@@ -80,15 +77,12 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
     workDirReady_ = PrepareWorkDir();
     LoadExplorer();
   }
-  LibraryPreload::ReleaseWaiting();
   // The status bar's picture is loaded with the tool bar's.
   paperclipIcon_ = QIcon(style()->standardPixmap(QStyle::SP_FileLinkIcon));
   PrepareForm();
-  // The logo paints (it needs no fonts) while the fonts load.
-  letPendingEventsRunNow();
   // Everything above measures no text; the status bar is the first that does.
   TraceStartup("frame built");
-  WaitForFontConfiguration(ChildWindowIconJobs());
+  WaitForFontConfiguration();
   TraceStartup("fonts loaded");
   BuildStatusBar();
   FormCreate();
@@ -107,16 +101,6 @@ TMainForm::~TMainForm() {
   SaveSettings(s.Settings, CurrentPlacement());
   SetDateSeparator(std::string(1, s.Startup.SavedDateSeparator));
   if (theMainForm == this) theMainForm = nullptr;
-}
-
-// Each child window asks the style for the icons of its system menu; made
-// while the fonts load, they are kept by the style for the first child.
-std::vector<std::function<void()>> TMainForm::ChildWindowIconJobs() {
-  std::vector<std::function<void()>> jobs;
-  for (QStyle::StandardPixmap icon : {QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarMinButton,
-                                      QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarCloseButton})
-    jobs.emplace_back([icon] { (void)QApplication::style()->standardIcon(icon); });
-  return jobs;
 }
 
 void TMainForm::BuildFrame() {
@@ -291,7 +275,6 @@ void TMainForm::BuildToolBar() {
   SpeedPanel->setMovable(false);
   SpeedPanel->setFloatable(false);
   SpeedPanel->setFixedHeight(30);
-  SpeedPanel->setStyle(BandedStyle());
   SpeedPanel->setIconSize(QSize(20, 20));
   const struct {
     MenuItem item;

@@ -265,7 +265,6 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
 
   // MainWindow.cpp
   void BuildFrame();
-  static std::vector<std::function<void()>> ChildWindowIconJobs();
   void BuildMenus();
   void BuildToolBar();
   void BuildStatusBar();

@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 
+#include <string>
+
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
 #include "message/Msgview.h"
@@ -38,7 +40,7 @@ constexpr const char* kEditorStillOpenText = "Finnish editing current message fi
 // The reader's maker: its own board, its name there and its address
 // elsewhere.
 constexpr const char* kMakerBoardId = "QRT";
-constexpr const char* kMakerBoardConference = "2";
+constexpr int kMakerBoardConference = 2;
 constexpr const char* kMakerName = "HALVORN SOFTWARE";
 constexpr const char* kMakerAddress = "ovrikqwk@halvorn.example";
 constexpr const char* kReportSubject = "OvrikQWK feadback";  // spelt so: the subject boards got
@@ -234,7 +236,7 @@ void TMainForm::SendButtonClick() {
 bool TMainForm::ReportConference(std::string& conference) {
   const PacketState& s = packetState();
   if (s.Packet.BbsId == kMakerBoardId) {
-    conference = kMakerBoardConference;
+    conference = std::to_string(kMakerBoardConference);
     return true;
   }
   std::string internetArea;
@@ -273,7 +275,7 @@ void TMainForm::ReportBugClick() {
   c.NetMailAddress.clear();
   c.ReplyCarbons = false;
   c.AttachFileName.clear();
-  c.LongTo = c.LongFrom = c.LongSubject = c.OriginallyFrom = " ";
+  c.LongTo = c.LongFrom = c.LongSubject = c.OriginallyFrom = kUnusedText;
   c.EditExisting = false;
   c.OrigRecipient = kNewMessageRecipient;
   c.OrigAuthor.clear();

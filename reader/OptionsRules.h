@@ -13,16 +13,16 @@ enum class OptionsPage { User, Directories, Editor, Viewer, Open, Close };
 enum class OptionsField { UserName, Zip, Mail, Replies, AttachDir, MovePacket, MaxLine };
 
 struct OptionsFields {
-  std::string userName;
+  std::string userName{};
   bool internalZip = true;
-  std::string zipDir;
-  std::string mailDir;
-  std::string repliesDir;
+  std::string zipDir{};
+  std::string mailDir{};
+  std::string repliesDir{};
   bool autoAttach = false;
-  std::string attachDir;
+  std::string attachDir{};
   int closeAction = 0;  // 3: move/rename the packet
-  std::string moveDir;
-  std::string maxLine;  // the text of the line-length field
+  std::string moveDir{};
+  std::string maxLine{};  // the text of the line-length field
 };
 
 struct OptionsFault {

@@ -16,7 +16,6 @@
 
 #include "components/Label3D.h"
 #include "platform/ModalWatch.h"
-#include "platform/Progress.h"
 
 namespace ov {
 namespace {
@@ -46,7 +45,7 @@ QFont CaptionFont() { return QFont("DejaVu Sans", 16, QFont::Bold); }
 
 // The version under the picture, embossed. Its size is fixed, so that laying
 // the logo out measures no text; while the logo waits for its pictures it
-// paints nothing, and then the caption drawn off the GUI thread.
+// paints nothing, and then the caption drawn for it.
 class VersionCaption : public tLabel3D {
  public:
   VersionCaption(QWidget* parent, bool imageLater) : tLabel3D(parent), waiting_(imageLater) {}
@@ -238,19 +237,9 @@ TOvLogoForm* ShowLogo(const QString& version, bool picturesLater) {
 
 TOvLogoForm* OvLogoForm() { return logo; }
 
-void DeliverLogoPictures(const LogoPictures& pictures) {
-  // A new window icon reaches every window, and the child windows lay out
-  // and repaint their title bars for it: that waits until what is already
-  // waiting to be painted has been painted.
-  QMetaObject::invokeMethod(
-      qApp,
-      [pictures] {
-        runAfterPendingEvents([pictures] {
-          QApplication::setWindowIcon(QIcon(QPixmap::fromImage(pictures.icon)));
-          if (logo) logo->SetPictures(pictures);
-        });
-      },
-      Qt::QueuedConnection);
+void ShowLogoPictures(const LogoPictures& pictures) {
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(pictures.icon)));
+  if (logo) logo->SetPictures(pictures);
 }
 
 }  // namespace ov

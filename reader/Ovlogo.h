@@ -14,9 +14,8 @@ namespace ov {
 
 class tLabel3D;
 
-// The logo's pictures, drawn without widgets so that they can be drawn on
-// another thread while the GUI thread goes on: the product picture, its
-// version caption, and the window icon.
+// The logo's pictures, drawn without widgets: the product picture, its
+// version caption, and the window icon. They need the fonts.
 struct LogoPictures {
   QImage picture;
   QImage caption;
@@ -31,7 +30,8 @@ class TOvLogoForm : public QWidget {
   static constexpr int kTimerInterval = 2000;
 
   // With picturesLater, the picture and the caption stay blank (and no font
-  // is touched) until SetPictures gives them.
+  // is touched) until SetPictures gives them: the logo shows while the
+  // fonts load.
   explicit TOvLogoForm(const QString& version, bool picturesLater = false,
                        QWidget* parent = nullptr);
 
@@ -65,17 +65,15 @@ class TOvLogoForm : public QWidget {
 // Creates the logo with the version text, shows it in the topmost band
 // without activating it, and paints it (PaintNow).
 TOvLogoForm* ShowLogo(const QString& version, bool picturesLater = false);
-// Gives the pictures drawn on another thread to the logo (if it is still
-// up) and the application's window icon, behind the paints already waiting;
-// callable from any thread.
-void DeliverLogoPictures(const LogoPictures& pictures);
+// Gives the pictures to the logo (if it is still up) and the application's
+// window icon.
+void ShowLogoPictures(const LogoPictures& pictures);
 // The logo while it exists.
 TOvLogoForm* OvLogoForm();
 
-// A picture of the product, as the logo and the about box show it;
-// ProductImage is safe off the GUI thread. ProductEmblem is the picture
-// without its texts: it needs no fonts, so it is the window icon while the
-// fonts load.
+// A picture of the product, as the logo and the about box show it.
+// ProductEmblem is the picture without its texts: it needs no fonts, so it
+// is the window icon while the fonts load.
 QImage ProductImage(const QSize& size);
 QImage ProductEmblem(const QSize& size);
 QPixmap ProductPicture(const QSize& size);

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QScopeGuard>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -16,11 +14,9 @@
 #include "platform/DesktopServices.h"
 #include "platform/DialogService.h"
 #include "platform/FontWarmUp.h"
-#include "platform/HeapWarmUp.h"
 #include "platform/Help.h"
-#include "platform/ImageWarmUp.h"
+#include "platform/Progress.h"
 #include "platform/SingleInstance.h"
-#include "platform/StartUpThread.h"
 #include "reader/ApplicationStyle.h"
 #include "reader/MainWindow.h"
 #include "reader/Ovlogo.h"
@@ -44,12 +40,7 @@ bool HandOverToFirstInstance(SingleInstance& instance, const QStringList& argume
 }
 
 int ReaderMain(int argc, char** argv) {
-  FontWarmUp fonts;
   QApplication app(argc, argv);
-  fonts.applicationReady();
-  const StartUpThread imageDecoder(WarmUpImageDecoder);
-  const StartUpThread heapPages(HeapWarmUpJob());
-  const auto fontsEnd = qScopeGuard([&fonts] { fonts.finish(); });
   UseApplicationStyle();
   QApplication::setApplicationName("ovqwk32");
   QApplication::setApplicationDisplayName(kApplicationTitle);
@@ -64,12 +55,16 @@ int ReaderMain(int argc, char** argv) {
     return 1;
   }
 
-  // The zip library (with the crypto library libzip brings) loads while the
-  // windows are built, from when the main window has loaded its own
-  // libraries: the open of the first packet finds it loaded.
+  // The fonts load while the logo and the frame are built: the frame waits
+  // for them before it first measures text. The zip library, with the
+  // crypto library libzip brings, loads meanwhile too: the open of a packet
+  // named on the command line finds it loaded.
+  const FontWarmUp fonts;
   const LibraryPreload zipLibraries(packetZip().LibraryPaths());
-  // Until the pictures come, the window icon is the product's emblem (child
-  // windows take it as their menu icon, so none loads the style's).
+  // The logo's pictures and the product's picture as the window icon need
+  // fonts: until they are drawn, the logo shows its frame and the window
+  // icon is the product's emblem (child windows take it as their menu icon,
+  // so none loads the style's).
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProductEmblem(QSize(32, 32)))));
   ShowLogo(kVersionText, true);
   TraceStartup("logo shown");
@@ -88,15 +83,13 @@ int ReaderMain(int argc, char** argv) {
     TraceStartup("main window created");
     form->show();
     TraceStartup("main window shown");
-    // The logo's pictures need fonts: they are drawn on the font thread once
-    // the start-up's own work is done, and then reach the logo and the
-    // window icon.
-    QTimer::singleShot(0, &app, [&fonts] {
-      fonts.post([] { DeliverLogoPictures(DrawLogoPictures(kVersionText)); });
-    });
     // The packet named on the command line opens now, not after a turn of
     // the event loop that has nothing else to do.
     form->RunPendingOpens();
+    // The fonts are loaded. A new window icon reaches every window, and the
+    // child windows lay out and repaint their title bars for it: the logo's
+    // pictures wait until what is already waiting has been painted.
+    runAfterPendingEvents([] { ShowLogoPictures(DrawLogoPictures(kVersionText)); });
     result = QApplication::exec();
   }
   setDialogService(nullptr);

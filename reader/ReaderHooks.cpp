@@ -1,13 +1,9 @@
 #include "reader/ReaderHooks.h"
 
+#include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
 #include "reader/MainWindow.h"
-
-#if __has_include("packet/PacketClose.h")
-#include "packet/PacketClose.h"
-#define OV_HAVE_PACKET_CLOSE 1
-#endif
 
 namespace ov {
 
@@ -18,12 +14,10 @@ ReaderHooks DefaultReaderHooks() {
   hooks.StartNewReplyPacket = [](const std::string& bbsId) {
     return ov::StartNewReplyPacket(bbsId);
   };
-#ifdef OV_HAVE_PACKET_CLOSE
   hooks.ClosePacket = [] { return ov::ClosePacket(); };
   hooks.PackLeftoverReplies = [](const std::string& workDir, const std::string& repliesDir) {
     return ov::PackLeftoverReplies(workDir, repliesDir);
   };
-#endif
   hooks.OpenEditor = [] {
     if (TMainForm* main = MainForm()) main->OpenEditorWindow();
   };

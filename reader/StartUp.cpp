@@ -76,8 +76,7 @@ void TMainForm::PrepareForm() {
 void TMainForm::FormCreate() {
   BusyCursor busy;
   // The idle tick refreshes the status line, so it starts only now that the
-  // status bar exists: the events run for the logo's paint, while the fonts
-  // load, would otherwise reach it on a slow start.
+  // status bar exists.
   idleTimer_->start(kIdleInterval);
   if (firstRun_) ShowFirstRunInformation();
   // The frame's default size measures the menu and tool bars: it is worked

@@ -4,9 +4,7 @@
 #include <QKeyEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QScrollBar>
 
-#include "reader/BandedPaintStyle.h"
 
 namespace ov {
 namespace {
@@ -85,8 +83,6 @@ TabListView::TabListView(std::vector<int> textOffsets, QWidget* parent) : QTable
   header->setSectionsClickable(false);
   header->setStretchLastSection(true);
   header->setMinimumSectionSize(4);
-
-  verticalScrollBar()->setStyle(BandedStyle());
 
   connect(this, &QAbstractItemView::clicked, this, [this] { emit RowClicked(); });
 }

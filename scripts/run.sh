@@ -8,8 +8,14 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 BUILD=build-release
+# Only what this script starts: the reader with the libraries it loads at
+# run time (the explorer, the zip library under both its names, the
+# printer) and the programs it starts (pkzip, pkunzip), and the builder of
+# the demonstration packet. The help file and the history are copied beside
+# the program when the build is configured.
+TARGETS=(ovqwk32 OvExplr xcdzip32 OvPrint pkzip pkunzip qwkbuild)
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j "$(nproc)"
+cmake --build "$BUILD" -j "$(nproc)" --target "${TARGETS[@]}"
 BIN="$PWD/$BUILD/bin"
 
 # The reader's data folder: OVQWK_DATA, else the program's folder when it is

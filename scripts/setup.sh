@@ -5,9 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libzip-dev zlib1g-dev libdeflate-dev libfontconfig-dev libgtest-dev
+  libzip-dev zlib1g-dev libdeflate-dev libgtest-dev
   zip unzip sharutils python3
   fonts-dejavu-core
   xvfb openbox xdotool x11-utils

@@ -18,7 +18,8 @@ namespace {
 
 std::string PendingPathFor(const std::string& target) {
   const fs::path path(target);
-  return (path.parent_path() / ("." + path.filename().string() + ".new")).string();
+  const std::string name = path.filename().string();
+  return (path.parent_path() / ("." + name + ".new")).string();
 }
 
 std::string FolderOf(const std::string& target) {

@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr int kReplyConference = 1;
+
 std::string phase = "open";
 std::string stopAt;
 std::map<std::string, int> passes;
@@ -42,7 +44,7 @@ bool Post(const std::string& subject) {
   ov::PacketState& state = ov::packetState();
   state.Compose.ReplyTo = "SAM SENDER";
   state.Compose.ReplySubject = subject;
-  state.Compose.ReplyConf = "1";
+  state.Compose.ReplyConf = std::to_string(kReplyConference);
   state.Compose.OrigRecipient = ov::kNewMessageRecipient;
   ov::QwkHeader header{};
   ov::BuildReplyHeader(header);

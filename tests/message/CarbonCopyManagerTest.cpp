@@ -70,7 +70,9 @@ TEST(CarbonCopyManager, OkAnswersTheNamesAndCancelNothing) {
     });
     const auto names = AskCarbonCopies("SAM SYSOP", nullptr);
     EXPECT_EQ(names.has_value(), accept);
-    if (names) EXPECT_EQ(*names, Names{"Dave"});
+    if (names) {
+      EXPECT_EQ(*names, Names{"Dave"});
+    }
   }
 }
 

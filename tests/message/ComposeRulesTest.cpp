@@ -199,8 +199,12 @@ TEST_F(ComposeRulesTest, CloseChecksRefuseWithTheirTexts) {
     if (c.refusal) messages().expect(MsgResult::Ok, c.refusal);
     EXPECT_EQ(ok(rules), c.refusal == nullptr);
     EXPECT_EQ(compose().ComposeAccepted, c.refusal == nullptr);
-    if (field == "To") EXPECT_EQ(rules.Focus, SendDlgFocus::ToEdit);
-    if (field == "Subject") EXPECT_EQ(rules.Focus, SendDlgFocus::SubjectEdit);
+    if (field == "To") {
+      EXPECT_EQ(rules.Focus, SendDlgFocus::ToEdit);
+    }
+    if (field == "Subject") {
+      EXPECT_EQ(rules.Focus, SendDlgFocus::SubjectEdit);
+    }
     EXPECT_EQ(messages().pending(), 0u);
   }
 }

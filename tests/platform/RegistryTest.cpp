@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/Registry.h"
 #include "tests/support/TestSupport.h"
@@ -76,6 +77,15 @@ TEST(Registry, AWriteThatCannotBeSavedReportsFailure) {
   EXPECT_FALSE(blocked.writeString("Name", "x"));
 }
 
+// "P1V39": the 40th value the second process writes.
+std::string ValueWritten(int process, int value) {
+  std::string name = "P";
+  name += std::to_string(process);
+  name += 'V';
+  name += std::to_string(value);
+  return name;
+}
+
 TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
   constexpr int kValues = 40;
   pid_t children[2];
@@ -86,7 +96,7 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
       Registry reg;
       bool ok = reg.openKey(kKey, true);
       for (int i = 0; i < kValues && ok; ++i)
-        ok = reg.writeInteger("P" + std::to_string(child) + "V" + std::to_string(i), i);
+        ok = reg.writeInteger(ValueWritten(child, i), i);
       _exit(ok ? 0 : 1);
     }
   }
@@ -98,7 +108,7 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
   Registry reg;
   ASSERT_TRUE(reg.openKey(kKey, false));
   EXPECT_EQ(reg.getValueNames().size(), 2u * kValues);
-  EXPECT_EQ(reg.readInteger("P1V39"), 39);
+  EXPECT_EQ(reg.readInteger(ValueWritten(1, kValues - 1)), kValues - 1);
 }
 
 // Each read parses the store only when its bytes changed, but reads them

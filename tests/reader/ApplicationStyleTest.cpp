@@ -1,7 +1,6 @@
-// The application's style hands out each standard icon it has made again,
-// and moves widgets without animation.
+// The application's style moves widgets without animation and is the
+// platform's style otherwise.
 #include <QApplication>
-#include <QStyleOption>
 
 #include <gtest/gtest.h>
 
@@ -9,19 +8,6 @@
 
 namespace ov {
 namespace {
-
-TEST(ApplicationStyle, AnIconAskedForAgainIsTheOneMadeAndOptionsStillMakeTheirOwn) {
-  ApplicationStyle style;
-  const QIcon first = style.standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, nullptr);
-  ASSERT_FALSE(first.isNull());
-  EXPECT_EQ(style.standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, nullptr).cacheKey(),
-            first.cacheKey());
-  EXPECT_NE(style.standardIcon(QStyle::SP_TitleBarMinButton, nullptr, nullptr).cacheKey(),
-            first.cacheKey());
-  QStyleOption option;
-  EXPECT_NE(style.standardIcon(QStyle::SP_TitleBarCloseButton, &option, nullptr).cacheKey(),
-            first.cacheKey());
-}
 
 TEST(ApplicationStyle, WidgetsMoveWithoutAnimationAndOtherHintsAreThePlatformStyles) {
   ApplicationStyle style;

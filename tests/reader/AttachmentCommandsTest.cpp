@@ -199,9 +199,10 @@ class AttachmentCommandsTest : public PacketWindowsTest {
     std::vector<std::string> rows;
     for (int row = 0; row < model->rowCount(); ++row) {
       std::string text;
-      for (int column = 0; column < 3; ++column)
-        text += (column ? "|" : "") +
-                model->index(row, column).data().toString().trimmed().toStdString();
+      for (int column = 0; column < 3; ++column) {
+        if (column) text += '|';
+        text += model->index(row, column).data().toString().trimmed().toStdString();
+      }
       rows.push_back(text);
     }
     return rows;

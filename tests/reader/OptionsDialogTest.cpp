@@ -86,7 +86,7 @@ TEST(OptionsRulesTest, FirstFaultWithItsMessagePageAndField) {
        OptionsCheck::Apply, kOutOfRangeText, OptionsPage::Editor},
       {"line length bounds", [](OptionsFields& f) { f.maxLine = " 255 "; }, OptionsCheck::Apply,
        std::nullopt},
-      {"line length on Cancel", [](OptionsFields& f) { f.maxLine = "x"; },
+      {"line length on Cancel", [](OptionsFields& f) { f.maxLine = "abc"; },
        OptionsCheck::Validate, std::nullopt},
   };
   for (const Case& c : cases) {

@@ -11,8 +11,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "components/Animate.h"
@@ -41,7 +39,9 @@ void ExpectNoLabelCut(QWidget* window) {
     if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
     const QSize needed = label->sizeHint();
     const int height = label->wordWrap() ? label->heightForWidth(label->width()) : needed.height();
-    if (!label->wordWrap()) EXPECT_GE(label->width(), needed.width()) << label->text().toStdString();
+    if (!label->wordWrap()) {
+      EXPECT_GE(label->width(), needed.width()) << label->text().toStdString();
+    }
     EXPECT_GE(label->height(), height) << label->text().toStdString();
     EXPECT_TRUE(window->rect().contains(QRect(label->mapTo(window, QPoint()), label->size())))
         << label->text().toStdString();
@@ -214,7 +214,7 @@ TEST_F(SmallWindowsTest, LogoClosesByItsTimerOnceStarted) {
   ASSERT_TRUE(QTest::qWaitFor([] { return OvLogoForm() == nullptr; }, 2000));
 }
 
-TEST_F(SmallWindowsTest, LogoPicturesDrawnOnAnotherThreadReachTheLogo) {
+TEST_F(SmallWindowsTest, AWaitingLogoIsBlankUntilItsPicturesAreShown) {
   const auto hasColour = [](const QImage& image, const QColor& colour) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
@@ -225,9 +225,9 @@ TEST_F(SmallWindowsTest, LogoPicturesDrawnOnAnotherThreadReachTheLogo) {
   EXPECT_FALSE(hasColour(logo->Image1->pixmap().toImage(), Qt::yellow)) << "blank until drawn";
   EXPECT_FALSE(hasColour(logo->VersionLabel->grab().toImage(), Qt::white));
 
-  std::thread painter([] { DeliverLogoPictures(DrawLogoPictures("1.0")); });
-  painter.join();
-  ASSERT_TRUE(test::eventually([&] { return !QApplication::windowIcon().isNull(); }));
+  const qint64 emblem = QApplication::windowIcon().cacheKey();
+  ShowLogoPictures(DrawLogoPictures("1.0"));
+  EXPECT_NE(QApplication::windowIcon().cacheKey(), emblem) << "the product picture as the icon";
   EXPECT_TRUE(hasColour(logo->Image1->pixmap().toImage(), Qt::yellow)) << "the product name";
   EXPECT_TRUE(hasColour(logo->VersionLabel->grab().toImage(), Qt::white)) << "the version";
   logo->close();

@@ -118,7 +118,9 @@ TEST_P(GeneratedShape, MessagesIndexesAndControlDatAgree) {
     EXPECT_LT(average, 600);
     EXPECT_GT(walk.quotedMessages, shape.messages / 5);
     EXPECT_GT(packet.personalMessages, 0u);
-    if (shape.qwke) EXPECT_GT(walk.qwkeHeaderLines, shape.messages / 10);
+    if (shape.qwke) {
+      EXPECT_GT(walk.qwkeHeaderLines, shape.messages / 10);
+    }
   }
 }
 
