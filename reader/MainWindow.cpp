@@ -28,8 +28,6 @@
 #include "platform/Help.h"
 #include "platform/Progress.h"
 #include "reader/BandedPaintStyle.h"
-#include "reader/DeferredMenuBarLayout.h"
-#include "reader/PacketProgressWindow.h"
 #include "reader/StartupTrace.h"
 
 namespace ov {
@@ -62,7 +60,7 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
     : QMainWindow(parent),
       hooks_(std::move(hooks)),
       menuState_(InitialMenuState()),
-      creationState_(ov::UpdateMenuItems(MenuInputsFromState(packetState()), menuState_)) {
+      creationState_(ov::UpdateMenuItems(MenuInputsFromState(packetState()))) {
   theMainForm = this;
   setObjectName("MainForm");
   ResolutionFix1 = new TResolutionFix(this);
@@ -74,7 +72,10 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
   DropFile1 = new TDropFile(this, std::move(arguments));
   DropFile1->setObjectName("DropFile1");
   DropFile1->OnDropFile = [this](TDropFile*) { DropFile1DropFile(); };
-  MailOpenDlg = new TMailOpenDlg(this);
+  operation_.onEnd = [this] {
+    UpdateMenuItems();
+    if (OpenPending()) QTimer::singleShot(0, this, &TMainForm::RunPendingOpens);
+  };
   {
     BusyCursor busy;
     workDirReady_ = PrepareWorkDir();
@@ -101,7 +102,6 @@ TMainForm::~TMainForm() {
   for (auto& [sub, kind] : children_) sub->disconnect(this);
   children_.clear();
   delete DropFile1;
-  delete MailOpenDlg;
   engineHooks() = EngineHooks{};
   PacketState& s = packetState();
   SaveSettings(s.Settings, CurrentPlacement());
@@ -146,9 +146,11 @@ QObject* TMainForm::Control(MenuItem item) const {
 void TMainForm::RunGuarded(const std::function<void()>& command) {
   // A shortcut fires even while its menu is disabled: every command that
   // could start another operation is refused here while one runs.
-  if (packetState().Operation.OperationBusy) return;
+  if (OperationRunning()) return;
   command();
 }
+
+bool TMainForm::OperationRunning() const { return packetState().Operation.OperationBusy; }
 
 void TMainForm::RunHook(const std::function<void()>& hook) {
   if (hook) hook();
@@ -178,7 +180,6 @@ void TMainForm::BuildMenus() {
     return menu;
   };
   const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
-  new DeferredMenuBarLayout(menuBar());
 
   QMenu* file = addMenu(nullptr, File1, "&File");
   AddItem(file, FileOpenItem, "&Open Mail Packet...", Qt::Key_F4, 8021,
@@ -280,7 +281,7 @@ QToolButton* TMainForm::AddButton(MenuItem item, const QString& hint, int icon, 
   connect(button, &QToolButton::clicked, this, [this, run] {
     RunGuarded(run);
     // A grouped button shows the active child, not the click.
-    ApplyMenuState();
+    UpdateMenuItems();
   });
   return button;
 }

@@ -28,6 +28,7 @@
 #include "packet/ReaderUtils.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "platform/MessageService.h"
 #include "reader/Ovlogo.h"
 #include "reader/PacketProgressWindow.h"
@@ -88,6 +89,9 @@ void TMainForm::FormCreate() {
     placement_.Height = size.height();
   }
   ApplyPlacement(placement_);
+  SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))
+                  .filePath(kHelpFileName)
+                  .toStdString());
   if (workDirExisted_) RecoverWorkDir();
   EnablePaperclip(false);
   UpdateMenuItems();
@@ -111,8 +115,7 @@ bool TMainForm::PrepareWorkDir() {
 // in it are saved before it is emptied.
 void TMainForm::RecoverWorkDir() {
   PacketState& s = packetState();
-  const WorkDirRescue rescue = RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir,
-                                                 AppPaths::dataDir(), hooks_.PackLeftoverReplies);
+  const WorkDirRescue rescue = RescueWorkDir();
   showError(rescue.text);
   if (rescue.complete) ClearWorkDir(s.Settings.WorkDir);
 }

@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "packet/MessageBase.h"
+#include "platform/Registry.h"
 #include "reader/ExplorerLibrary.h"
 #include "components/SingleLineEdit.h"
 #include "reader/OptionsDialog.h"
@@ -65,17 +66,6 @@ class FakeViewer : public QPlainTextEdit, public ViewerWindow {
 
 class MainFormTest : public ReaderTest {
  protected:
-  void PressKey(const QKeySequence& key) {
-    // Keys reach the active window: after a modal dialog the frame becomes
-    // active again only when the window system says so.
-    if (!form->isActiveWindow()) {
-      form->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    QTest::keyClick(form->windowHandle(), key[0].key(), key[0].keyboardModifiers());
-    runQueuedEvents();
-  }
-
   static void WriteIndex(const std::string& name, int records) {
     writeFileBytes(workDir() / name, std::string(static_cast<std::size_t>(records) * 5, '\0'));
   }
@@ -113,6 +103,7 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
 
   packetState().Operation.OperationBusy = true;
   form->UpdateMenuItems();
+  runQueuedEvents();
   for (const QKeySequence& key : keys) PressKey(key);
   // The menu items themselves stay enabled: triggered by a shortcut while
   // their menu is off, they must refuse at their own entry.
@@ -125,6 +116,7 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   // The same keys reach their commands once the operation has ended.
   packetState().Operation.OperationBusy = false;
   form->UpdateMenuItems();
+  runQueuedEvents();
   messages().expect(MsgResult::No, kCloseAndOpenText);
   messages().expect(MsgResult::No, kClosePacketText);
   for (const QKeySequence& key : keys) PressKey(key);
@@ -260,6 +252,7 @@ TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
   QDialog dialog(form.get());
   bool waitedForDialog = false;
   QTimer::singleShot(0, &dialog, [&] {
+    WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, packet.string());
     form->HandOverArrived();
     QTimer::singleShot(300, &dialog, [&] {
       waitedForDialog = opened.size() == 1;
@@ -273,27 +266,44 @@ TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
   EXPECT_TRUE(packetState().Packet.MailConferences.size() == 2) << "the new packet's lists";
 }
 
-TEST_F(MainFormTest, HandOverOfAMissingFileShowsTheUsageAndEmptyCurrentTheOpenDialog) {
+// A hand-over takes the name it brings out of "Current": a later start
+// without a name (the desktop's launcher) finds none and only brings the
+// reader to the front.
+TEST_F(MainFormTest, AHandOverTakesItsNameAndOneWithoutANameOnlyRaisesTheReader) {
+  const fs::path packet = MakeFile("LPOINT.QWK");
   MakeForm();
   ShowActive();
+  const auto current = [] {
+    Registry registry;
+    return registry.openKey(kPacketKey, false) && registry.valueExists(kCurrentValue);
+  };
+
+  WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, packet.string());
+  form->HandOverArrived();
+  ASSERT_TRUE(eventually([&] { return opened.size() == 1 && !form->OpenPending(); }));
+  EXPECT_EQ(opened[0], packet.string());
+  EXPECT_FALSE(current()) << "taken once";
+
+  form->showMinimized();
+  form->HandOverArrived();
+  runQueuedEvents();
+  EXPECT_FALSE(form->isMinimized());
+  EXPECT_FALSE(form->OpenPending());
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(messages().shown().empty()) << "nothing asked";
+  EXPECT_TRUE(dialogs().requests().empty());
+
   const std::string missing = (tempDir() / "GONE.QWK").string();
   WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, missing);
   messages().expect(MsgResult::Ok);
-  form->WMOpenPacket();
-  ASSERT_EQ(messages().shown().size(), 1u);
+  form->HandOverArrived();
+  ASSERT_TRUE(eventually([&] { return messages().shown().size() == 1; }));
   EXPECT_EQ(messages().shown()[0].text,
             "File  " + missing +
                 " does not exist.\r\n\r\nCommandline -\r\n        ovqwkXX.exe filename\r\n\r\n"
                 "The 16bit version does not support the use\r\nof long filenames under Win 95/NT\r\n");
   EXPECT_EQ(messages().shown()[0].kind, MsgKind::Information);
-
-  WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, "");
-  dialogs().expect(ScriptedDialogService::Kind::OpenFile, std::nullopt);
-  form->WMOpenPacket();
-  ASSERT_EQ(dialogs().requests().size(), 1u);
-  EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
-  EXPECT_EQ(dialogs().requests()[0].initial, tempDir().string()) << "the packets folder";
-  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(opened.size(), 1u);
   EXPECT_FALSE(packetState().Operation.OperationBusy);
 }
 
@@ -439,6 +449,7 @@ TEST_F(MainFormTest, DemonstrationPacketOpensThroughTheEngine) {
   form->HandOverArrived();
   ASSERT_TRUE(QTest::qWaitFor([] { return packetState().Packet.PacketOpen; }, 10000));
   ASSERT_TRUE(eventually([this] { return !form->OpenPending(); }));
+  runQueuedEvents();
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - LPOINT.QWK");
   EXPECT_FALSE(packetState().Packet.MailConferences.empty());
   EXPECT_TRUE(form->CurrentMenuState()[ViewButton].enabled);
