@@ -8,7 +8,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -64,7 +63,7 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
   theMainForm = this;
   setObjectName("MainForm");
   ResolutionFix1 = new TResolutionFix(this);
-  setProperty("helpContext", kFormHelpContext);
+  SetHelpContext(this, kFormHelpContext);
   BuildFrame();
   BuildMenus();
   BuildToolBar();
@@ -129,8 +128,9 @@ void TMainForm::BuildFrame() {
   connect(MdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::SubWindowActivated);
   connect(MdiArea_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MainPopUp->popup(MdiArea_->mapToGlobal(at)); });
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [] { HelpContents(); });
+  // F1 opens the topic of what has the focus, in this window and in every
+  // dialog of the reader.
+  InstallContextHelp();
 }
 
 void TMainForm::RegisterControl(MenuItem item, QObject* control) {
@@ -162,7 +162,7 @@ QAction* TMainForm::AddItem(QMenu* menu, MenuItem item, const QString& caption,
   auto* action = new QAction(caption, this);
   RegisterControl(item, action);
   action->setShortcut(key);
-  action->setProperty("helpContext", helpContext);
+  SetHelpContext(action, helpContext);
   menu->addAction(action);
   if (freeWhileBusy(item))
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
@@ -176,7 +176,7 @@ void TMainForm::BuildMenus() {
   auto addMenu = [this](QMenu* parentMenu, MenuItem item, const QString& caption) {
     QMenu* menu = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
     RegisterControl(item, menu);
-    menu->setProperty("helpContext", kMenuHelpContext);
+    SetHelpContext(menu, kMenuHelpContext);
     return menu;
   };
   const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };

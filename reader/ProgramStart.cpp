@@ -52,7 +52,7 @@ int ReaderMain(int argc, char** argv) {
   const auto fontsEnd = qScopeGuard([&fonts] { fonts.finish(); });
   UseApplicationStyle();
   QApplication::setApplicationName("ovqwk32");
-  QApplication::setApplicationDisplayName(kApplicationTitle);
+  setApplicationTitle(kApplicationTitle);
   const QStringList arguments = QApplication::arguments().mid(1);
   installDesktopServices();
   TraceStartup("application");

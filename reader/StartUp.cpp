@@ -97,7 +97,7 @@ void TMainForm::FormCreate() {
   UpdateMenuItems();
   packetState().Settings.InternalZip = true;
   FormActivate();
-  qobject_cast<QAction*>(Control(Options1))->setProperty("helpContext", kOptionsHelpContext);
+  SetHelpContext(Control(Options1), kOptionsHelpContext);
 }
 
 bool TMainForm::PrepareWorkDir() {
