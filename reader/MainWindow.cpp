@@ -8,9 +8,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -51,6 +53,26 @@ bool freeWhileBusy(MenuItem item) {
   }
 }
 
+// The style greys a disabled button's picture, and a dark glyph greyed is
+// hardly lighter than itself: the button of a command that cannot act would
+// look as if it could. Its picture is the greyed one, faded.
+QIcon ToolButtonIcon(const QPixmap& picture, const QStyle* style) {
+  constexpr qreal kDisabledOpacity = 0.3;
+  QIcon icon(picture);
+  QStyleOption option;
+  option.palette = QApplication::palette();
+  const QPixmap greyed = style->generatedIconPixmap(QIcon::Disabled, picture, &option);
+  QPixmap faded(greyed.size());
+  faded.setDevicePixelRatio(greyed.devicePixelRatio());
+  faded.fill(Qt::transparent);
+  QPainter painter(&faded);
+  painter.setOpacity(kDisabledOpacity);
+  painter.drawPixmap(0, 0, greyed);
+  painter.end();
+  icon.addPixmap(faded, QIcon::Disabled);
+  return icon;
+}
+
 }  // namespace
 
 TMainForm* MainForm() { return theMainForm; }
@@ -82,7 +104,7 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
   }
   LibraryPreload::ReleaseWaiting();
   // The status bar's picture is loaded with the tool bar's.
-  paperclipIcon_ = QIcon(style()->standardPixmap(QStyle::SP_FileLinkIcon));
+  paperclipIcon_ = ToolButtonIcon(style()->standardPixmap(QStyle::SP_FileLinkIcon), style());
   PrepareForm();
   // The logo paints (it needs no fonts) while the fonts load.
   letPendingEventsRunNow();
@@ -275,7 +297,8 @@ QToolButton* TMainForm::AddButton(MenuItem item, const QString& hint, int icon, 
   button->setStatusTip(hint.section('|', 1));
   // One picture of the style's, not its icon of every size: each of those
   // is a picture to decode, and the start-up waits for them.
-  button->setIcon(QIcon(style()->standardPixmap(static_cast<QStyle::StandardPixmap>(icon))));
+  button->setIcon(
+      ToolButtonIcon(style()->standardPixmap(static_cast<QStyle::StandardPixmap>(icon)), style()));
   button->setCheckable(grouped);
   button->setAutoRaise(true);
   connect(button, &QToolButton::clicked, this, [this, run] {

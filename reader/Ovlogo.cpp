@@ -178,9 +178,13 @@ TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* pa
   connect(Timer1, &QTimer::timeout, this, &TOvLogoForm::Timer1Timer);
 
   FormCreate(version);
-  // A box or dialog shown while the logo is up comes above it.
-  connect(&ModalWatch::instance(), &ModalWatch::modalChanged, this,
-          [this](bool up) { SetTopmost(!up); });
+  // A box or dialog shown while the logo is up comes above it. A box at
+  // start-up holds the start-up back, and with it the pictures: the logo
+  // then draws them itself rather than stay blank beside the box.
+  connect(&ModalWatch::instance(), &ModalWatch::modalChanged, this, [this, version](bool up) {
+    if (up && Image1->pixmap().isNull()) SetPictures(DrawLogoPictures(version));
+    SetTopmost(!up);
+  });
 }
 
 void TOvLogoForm::FormCreate(const QString& version) { VersionLabel->setText("v" + version); }

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -123,6 +124,42 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   EXPECT_EQ(composes.captions, std::vector<std::string>{"New Message"});
   EXPECT_EQ(messages().shown().size(), 2u);
   EXPECT_EQ(closes, 0);
+}
+
+// How much a button's picture stands out from the button: the summed
+// difference of its pixels from the corner pixel.
+double Ink(QWidget* button) {
+  const QImage image = button->grab().toImage();
+  const QColor ground = image.pixelColor(0, 0);
+  double ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ink += std::abs(c.redF() - ground.redF()) + std::abs(c.greenF() - ground.greenF()) +
+             std::abs(c.blueF() - ground.blueF());
+    }
+  return ink;
+}
+
+// A tool button of a command that cannot act looks it: its picture is
+// faded, whatever its colours.
+TEST_F(MainFormTest, DisabledToolButtonsLookDisabled) {
+  MakeForm();
+  ShowActive();
+  const MenuItem buttons[] = {ClosePacketButton, ConfButton, PrevConfButton, NextMsgButton};
+  std::vector<double> off;
+  for (MenuItem item : buttons) {
+    ASSERT_FALSE(ShownEnabled(item)) << MenuItemName(item);
+    off.push_back(Ink(qobject_cast<QWidget*>(form->Control(item))));
+  }
+  PretendOpen("LPOINT.QWK");
+  AddActiveViewer();
+  runQueuedEvents();
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    ASSERT_TRUE(ShownEnabled(buttons[i])) << MenuItemName(buttons[i]);
+    const double on = Ink(qobject_cast<QWidget*>(form->Control(buttons[i])));
+    EXPECT_LT(off[i], on / 2) << MenuItemName(buttons[i]);
+  }
 }
 
 TEST_F(MainFormTest, NavigationMovesThroughTheViewerAndWrapsAround) {
@@ -358,7 +395,8 @@ TEST_F(MainFormTest, MissingExplorerLibraryIsReportedAndStartUpGoesOn) {
   messages().expect(MsgResult::Ok);
   MakeForm();
   ASSERT_EQ(messages().shown().size(), 1u);
-  EXPECT_EQ(messages().shown()[0].text, "Could not find OVEXPLR.DLL");
+  EXPECT_EQ(messages().shown()[0].text, "Could not find libOvExplr.so")
+      << "the library file this system loads";
   EXPECT_EQ(messages().shown()[0].kind, MsgKind::Error);
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
   EXPECT_TRUE(fs::is_directory(workDir()));

@@ -41,7 +41,9 @@ void ExpectNoLabelCut(QWidget* window) {
     if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
     const QSize needed = label->sizeHint();
     const int height = label->wordWrap() ? label->heightForWidth(label->width()) : needed.height();
-    if (!label->wordWrap()) EXPECT_GE(label->width(), needed.width()) << label->text().toStdString();
+    if (!label->wordWrap()) {
+      EXPECT_GE(label->width(), needed.width()) << label->text().toStdString();
+    }
     EXPECT_GE(label->height(), height) << label->text().toStdString();
     EXPECT_TRUE(window->rect().contains(QRect(label->mapTo(window, QPoint()), label->size())))
         << label->text().toStdString();
@@ -214,13 +216,15 @@ TEST_F(SmallWindowsTest, LogoClosesByItsTimerOnceStarted) {
   ASSERT_TRUE(QTest::qWaitFor([] { return OvLogoForm() == nullptr; }, 2000));
 }
 
+bool HasColour(const QImage& image, const QColor& colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == colour) return true;
+  return false;
+}
+
 TEST_F(SmallWindowsTest, LogoPicturesDrawnOnAnotherThreadReachTheLogo) {
-  const auto hasColour = [](const QImage& image, const QColor& colour) {
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x)
-        if (image.pixelColor(x, y) == colour) return true;
-    return false;
-  };
+  const auto hasColour = HasColour;
   TOvLogoForm* logo = ShowLogo("1.0", true);
   EXPECT_FALSE(hasColour(logo->Image1->pixmap().toImage(), Qt::yellow)) << "blank until drawn";
   EXPECT_FALSE(hasColour(logo->VersionLabel->grab().toImage(), Qt::white));
@@ -230,6 +234,24 @@ TEST_F(SmallWindowsTest, LogoPicturesDrawnOnAnotherThreadReachTheLogo) {
   ASSERT_TRUE(test::eventually([&] { return !QApplication::windowIcon().isNull(); }));
   EXPECT_TRUE(hasColour(logo->Image1->pixmap().toImage(), Qt::yellow)) << "the product name";
   EXPECT_TRUE(hasColour(logo->VersionLabel->grab().toImage(), Qt::white)) << "the version";
+  logo->close();
+}
+
+// A box shown at start-up (the first run, a left work folder) while the
+// logo still waits for its pictures finds the logo drawn, not blank.
+TEST_F(SmallWindowsTest, ALogoWaitingForItsPicturesIsDrawnWhenABoxComesUp) {
+  TOvLogoForm* logo = ShowLogo("1.0", true);
+  bool pictureUnderBox = false;
+  bool versionUnderBox = false;
+  QDialog box;
+  QTimer::singleShot(0, [&] {
+    pictureUnderBox = HasColour(logo->Image1->grab().toImage(), Qt::yellow);
+    versionUnderBox = HasColour(logo->VersionLabel->grab().toImage(), Qt::white);
+    box.accept();
+  });
+  box.exec();
+  EXPECT_TRUE(pictureUnderBox) << "the product name";
+  EXPECT_TRUE(versionUnderBox) << "the version";
   logo->close();
 }
 
