@@ -94,14 +94,21 @@ class HelpWindowService : public HelpService {
   }
 
  private:
+  // Asked for from a modal dialog, the window belongs to the dialog (and
+  // goes with it): a window of its own would take no input while the
+  // dialog is up.
   QTextBrowser* ensureWindow() {
+    QWidget* owner = QApplication::activeModalWidget();
     if (!window_) {
-      window_ = new QTextBrowser;
+      window_ = new QTextBrowser(owner);
+      window_->setWindowFlags(Qt::Window);
       window_->setObjectName("HelpWindow");
       window_->setAttribute(Qt::WA_DeleteOnClose);
       window_->setOpenExternalLinks(true);
       window_->resize(kWindowWidth, kWindowHeight);
       loadedFile_.clear();
+    } else if (window_->parentWidget() != owner) {
+      window_->setParent(owner, Qt::Window);
     }
     return window_;
   }

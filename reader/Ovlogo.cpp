@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "components/Label3D.h"
+#include "platform/DesktopServices.h"
 #include "platform/ModalWatch.h"
 #include "platform/Progress.h"
 
@@ -141,6 +142,8 @@ LogoPictures DrawLogoPictures(const QString& version) {
 TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
   setObjectName("OvLogoForm");
+  // Untitled, the window would be named after the program's file.
+  setWindowTitle(applicationTitle());
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kLogoSize);
