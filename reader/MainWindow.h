@@ -317,6 +317,7 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   // No or the close failed (the packet and its replies stay as they were).
   bool CloseForAnotherPacket(const char* question);
   void OpenWithPacketDialog(bool replyPacket);
+  void ShowOpenedPacket();
   void AfterPacketOpened();
   void AfterNewReplyPacket();
 

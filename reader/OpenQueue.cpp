@@ -13,7 +13,6 @@
 
 #include "components/Dropfile.h"
 #include "components/ProductKey.h"
-#include "packet/NewFiles.h"
 #include "packet/PacketState.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
@@ -137,14 +136,7 @@ void TMainForm::OpenNamedPacket(const std::string& name, OpenRoad road) {
     opened = OpenThrough(hooks_.OpenPacket, name);
   }
   TraceStartup("packet opened");
-  if (!opened) return;
-  UpdateMenuItems();
-  if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
-  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false) &&
-      !NewFilesPath(s.Settings.WorkDir).empty())
-    NewFiles1Click();
-  if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
-    BoardStatistics1Click();
+  if (opened) ShowOpenedPacket();
 }
 
 }  // namespace ov

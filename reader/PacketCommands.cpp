@@ -74,7 +74,9 @@ void TMainForm::OpenWithPacketDialog(bool replyPacket) {
   if (opened) AfterPacketOpened();
 }
 
-void TMainForm::AfterPacketOpened() {
+// The windows a packet just opened shows: the viewer when it has mail, and
+// the new files and the board's information when the settings ask.
+void TMainForm::ShowOpenedPacket() {
   const PacketState& s = packetState();
   if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false) &&
@@ -82,6 +84,10 @@ void TMainForm::AfterPacketOpened() {
     NewFiles1Click();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
     BoardStatistics1Click();
+}
+
+void TMainForm::AfterPacketOpened() {
+  ShowOpenedPacket();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMaxReader, false) &&
       !isMaximized())
     showMaximized();

@@ -325,27 +325,36 @@ bool AboveTheLogo(const Desktop& desktop, const XWindow& box, qint64 pid) {
 }
 
 std::string Slug(const QString& title) {
-  QString slug = title.section(QChar(0x2014), 0, 0).trimmed().toLower();
+  QString slug = title.trimmed().toLower();
   slug.replace(QRegularExpression("[^a-z0-9]+"), "-");
   return slug.toStdString();
 }
 
-TEST(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
-  Desktop desktop;
-  std::string why;
-  if (!desktop.start(why)) {
-    if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
-    return;
+// A desktop, and a fresh home, data folder and registry with the
+// demonstration packet in the packets folder.
+class FirstStartDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!desktop.start(why)) {
+      if (HasFailure()) FAIL();
+      GTEST_SKIP() << "no X server: " << why;
+    }
+    for (const char* tool : {"xdotool", "xprop", "xwininfo"})
+      ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+          << tool << " is missing: scripts/setup.sh installs it";
+    for (const char* folder : {"home", "runtime", "data", "packets"})
+      fs::create_directories(root / folder);
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    builder::writeQwk(builder::demoPacket(), packet);
   }
-  for (const char* tool : {"xdotool", "xprop", "xwininfo"})
-    ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
-        << tool << " is missing: scripts/setup.sh installs it";
 
+  Desktop desktop;
   const fs::path root = tempDir();
-  for (const char* folder : {"home", "runtime", "data", "packets"}) fs::create_directories(root / folder);
-  fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
   const fs::path packet = root / "packets" / "LPOINT.QWK";
-  builder::writeQwk(builder::demoPacket(), packet);
+};
+
+TEST_F(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
   const std::string packetBytes = readFileBytes(packet);
 
   Reader reader(desktop, root, {QString::fromStdString(packet.string())});
@@ -374,7 +383,7 @@ TEST(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
           desktop.keys({"key", "Escape"});
           return false;
         }
-        answered << active.title.section(QChar(0x2014), 0, 0).trimmed();
+        answered << active.title;
         for (const QStringList& keystroke : answer->keystrokes) desktop.keys(keystroke);
         return false;
       },
@@ -449,19 +458,8 @@ void SeedSettings(const fs::path& root) {
   }
 }
 
-TEST(FirstStartDesktop, AtWorkHelpASecondStartAndANewReplyPacketAnswer) {
-  Desktop desktop;
-  std::string why;
-  if (!desktop.start(why)) {
-    if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
-    return;
-  }
-  const fs::path root = tempDir();
-  for (const char* folder : {"home", "runtime", "data", "packets"}) fs::create_directories(root / folder);
-  fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+TEST_F(FirstStartDesktop, AtWorkHelpASecondStartAndANewReplyPacketAnswer) {
   SeedSettings(root);
-  const fs::path packet = root / "packets" / "LPOINT.QWK";
-  builder::writeQwk(builder::demoPacket(), packet);
 
   Reader reader(desktop, root, {QString::fromStdString(packet.string())});
   const QString opened = QString(kMainCaption) + " - LPOINT.QWK";

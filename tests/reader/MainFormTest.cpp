@@ -93,6 +93,23 @@ class MainFormTest : public ReaderTest {
   }
 };
 
+// A close inside an open is one operation: the inner scope's end leaves
+// the operation running, and only the outer one ends it.
+TEST(OperationGuardTest, ScopesNestAndTheLastOneEndsTheOperation) {
+  packetState() = PacketState{};
+  OperationGuard guard;
+  int ends = 0;
+  guard.onEnd = [&ends] { ++ends; };
+  {
+    OperationScope open(guard);
+    { OperationScope close(guard); }
+    EXPECT_TRUE(packetState().Operation.OperationBusy);
+    EXPECT_EQ(ends, 0);
+  }
+  EXPECT_FALSE(packetState().Operation.OperationBusy);
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   ComposeDialogWatch composes;
   MakeForm();

@@ -327,6 +327,9 @@ TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
   EXPECT_TRUE(composes.captions.empty());
 }
 
+// A new reply packet without replies holds no message to show: it starts
+// a new message, and once that is cancelled the Message menu and Ctrl+N
+// write it, while what needs a message or a text to act on is off.
 TEST_F(PacketCommandsTest, NewReplyPacketWithoutRepliesStartsANewMessage) {
   WriteBoardFolder(SamplePacket());
   ComposeDialogWatch composes;
@@ -338,19 +341,6 @@ TEST_F(PacketCommandsTest, NewReplyPacketWithoutRepliesStartsANewMessage) {
   EXPECT_TRUE(packetState().Packet.MailConferences.empty());
   EXPECT_EQ(composes.captions, std::vector<std::string>{"New Message"});
   EXPECT_EQ(form->ChildCount(), 0);
-}
-
-// A new reply packet without replies holds no message to show: once its
-// first message is cancelled, the Message menu and Ctrl+N write it, and
-// what needs a message or a text to act on is off.
-TEST_F(PacketCommandsTest, AfterAnEmptyNewReplyPacketTheMenusWriteItsMessage) {
-  WriteBoardFolder(SamplePacket());
-  ComposeDialogWatch composes;
-  MakeForm();
-  ShowActive();
-  answerModal<TCreateNewRepForm>([](TCreateNewRepForm* dialog) { dialog->Button1->click(); });
-  form->NewRepliesClick();
-  ASSERT_EQ(composes.captions.size(), 1u);
   runQueuedEvents();
 
   for (MenuItem item : {MenuItem::Conference1, MenuItem::Message1, MenuItem::Search2,
