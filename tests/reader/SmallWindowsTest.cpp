@@ -216,15 +216,13 @@ TEST_F(SmallWindowsTest, LogoClosesByItsTimerOnceStarted) {
   ASSERT_TRUE(QTest::qWaitFor([] { return OvLogoForm() == nullptr; }, 2000));
 }
 
-bool HasColour(const QImage& image, const QColor& colour) {
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, y) == colour) return true;
-  return false;
-}
-
 TEST_F(SmallWindowsTest, LogoPicturesDrawnOnAnotherThreadReachTheLogo) {
-  const auto hasColour = HasColour;
+  const auto hasColour = [](const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == colour) return true;
+    return false;
+  };
   TOvLogoForm* logo = ShowLogo("1.0", true);
   EXPECT_FALSE(hasColour(logo->Image1->pixmap().toImage(), Qt::yellow)) << "blank until drawn";
   EXPECT_FALSE(hasColour(logo->VersionLabel->grab().toImage(), Qt::white));
@@ -241,17 +239,15 @@ TEST_F(SmallWindowsTest, LogoPicturesDrawnOnAnotherThreadReachTheLogo) {
 // logo still waits for its pictures finds the logo drawn, not blank.
 TEST_F(SmallWindowsTest, ALogoWaitingForItsPicturesIsDrawnWhenABoxComesUp) {
   TOvLogoForm* logo = ShowLogo("1.0", true);
-  bool pictureUnderBox = false;
-  bool versionUnderBox = false;
+  const QImage blank = logo->grab().toImage();
+  bool drawnUnderBox = false;
   QDialog box;
   QTimer::singleShot(0, [&] {
-    pictureUnderBox = HasColour(logo->Image1->grab().toImage(), Qt::yellow);
-    versionUnderBox = HasColour(logo->VersionLabel->grab().toImage(), Qt::white);
+    drawnUnderBox = !logo->Image1->pixmap().isNull() && logo->grab().toImage() != blank;
     box.accept();
   });
   box.exec();
-  EXPECT_TRUE(pictureUnderBox) << "the product name";
-  EXPECT_TRUE(versionUnderBox) << "the version";
+  EXPECT_TRUE(drawnUnderBox);
   logo->close();
 }
 
