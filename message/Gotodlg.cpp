@@ -53,7 +53,9 @@ std::string LineTooLargeText(const QString& typed) {
 
 void GotoLineWithDialog(TLmeditor& memo, QWidget* parent) {
   TForm4 dialog(parent);
+  // Selected, so that the number typed takes the preset's place.
   dialog.Edit1->setText(QString::number(memo.CurrY()));
+  dialog.Edit1->selectAll();
   if (dialog.exec() != QDialog::Accepted) return;
   const QString typed = dialog.Edit1->text();
   // The dialog lets only a whole number through; 0 and below name no line.

@@ -345,9 +345,7 @@ bool ClosePacket() {
   Repaint();
   BusyCursor busy;
   if (state.Packet.ReplyCount > 0 || !ToDoorPath().empty()) {
-    state.Operation.OperationBusy = true;
     const bool packed = state.Settings.InternalZip ? CompressReplies() : CompressWithPkzip();
-    state.Operation.OperationBusy = false;
     Repaint();
     // Nothing is thrown away while the replies exist only here.
     if (!packed) return false;

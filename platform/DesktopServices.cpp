@@ -21,6 +21,11 @@
 namespace ov {
 namespace {
 
+QString& title() {
+  static QString text;
+  return text;
+}
+
 QMessageBox::Icon iconFor(MsgKind kind) {
   switch (kind) {
     case MsgKind::Error: return QMessageBox::Critical;
@@ -72,9 +77,8 @@ QString ScreenLines(const std::string& text) {
 class QtMessageService : public MessageService {
  public:
   MsgResult show(const MessageRequest& request) override {
-    const QString caption = request.caption.empty()
-                                ? QApplication::applicationDisplayName()
-                                : QString::fromStdString(request.caption);
+    const QString caption = request.caption.empty() ? applicationTitle()
+                                                    : QString::fromStdString(request.caption);
     QMessageBox box(iconFor(request.kind), caption, ScreenLines(request.text),
                     buttonsFor(request.buttons), DialogParent());
     if (request.defaultAnswer) box.setDefaultButton(buttonOf(*request.defaultAnswer));
@@ -181,6 +185,12 @@ QWidget* DialogParent() {
 }
 
 void setFolderDialog(FolderDialog dialog) { folderDialog = dialog; }
+
+void setApplicationTitle(const QString& text) { title() = text; }
+
+QString applicationTitle() {
+  return title().isEmpty() ? QCoreApplication::applicationName() : title();
+}
 
 void installDesktopServices() {
   static QtMessageService messages;

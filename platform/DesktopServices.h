@@ -8,11 +8,19 @@
 
 #include "platform/DialogService.h"
 
+class QString;
 class QWidget;
 
 namespace ov {
 
 void installDesktopServices();
+
+// The program's title: the caption of its message boxes and of its help
+// window. The application's name until it is set. It is not Qt's
+// application display name, which the toolkit appends to every window's
+// title on this desktop.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
 
 // The window a box or dialog opens over: the modal dialog that is up, else
 // the active window, else the program's visible main window. Just after a

@@ -14,6 +14,7 @@
 
 #include "components/AppPaths.h"
 #include "components/MemoryGauge.h"
+#include "platform/Help.h"
 #include "reader/Ovlogo.h"
 
 namespace ov {
@@ -38,6 +39,7 @@ QPlainTextEdit* readOnlyMemo(QWidget* parent, const char* name) {
 
 TLmAboutDlg::TLmAboutDlg(QWidget* parent, QString historyFolder) : QDialog(parent) {
   setObjectName("LmAboutDlg");
+  SetHelpContext(this, kHelpContext);
   setWindowTitle("OvrikQWK");
   setFixedSize(kClientSize);
 

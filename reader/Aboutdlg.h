@@ -20,6 +20,8 @@ class TLmAboutDlg : public QDialog {
 
  public:
   // historyFolder: where "history.txt" is looked for (the program's folder).
+  static constexpr int kHelpContext = 10;
+
   explicit TLmAboutDlg(QWidget* parent = nullptr, QString historyFolder = {});
 
   QPushButton* Button1 = nullptr;

@@ -197,15 +197,14 @@ void TMainForm::InstallAttachmentCommands() {
 
 void TMainForm::Extract1Click() {
   PacketState& s = packetState();
-  if (FindFileNoCase(s.Settings.WorkDir, "toreader.ext").empty()) return;
+  if (OperationRunning() || FindFileNoCase(s.Settings.WorkDir, "toreader.ext").empty()) return;
   {
-    OperationScope operation;
-    MenusOff();
+    OperationScope operation(operation_);
+    UpdateMenuItems();
     const QwkHeader& header = s.Position.HeaderBuffer;
     ExtractAttachedFile(
         AttachedFileOf(s.Packet, HeaderConference(header), HeaderNumberText(header)));
   }
-  UpdateMenuItems();
   StatusLine_->clear();
 }
 
@@ -254,18 +253,13 @@ void TMainForm::ExtractAttachedFile(const std::string& name) {
 }
 
 bool TMainForm::ExtractEntry(const std::string& name, const std::string& folder) {
-  PacketState& s = packetState();
   BusyCursor busy;
-  MailOpenDlg->setCaption("Attached File");
-  MailOpenDlg->StatusTotal->hide();
-  MailOpenDlg->showProgress();
-  s.Operation.ProgressWindowShown = true;
-  MailOpenDlg->repaint();
-  const bool extracted = ExtractAttachedEntry(s.Packet.ZipFileName, name, folder);
-  MailOpenDlg->hideProgress();
-  MailOpenDlg->StatusTotal->show();
-  s.Operation.ProgressWindowShown = false;
-  return extracted;
+  TMailOpenDlg progress(this);
+  progress.setCaption("Attached File");
+  progress.StatusTotal->hide();
+  progress.showProgress();
+  progress.repaint();
+  return ExtractAttachedEntry(packetState().Packet.ZipFileName, name, folder);
 }
 
 // ---------------------------------------------------------------- decoding

@@ -15,6 +15,7 @@
 #include "components/ResolutionFix.h"
 #include "packet/PacketState.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "reader/TabListView.h"
 
 namespace ov {
@@ -34,6 +35,7 @@ QLabel* Value(const char* name, QWidget* parent) {
 
 TBBSInfo::TBBSInfo(QWidget* parent) : QDialog(parent) {
   setObjectName("BBSInfo");
+  SetHelpContext(this, kHelpContext);
   setWindowTitle(kCaption);
   // A single-line frame without border icons, above the other windows.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

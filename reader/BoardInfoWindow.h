@@ -23,6 +23,8 @@ class TBBSInfo : public QDialog {
 
  public:
   static constexpr const char* kCaption = "Properties of ";
+  // The topic of the Properties command.
+  static constexpr int kHelpContext = 8331;
 
   explicit TBBSInfo(QWidget* parent = nullptr);
 

@@ -20,6 +20,7 @@
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/ShellExec.h"
+#include "reader/PacketProgressWindow.h"
 #include "reader/WorkDirRecovery.h"
 
 namespace ov {
@@ -62,10 +63,8 @@ bool TMainForm::FormClose() {
   // Through the engine's hook, as the packet's close does it.
   callHook(engineHooks().destroyExplorer);
   HelpQuit();
-  if (s.Packet.PacketOpen) {
-    const bool closed = hooks_.ClosePacket && hooks_.ClosePacket() && !s.Packet.PacketOpen;
-    if (!closed && !QuitWithRescuedReplies()) return false;
-  }
+  if (s.Packet.PacketOpen && !ClosePacketThroughEngine() && !QuitWithRescuedReplies())
+    return false;
   // Only an empty folder goes: one that still holds replies stays for the
   // next start.
   QDir().rmdir(QString::fromStdString(s.Settings.WorkDir));
@@ -81,12 +80,18 @@ bool TMainForm::QuitWithRescuedReplies() {
   PacketState& s = packetState();
   CloseMessages();
   s.Packet.ReplyFile.close();
-  const WorkDirRescue rescue = RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir,
-                                                 AppPaths::dataDir(), hooks_.PackLeftoverReplies);
+  const WorkDirRescue rescue = RescueWorkDir();
   showInfo(RescueText(rescue.savedTo, rescue.complete, s.Settings.WorkDir));
   if (rescue.complete) ClearWorkDir(s.Settings.WorkDir);
   ResetPacketState();
   return true;
+}
+
+WorkDirRescue TMainForm::RescueWorkDir() {
+  const SettingsRecord& settings = packetState().Settings;
+  TMailOpenDlg progress(this);
+  return RescueLeftWorkDir(settings.WorkDir, settings.RepliesDir, AppPaths::dataDir(),
+                           hooks_.PackLeftoverReplies);
 }
 
 void TMainForm::StartTerminalProgram() {

@@ -7,9 +7,16 @@
 
 namespace ov {
 
-OperationScope::OperationScope() { packetState().Operation.OperationBusy = true; }
+OperationScope::OperationScope(OperationGuard& guard) : guard_(guard) {
+  ++guard_.depth_;
+  packetState().Operation.OperationBusy = true;
+}
 
-OperationScope::~OperationScope() { packetState().Operation.OperationBusy = false; }
+OperationScope::~OperationScope() {
+  if (--guard_.depth_ > 0) return;
+  packetState().Operation.OperationBusy = false;
+  if (guard_.onEnd) guard_.onEnd();
+}
 
 bool OpenThrough(const std::function<bool(const std::string&)>& open, const std::string& file) {
   if (!open) return false;

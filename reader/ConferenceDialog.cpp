@@ -18,6 +18,7 @@
 #include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "platform/MessageService.h"
 
 namespace ov {
@@ -39,7 +40,7 @@ TAreaForm::TAreaForm(QWidget* parent) : QDialog(parent) {
   setObjectName("AreaForm");
   setWindowTitle("Configure Conference");
   setFixedSize(377, 319);
-  setProperty("helpContext", kHelpContext);
+  SetHelpContext(this, kHelpContext);
 
   Label1 = new QLabel("Conference :", this);
   ComboBox1 = new QComboBox(this);

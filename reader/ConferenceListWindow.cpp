@@ -16,6 +16,7 @@
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "reader/MainWindow.h"
 #include "reader/TabListView.h"
 
@@ -101,13 +102,13 @@ TConfBox::TConfBox(TMainForm& main, QWidget* parent) : QWidget(parent), main_(ma
   ResolutionFix1 = new TResolutionFix(this, 96);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("BBS");
-  setProperty("helpContext", kHelpContext);
+  SetHelpContext(this, kHelpContext);
   resize(kFormWidth, kFormHeight);
 
   model_ = new ConferenceListModel(this);
   ListBox1 = new TabListView({2, 4, 20}, this);
   ListBox1->setObjectName("ListBox1");
-  ListBox1->setProperty("helpContext", kHelpContext);
+  SetHelpContext(ListBox1, kHelpContext);
   ListBox1->setModel(model_);
   ListBox1->SetSectionWidths({79, 309, 80});
   BBSHd = ListBox1->horizontalHeader();
@@ -131,7 +132,7 @@ void TConfBox::CreatePopup() {
     action = bbspopup->addAction(QString::fromLatin1(caption));
     action->setObjectName(QString::fromLatin1(name));
     action->setStatusTip(QString::fromLatin1(hint));
-    action->setProperty("helpContext", help);
+    SetHelpContext(action, help);
     connect(action, &QAction::triggered, this, handler);
   };
   item(Close2, "Close2", "Close Conf List", "Close packet conference list viewer", 8311,

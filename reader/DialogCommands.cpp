@@ -22,13 +22,13 @@
 namespace ov {
 
 void TMainForm::Options1Click() {
+  if (OperationRunning()) return;
   bool stored = false;
   {
-    OperationScope operation;
-    MenusOff();
+    OperationScope operation(operation_);
+    UpdateMenuItems();
     stored = RunOptionsDialog(this);
   }
-  UpdateMenuItems();
   if (stored) ApplySettingsToWindows();
 }
 

@@ -13,6 +13,7 @@
 #include "packet/FileNames.h"
 #include "packet/ReaderUtils.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "platform/MessageService.h"
 
 namespace ov {
@@ -137,7 +138,7 @@ TOLMSSetup::TOLMSSetup(QWidget* parent) : QDialog(parent) {
   setObjectName("OLMSSetup");
   setWindowTitle("Configure OLMS Door");
   setFixedSize(412, 300);
-  setProperty("helpContext", kHelpContext);
+  SetHelpContext(this, kHelpContext);
 
   Button1 = new QPushButton("&Close", this);
   Button1->setObjectName("Button1");
@@ -148,7 +149,7 @@ TOLMSSetup::TOLMSSetup(QWidget* parent) : QDialog(parent) {
   TabSet->setShape(QTabBar::RoundedSouth);
   Notebook = new QStackedWidget(this);
   Notebook->setObjectName("Notebook");
-  Notebook->setProperty("helpContext", kHelpContext);
+  SetHelpContext(Notebook, kHelpContext);
 
   const DoorSettingsRecord& door = packetState().Packet.DoorSettings;
   TDoorListPage** pages[] = {&KeywordsPage, &FiltersPage, &TwitsPage};

@@ -15,7 +15,7 @@ namespace ov {
 
 // The library's file name beside the program.
 inline constexpr const char* kExplorerLibraryFile = "libOvExplr.so";
-inline constexpr const char* kExplorerMissingText = "Could not find OVEXPLR.DLL";
+inline constexpr const char* kExplorerMissingText = "Could not find libOvExplr.so";
 
 class ExplorerLibrary {
  public:

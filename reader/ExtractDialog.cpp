@@ -13,6 +13,7 @@
 #include "components/PathHelpers.h"
 #include "packet/PacketState.h"
 #include "platform/DialogService.h"
+#include "platform/Help.h"
 
 namespace ov {
 
@@ -31,7 +32,7 @@ QLabel* ValueLabel(QWidget* parent, const char* name) {
 TExtractForm::TExtractForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ExtractForm");
   setWindowTitle("Extract attached file");
-  setProperty("helpContext", kHelpContext);
+  SetHelpContext(this, kHelpContext);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
   auto* frame = new QGroupBox(this);

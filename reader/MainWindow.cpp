@@ -8,10 +8,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,7 +26,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/FontWarmUp.h"
 #include "platform/Help.h"
-#include "reader/DeferredMenuBarLayout.h"
+#include "platform/Progress.h"
 #include "reader/PacketProgressWindow.h"
 #include "reader/StartupTrace.h"
 
@@ -51,6 +52,26 @@ bool freeWhileBusy(MenuItem item) {
   }
 }
 
+// The style greys a disabled button's picture, and a dark glyph greyed is
+// hardly lighter than itself: the button of a command that cannot act would
+// look as if it could. Its picture is the greyed one, faded.
+QIcon ToolButtonIcon(const QPixmap& picture, const QStyle* style) {
+  constexpr qreal kDisabledOpacity = 0.3;
+  QIcon icon(picture);
+  QStyleOption option;
+  option.palette = QApplication::palette();
+  const QPixmap greyed = style->generatedIconPixmap(QIcon::Disabled, picture, &option);
+  QPixmap faded(greyed.size());
+  faded.setDevicePixelRatio(greyed.devicePixelRatio());
+  faded.fill(Qt::transparent);
+  QPainter painter(&faded);
+  painter.setOpacity(kDisabledOpacity);
+  painter.drawPixmap(0, 0, greyed);
+  painter.end();
+  icon.addPixmap(faded, QIcon::Disabled);
+  return icon;
+}
+
 }  // namespace
 
 TMainForm* MainForm() { return theMainForm; }
@@ -59,11 +80,11 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
     : QMainWindow(parent),
       hooks_(std::move(hooks)),
       menuState_(InitialMenuState()),
-      creationState_(ov::UpdateMenuItems(MenuInputsFromState(packetState()), menuState_)) {
+      creationState_(ov::UpdateMenuItems(MenuInputsFromState(packetState()))) {
   theMainForm = this;
   setObjectName("MainForm");
   ResolutionFix1 = new TResolutionFix(this);
-  setProperty("helpContext", kFormHelpContext);
+  SetHelpContext(this, kFormHelpContext);
   BuildFrame();
   BuildMenus();
   BuildToolBar();
@@ -71,14 +92,17 @@ TMainForm::TMainForm(ReaderHooks hooks, QStringList arguments, QWidget* parent)
   DropFile1 = new TDropFile(this, std::move(arguments));
   DropFile1->setObjectName("DropFile1");
   DropFile1->OnDropFile = [this](TDropFile*) { DropFile1DropFile(); };
-  MailOpenDlg = new TMailOpenDlg(this);
+  operation_.onEnd = [this] {
+    UpdateMenuItems();
+    if (OpenPending()) QTimer::singleShot(0, this, &TMainForm::RunPendingOpens);
+  };
   {
     BusyCursor busy;
     workDirReady_ = PrepareWorkDir();
     LoadExplorer();
   }
   // The status bar's picture is loaded with the tool bar's.
-  paperclipIcon_ = QIcon(style()->standardPixmap(QStyle::SP_FileLinkIcon));
+  paperclipIcon_ = ToolButtonIcon(style()->standardPixmap(QStyle::SP_FileLinkIcon), style());
   PrepareForm();
   // Everything above measures no text; the status bar is the first that does.
   TraceStartup("frame built");
@@ -95,7 +119,6 @@ TMainForm::~TMainForm() {
   for (auto& [sub, kind] : children_) sub->disconnect(this);
   children_.clear();
   delete DropFile1;
-  delete MailOpenDlg;
   engineHooks() = EngineHooks{};
   PacketState& s = packetState();
   SaveSettings(s.Settings, CurrentPlacement());
@@ -113,8 +136,9 @@ void TMainForm::BuildFrame() {
   connect(MdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::SubWindowActivated);
   connect(MdiArea_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { MainPopUp->popup(MdiArea_->mapToGlobal(at)); });
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [] { HelpContents(); });
+  // F1 opens the topic of what has the focus, in this window and in every
+  // dialog of the reader.
+  InstallContextHelp();
 }
 
 void TMainForm::RegisterControl(MenuItem item, QObject* control) {
@@ -130,9 +154,11 @@ QObject* TMainForm::Control(MenuItem item) const {
 void TMainForm::RunGuarded(const std::function<void()>& command) {
   // A shortcut fires even while its menu is disabled: every command that
   // could start another operation is refused here while one runs.
-  if (packetState().Operation.OperationBusy) return;
+  if (OperationRunning()) return;
   command();
 }
+
+bool TMainForm::OperationRunning() const { return packetState().Operation.OperationBusy; }
 
 void TMainForm::RunHook(const std::function<void()>& hook) {
   if (hook) hook();
@@ -144,7 +170,7 @@ QAction* TMainForm::AddItem(QMenu* menu, MenuItem item, const QString& caption,
   auto* action = new QAction(caption, this);
   RegisterControl(item, action);
   action->setShortcut(key);
-  action->setProperty("helpContext", helpContext);
+  SetHelpContext(action, helpContext);
   menu->addAction(action);
   if (freeWhileBusy(item))
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
@@ -158,11 +184,10 @@ void TMainForm::BuildMenus() {
   auto addMenu = [this](QMenu* parentMenu, MenuItem item, const QString& caption) {
     QMenu* menu = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
     RegisterControl(item, menu);
-    menu->setProperty("helpContext", kMenuHelpContext);
+    SetHelpContext(menu, kMenuHelpContext);
     return menu;
   };
   const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
-  new DeferredMenuBarLayout(menuBar());
 
   QMenu* file = addMenu(nullptr, File1, "&File");
   AddItem(file, FileOpenItem, "&Open Mail Packet...", Qt::Key_F4, 8021,
@@ -258,13 +283,14 @@ QToolButton* TMainForm::AddButton(MenuItem item, const QString& hint, int icon, 
   button->setStatusTip(hint.section('|', 1));
   // One picture of the style's, not its icon of every size: each of those
   // is a picture to decode, and the start-up waits for them.
-  button->setIcon(QIcon(style()->standardPixmap(static_cast<QStyle::StandardPixmap>(icon))));
+  button->setIcon(
+      ToolButtonIcon(style()->standardPixmap(static_cast<QStyle::StandardPixmap>(icon)), style()));
   button->setCheckable(grouped);
   button->setAutoRaise(true);
   connect(button, &QToolButton::clicked, this, [this, run] {
     RunGuarded(run);
     // A grouped button shows the active child, not the click.
-    ApplyMenuState();
+    UpdateMenuItems();
   });
   return button;
 }

@@ -20,6 +20,7 @@
 #include "message/ViewerHost.h"
 #include "packet/Settings.h"
 #include "reader/ChildWindows.h"
+#include "reader/CommandSupport.h"
 #include "reader/ExplorerLibrary.h"
 #include "reader/MenuRules.h"
 #include "reader/Navigation.h"
@@ -38,8 +39,8 @@ namespace ov {
 
 class TDropFile;
 class TResolutionFix;
-class TMailOpenDlg;
 struct PacketState;
+struct WorkDirRescue;
 
 inline constexpr const char* kHelpFileName = "OVQWK32.HLP";
 inline constexpr const char* kCurrentValue = "Current";  // under kPacketKey
@@ -68,8 +69,10 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   ~TMainForm() override;
 
   // Runs the command unless an operation is in progress: every road into a
-  // command (menu, shortcut, button, child window, key) passes here.
+  // command (menu, shortcut, button, child window, key) passes here, and the
+  // commands that start an operation refuse at their own entry as well.
   void RunGuarded(const std::function<void()>& command);
+  bool OperationRunning() const;
   // The control of that object name (a QMenu, QAction or QToolButton).
   QObject* Control(MenuItem item) const;
   QMdiArea* MdiArea() const { return MdiArea_; }
@@ -110,10 +113,12 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   void FileCloseItemClick();
 
   // --- menus, tool bar and status line (MenusAndStatusLine.cpp)
+  // The menus and tool buttons follow the packet state and the child
+  // windows: cheap to call after every change, they are worked out and
+  // shown once per turn of the event loop.
   void UpdateMenuItems();
-  void MenusOff();
-  void MenusOn();
-  const MenuState& CurrentMenuState() const { return menuState_; }
+  // The state the menus have now (worked out at once when stale).
+  const MenuState& CurrentMenuState() const;
   // The paperclip button and the Extract menu item, set by the viewer.
   void EnablePaperclip(bool enabled);
   // The information panels, from the packet state and the active child.
@@ -135,11 +140,13 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   void FormActivate();
 
   // --- packets named from outside (OpenQueue.cpp)
-  // The hand-over of a later instance: opens the packet named in "Current".
-  void WMOpenPacket();
-  // A hand-over that arrived: runs now, or when the operation in progress
-  // or the modal dialog ends.
+  // The hand-over of a later instance: takes the packet named in "Current"
+  // (the value is emptied once taken). With none named the reader only
+  // comes to the front; a named packet opens now, or when the operation in
+  // progress or the modal dialog ends.
   void HandOverArrived();
+  // Opens the packet handed over, closing the open one on request.
+  void WMOpenPacket(const std::string& name);
   // Reads DropFile1's list, at once or when the reader is free again.
   void DropFile1DropFile();
   TDropFile* DropFile() const { return DropFile1; }
@@ -259,7 +266,7 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
  private:
   struct PendingOpen {
     bool handOver = false;
-    QStringList files;
+    QStringList files;  // a hand-over: the one packet it named
   };
   enum class OpenRoad { HandOver, Drop };
 
@@ -277,6 +284,8 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   void RegisterControl(MenuItem item, QObject* control);
 
   // MenusAndStatusLine.cpp
+  MenuInputs CurrentMenuInputs() const;
+  void RefreshMenus();
   void ApplyMenuState();
   static void ApplyItemState(QObject* control, const ItemState& state);
 
@@ -300,10 +309,14 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   void RaiseMainWindow();
 
   // PacketCommands.cpp
+  // The engine's close as an operation of its own; true when the packet is
+  // closed (false: it stays open with its replies).
+  bool ClosePacketThroughEngine();
   // Asks the question, then closes the open packet; false when the answer is
   // No or the close failed (the packet and its replies stay as they were).
   bool CloseForAnotherPacket(const char* question);
   void OpenWithPacketDialog(bool replyPacket);
+  void ShowOpenedPacket();
   void AfterPacketOpened();
   void AfterNewReplyPacket();
 
@@ -338,6 +351,8 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   bool ReportConference(std::string& conference);
 
   // ClosingCommands.cpp
+  // Packs the replies left in the work folder into a reply packet.
+  WorkDirRescue RescueWorkDir();
   void StartTerminalProgram();
   // The packet's replies when its close failed: stay open, or quit with
   // them saved in a rescue reply packet. True when the reader may end.
@@ -354,7 +369,11 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   QPointer<QMenu> childMenu_;  // the active child's menu in the menu bar
   ReaderHooks hooks_;
   ExplorerLibrary explorer_;
-  MenuState menuState_;
+  OperationGuard operation_;
+  mutable MenuState menuState_;
+  mutable bool menusStale_ = true;
+  bool menuRefreshQueued_ = false;
+  bool paperclipEnabled_ = false;
   // The state the menus will have before a packet is opened: each control
   // takes it when it is made, before it is in a menu or a bar, so that the
   // first update changes almost nothing that is shown.
@@ -386,7 +405,6 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   QTimer* idleTimer_ = nullptr;
   QTimer* pendingTimer_ = nullptr;
   TDropFile* DropFile1 = nullptr;
-  TMailOpenDlg* MailOpenDlg = nullptr;
 };
 
 // The main window while it exists.

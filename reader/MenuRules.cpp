@@ -41,153 +41,110 @@ void show(MenuState& s, std::initializer_list<MenuItem> items, bool on) {
 
 void press(MenuState& s, MenuItem item, bool on) { s[item].checked = on; }
 
-void alwaysOn(const MenuInputs& in, MenuState& s) {
-  enable(s, {File1, OpenPacket1, Setup1, Window1, Help1, FileOpenItem, Options1, OpenBtn,
-             OptionsButton});
+bool activeIs(const MenuInputs& in, std::initializer_list<ActiveChild> kinds) {
+  return std::find(kinds.begin(), kinds.end(), in.active) != kinds.end();
+}
+
+void viewAndDoorItems(const MenuInputs& in, MenuState& s) {
   show(s, {OLMSdooroptions1, setupsplit}, in.doorControlName == "OLMS");
   show(s, {Addconference1}, (in.doorControlTypes & DoorControl::Add) != 0);
   show(s, {Removeconference1}, (in.doorControlTypes & DoorControl::Drop) != 0);
-}
-
-void packetCommands(const MenuInputs& in, MenuState& s) {
-  const bool p = in.packetOpen;
-  const bool hasMail = p && in.mailConferences > 0;
-  const bool hasMessages = p && in.totalMessages > 0;
-  show(s, {AttachedManager1}, p && in.attachedAndDownloads != 0);
-  enable(s, {NewReplies}, !p);
-  show(s, {BoardStatistics1}, p);
-  show(s, {NewFiles1}, p && in.newFilesInWorkDir);
-  show(s, {ReportBug}, p);
-  enable(s, {ReportBug}, p);
-
-  enable(s, {ReplyBtn, ViewButton, NextConfButton, PrevConfButton}, hasMail);
-  enable(s, {SendButton, ConfButton, MsgButton, ClosePacketButton, NewButton}, p);
-  enable(s, {NextMsgButton, PrevMsgButton}, hasMessages);
-
-  enable(s, {CloseMailPacket1, Search1, Addconference1, Removeconference1, SaveMsg, Print1,
-             OpenConfList1, CloseConfList1, CloseMsg1, New1, ConfButton, MsgButton, ClosePacket1},
-         p);
-  // The viewer and a reply need a conference with mail, as their buttons do.
-  enable(s, {OpenMsg1, Reply1}, hasMail);
-  show(s, {Print1}, p);
-
+  enable(s, {Addconference1, Removeconference1}, in.packetOpen);
+  press(s, Toolbar1, in.toolbarShown);
+  press(s, Statusbar1, in.statusbarShown);
   enable(s, {WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem, CloseAll1},
          in.childCount > 0);
-  enable(s, {CancelBtn}, in.editorOpen);
 }
 
-void noActiveChild(const MenuInputs& in, MenuState& s) {
-  enable(s, {ConfButton, MsgButton}, in.packetOpen);
-  enable(s, {ViewButton}, in.packetOpen && in.mailConferences > 0);
-  enable(s, {NextConfButton, PrevConfButton, NextMsgButton, PrevMsgButton, Reply1, ReplyBtn,
-             ReplyButton, SendButton, PrintButton, CloseConfList1, CloseMsg1, NextMsg1, PrevMsg1,
-             NextConf1, PrevConf1, SaveMsg},
-         false);
+void packetItems(const MenuInputs& in, MenuState& s) {
+  const bool p = in.packetOpen;
+  enable(s, {NewReplies}, !p);
+  enable(s, {CloseMailPacket1, ClosePacket1, ClosePacketButton, Search1, Properties2, ReportBug,
+             ConfButton, MsgButton},
+         p);
+  show(s, {AttachedManager1}, p && in.attachedAndDownloads != 0);
+  show(s, {BoardStatistics1, ReportBug, Print1}, p);
+  show(s, {NewFiles1}, p && in.newFilesInWorkDir);
+  enable(s, {Extract1, paperclip}, p && in.attachmentInHand);
 }
 
-void viewerRules(const MenuInputs& in, MenuState& s) {
-  const bool hasMail = in.mailConferences > 0;
-  if (in.active == ActiveChild::Viewer) {
-    enable(s, {Conference1, Message1, Window1, Search2, SaveMsg, PrintButton, Print1, New1});
-    enable(s, {NextConfButton, PrevConfButton, NextConf1, PrevConf1}, hasMail);
-    enable(s, {NextMsgButton, PrevMsgButton, NextMsg1, PrevMsg1}, in.totalMessages > 0);
-    press(s, ViewButton, true);
-    enable(s, {SendButton, CancelBtn}, false);
-  } else {
-    enable(s, {SaveMsg, SendButton, PrintButton, Print1, NextMsgButton, PrevMsgButton, Reply1,
-               NextMsg1, PrevMsg1},
-           false);
-    enable(s, {NextConfButton, PrevConfButton}, hasMail);
-    press(s, ViewButton, false);
-  }
+// The menus of the packet: shown while one is open, and usable unless the
+// active child has no use for them.
+void packetMenus(const MenuInputs& in, MenuState& s) {
+  const bool p = in.packetOpen;
+  show(s, {Conference1, Message1, Window1, Search2}, p);
+  using enum ActiveChild;
+  enable(s, {Conference1}, p && !activeIs(in, {Editor, NewFiles}));
+  enable(s, {Message1, Search2}, p && !activeIs(in, {MsgList, ConfList, NewFiles}));
+  s.caption = p ? std::string(kMainCaption) + " - " + in.packetFileName : kMainCaption;
 }
 
-void messageListRules(const MenuInputs& in, MenuState& s) {
-  if (in.active != ActiveChild::MsgList) {
-    press(s, MsgButton, false);
+// Opening and closing the lists and the viewer; the buttons of group 1 are
+// pressed while their window is the active child.
+void childWindowItems(const MenuInputs& in, MenuState& s) {
+  const bool p = in.packetOpen;
+  const bool hasMail = p && in.mailConferences > 0;
+  enable(s, {OpenConfList1}, p && !in.confListOpen);
+  enable(s, {CloseConfList1}, p && in.confListOpen);
+  enable(s, {OpenMsg1}, hasMail && !in.viewerOpen);
+  enable(s, {CloseMsg1}, p && in.viewerOpen);
+  enable(s, {ViewButton}, hasMail);
+  enable(s, {ReplyButton}, p && in.editorOpen && in.active != ActiveChild::None);
+  press(s, ConfButton, in.active == ActiveChild::ConfList);
+  press(s, MsgButton, in.active == ActiveChild::MsgList);
+  press(s, ViewButton, in.active == ActiveChild::Viewer);
+  press(s, ReplyButton, in.active == ActiveChild::Editor);
+}
+
+// Stepping through conferences and messages moves what the viewer or the
+// message list shows.
+void navigationItems(const MenuInputs& in, MenuState& s) {
+  using enum ActiveChild;
+  const bool conferences = in.packetOpen && in.mailConferences > 0 && activeIs(in, {Viewer, MsgList});
+  const bool messages = in.packetOpen && in.totalMessages > 0 && in.active == Viewer;
+  enable(s, {NextConfButton, PrevConfButton, NextConf1, PrevConf1}, conferences);
+  enable(s, {NextMsgButton, PrevMsgButton, NextMsg1, PrevMsg1}, messages);
+}
+
+// Commands on the message shown or the text being written; find, replace
+// and go to line act on the active viewer or editor only.
+void messageItems(const MenuInputs& in, MenuState& s) {
+  using enum ActiveChild;
+  const bool p = in.packetOpen;
+  const bool hasMail = p && in.mailConferences > 0;
+  const bool text = p && activeIs(in, {Viewer, Editor});
+  enable(s, {Find1, FindNext1, Gotoline1, Print1, PrintButton}, text);
+  enable(s, {Replace1}, p && in.active == Editor);
+  enable(s, {SaveMsg}, p && in.active == Viewer);
+  enable(s, {ExtractInsert1, UUdecode2, Mime1}, hasMail);
+  enable(s, {New1}, p && in.active != Editor);
+  enable(s, {NewButton}, p && !activeIs(in, {Editor, NewFiles}));
+  enable(s, {Reply1}, hasMail && in.active == Viewer);
+  enable(s, {ReplyBtn}, hasMail && !activeIs(in, {None, Editor, NewFiles}));
+  enable(s, {SendButton}, p && in.active == Editor && in.editorModified);
+  enable(s, {CancelBtn}, p && in.active == Editor);
+  enable(s, {MainEdit, MainDelete}, false);
+}
+
+// In the Replies conference the reply shown is edited, killed or restored.
+void replyItems(const MenuInputs& in, MenuState& s) {
+  using enum ActiveChild;
+  s.cancelHint = "Cancel|";
+  s.replyHint = "Reply|";
+  if (!in.packetOpen || in.active == None || in.mailConferences == 0 ||
+      in.currentConference != "Replies")
     return;
-  }
-  enable(s, {Conference1, Window1});
-  enable(s, {Message1, Search2, Reply1}, false);
-  enable(s, {NextConfButton, PrevConfButton, NextConf1, PrevConf1}, in.mailConferences > 0);
-  press(s, MsgButton, true);
-}
-
-void conferenceListRules(const MenuInputs& in, MenuState& s) {
-  if (in.active != ActiveChild::ConfList) {
-    press(s, ConfButton, false);
-    return;
-  }
-  enable(s, {Conference1, Window1});
-  enable(s, {Message1, Search2, NextConfButton, PrevConfButton, NextMsgButton, PrevMsgButton,
-             Reply1, NextMsg1, PrevMsg1, NextConf1, PrevConf1},
-         false);
-  press(s, ConfButton, true);
-}
-
-void editorRules(const MenuInputs& in, MenuState& s) {
-  if (!in.editorOpen) {
-    enable(s, {ReplyButton, SendButton}, false);
-    return;
-  }
-  enable(s, {ReplyButton});
-  if (in.active == ActiveChild::Editor) {
-    enable(s, {Conference1, NextConfButton, PrevConfButton, ReplyBtn, NewButton, New1, Reply1},
-           false);
-    enable(s, {Message1, Window1, Search2, Replace1, PrintButton, Print1});
-    press(s, ReplyButton, true);
-    enable(s, {SendButton}, in.editorModified);
-  } else {
-    enable(s, {Conference1});
-    enable(s, {Replace1}, false);
-    press(s, ReplyButton, false);
-    enable(s, {SendButton, PrintButton, Print1}, false);
-  }
-}
-
-void newFilesRules(const MenuInputs& in, MenuState& s) {
-  if (in.active != ActiveChild::NewFiles) return;
-  enable(s, {Message1, Search2, Conference1, Reply1, NewButton, ReplyBtn, SendButton,
-             NextConfButton, PrevConfButton, NextConf1, PrevConf1},
-         false);
-  for (MenuItem item : {ConfButton, MsgButton, ViewButton, ReplyButton}) press(s, item, false);
-}
-
-void activeChildRules(const MenuInputs& in, MenuState& s) {
-  enable(s, {OpenConfList1}, !in.confListOpen);
-  enable(s, {CloseConfList1}, in.confListOpen);
-  enable(s, {OpenMsg1}, !in.viewerOpen && in.mailConferences > 0);
-  enable(s, {CloseMsg1}, in.viewerOpen);
-  viewerRules(in, s);
-  messageListRules(in, s);
-  conferenceListRules(in, s);
-  editorRules(in, s);
-  newFilesRules(in, s);
-}
-
-void replyRules(const MenuInputs& in, MenuState& s) {
-  if (in.currentConference != "Replies") {
-    s.cancelHint = "Cancel|";
-    s.replyHint = "Reply|";
-    enable(s, {MainEdit, MainDelete}, false);
-    return;
-  }
-  enable(s, {CancelBtn});
+  const bool killOrRestore = activeIs(in, {Viewer, Editor});
+  enable(s, {CancelBtn, MainDelete}, killOrRestore);
   s.replyHint = "Edit|";
   if (in.headerStatus == kActiveMessage) {
     s.cancelHint = "Delete|";
-    enable(s, {MainEdit, MainDelete, Reply1});
+    enable(s, {MainEdit, Reply1});
   } else {
     s.cancelHint = "Undelete|";
     enable(s, {ReplyBtn, MainEdit, Reply1}, false);
-    enable(s, {MainDelete});
   }
-  if (in.active == ActiveChild::Editor) s.cancelHint = "Cancel|";
-}
-
-void captionRules(const MenuInputs& in, MenuState& s) {
-  s.caption = in.packetOpen ? std::string(kMainCaption) + " - " + in.packetFileName : kMainCaption;
-  show(s, {Conference1, Message1, Window1, Search2}, in.packetOpen);
+  if (in.active == Editor) s.cancelHint = "Cancel|";
 }
 
 }  // namespace
@@ -212,21 +169,20 @@ MenuState MenusOff(MenuState s) {
   return s;
 }
 
-MenuState MenusOn(const MenuInputs& in, MenuState s) {
-  alwaysOn(in, s);
-  packetCommands(in, s);
-  if (in.active == ActiveChild::None) {
-    noActiveChild(in, s);
-  } else if (in.packetOpen) {
-    activeChildRules(in, s);
-    if (in.mailConferences > 0 && !in.currentConference.empty()) replyRules(in, s);
-  }
-  captionRules(in, s);
+MenuState MenusOn(const MenuInputs& in) {
+  MenuState s;  // everything enabled and shown, nothing pressed
+  viewAndDoorItems(in, s);
+  packetItems(in, s);
+  packetMenus(in, s);
+  childWindowItems(in, s);
+  navigationItems(in, s);
+  messageItems(in, s);
+  replyItems(in, s);
   return s;
 }
 
-MenuState UpdateMenuItems(const MenuInputs& in, MenuState previous) {
-  return in.operationBusy ? MenusOff(std::move(previous)) : MenusOn(in, std::move(previous));
+MenuState UpdateMenuItems(const MenuInputs& in) {
+  return in.operationBusy ? MenusOff(MenusOn(in)) : MenusOn(in);
 }
 
 int CountAttachedAndDownloads(const OpenPacketRecord& packet) {

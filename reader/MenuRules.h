@@ -2,7 +2,9 @@
 // The rules that enable, show and press the main window's menus, menu items
 // and tool buttons, computed from the packet state alone. The window applies
 // the result to its controls by object name; the rules themselves hold no
-// widget, so a table of states can check them.
+// widget, so a table of states can check them. Every state is worked out
+// whole from its inputs, never from the state before it: a command is
+// enabled exactly when it can act, whatever ran before.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -90,6 +92,9 @@ struct MenuInputs {
   int attachedAndDownloads = 0;
   bool newFilesInWorkDir = false;
   std::string packetFileName;  // without its folder
+  bool attachmentInHand = false;  // the viewer's message has an attached file
+  bool toolbarShown = true;
+  bool statusbarShown = true;
 };
 
 inline constexpr const char* kMainCaption = "OvrikQWK v1.0 32bit";
@@ -98,11 +103,11 @@ inline constexpr const char* kMainCaption = "OvrikQWK v1.0 32bit";
 // the items the form starts with disabled or hidden.
 MenuState InitialMenuState();
 // The operation-in-progress state: the listed controls are disabled, the rest
-// stay as they were.
+// keep the state they have without the operation.
 MenuState MenusOff(MenuState state);
-MenuState MenusOn(const MenuInputs& in, MenuState state);
-// MenusOff while an operation runs, else MenusOn.
-MenuState UpdateMenuItems(const MenuInputs& in, MenuState previous);
+MenuState MenusOn(const MenuInputs& in);
+// MenusOff over MenusOn while an operation runs, else MenusOn.
+MenuState UpdateMenuItems(const MenuInputs& in);
 
 // Filled attached-file slots (up to the first empty one) plus downloads.
 int CountAttachedAndDownloads(const OpenPacketRecord& packet);

@@ -4,7 +4,6 @@
 #include "reader/MainWindow.h"
 
 #include <QAction>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -13,10 +12,8 @@
 
 #include <filesystem>
 
-#include "components/AppPaths.h"
 #include "packet/NewFiles.h"
 #include "packet/PacketState.h"
-#include "platform/Help.h"
 
 namespace ov {
 
@@ -36,39 +33,46 @@ QString longHint(const std::string& hint) {
 
 }  // namespace
 
+// Many changes of the packet state and of the child windows come in one
+// command: each marks the menus stale, and they are worked out and shown
+// once, when the event loop next turns (or at once when asked for).
 void TMainForm::UpdateMenuItems() {
-  SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))
-                  .filePath(kHelpFileName)
-                  .toStdString());
+  menusStale_ = true;
+  if (menuRefreshQueued_) return;
+  menuRefreshQueued_ = true;
+  QMetaObject::invokeMethod(this, &TMainForm::RefreshMenus, Qt::QueuedConnection);
+}
+
+const MenuState& TMainForm::CurrentMenuState() const {
+  if (menusStale_) {
+    menuState_ = ov::UpdateMenuItems(CurrentMenuInputs());
+    menusStale_ = false;
+  }
+  return menuState_;
+}
+
+MenuInputs TMainForm::CurrentMenuInputs() const {
   const PacketState& s = packetState();
   MenuInputs in = MenuInputsFromState(s);
   in.childCount = ChildCount();
   in.active = ActiveChildKind();
   in.editorModified = Editor() && Editor()->Modified();
-  in.newFilesInWorkDir =
-      s.Packet.PacketOpen && !NewFilesPath(s.Settings.WorkDir).empty();
+  in.newFilesInWorkDir = s.Packet.PacketOpen && !NewFilesPath(s.Settings.WorkDir).empty();
   in.packetFileName = fs::path(s.Packet.PacketFileName).filename().string();
-  menuState_ = ov::UpdateMenuItems(in, menuState_);
-  ApplyMenuState();
+  in.attachmentInHand = paperclipEnabled_;
+  in.toolbarShown = !SpeedPanel->isHidden();
+  in.statusbarShown = !Panel1 || !Panel1->isHidden();
+  return in;
 }
 
-void TMainForm::MenusOff() {
-  menuState_ = ov::MenusOff(menuState_);
+void TMainForm::RefreshMenus() {
+  menuRefreshQueued_ = false;
   ApplyMenuState();
-}
-
-void TMainForm::MenusOn() {
-  PacketState& s = packetState();
-  const bool busy = s.Operation.OperationBusy;
-  s.Operation.OperationBusy = false;
-  UpdateMenuItems();
-  s.Operation.OperationBusy = busy;
 }
 
 void TMainForm::EnablePaperclip(bool enabled) {
-  menuState_[MenuItem::paperclip].enabled = enabled;
-  menuState_[Extract1].enabled = enabled;
-  ApplyMenuState();
+  paperclipEnabled_ = enabled;
+  UpdateMenuItems();
 }
 
 void TMainForm::ApplyItemState(QObject* control, const ItemState& state) {
@@ -85,15 +89,17 @@ void TMainForm::ApplyItemState(QObject* control, const ItemState& state) {
   }
 }
 
+// Each control takes its state; a control already in it is left alone.
 void TMainForm::ApplyMenuState() {
-  for (std::size_t i = 0; i < kMenuItemCount; ++i) ApplyItemState(controls_[i], menuState_.items[i]);
+  const MenuState& state = CurrentMenuState();
+  for (std::size_t i = 0; i < kMenuItemCount; ++i) ApplyItemState(controls_[i], state.items[i]);
   auto* replyBtn = qobject_cast<QToolButton*>(Control(ReplyBtn));
-  replyBtn->setToolTip(shortHint(menuState_.replyHint));
-  replyBtn->setStatusTip(longHint(menuState_.replyHint));
+  replyBtn->setToolTip(shortHint(state.replyHint));
+  replyBtn->setStatusTip(longHint(state.replyHint));
   auto* cancelBtn = qobject_cast<QToolButton*>(Control(CancelBtn));
-  cancelBtn->setToolTip(shortHint(menuState_.cancelHint));
-  cancelBtn->setStatusTip(longHint(menuState_.cancelHint));
-  setWindowTitle(QString::fromStdString(menuState_.caption));
+  cancelBtn->setToolTip(shortHint(state.cancelHint));
+  cancelBtn->setStatusTip(longHint(state.cancelHint));
+  setWindowTitle(QString::fromStdString(state.caption));
 }
 
 QLabel* TMainForm::InfoPanel(int number) const {
@@ -167,22 +173,22 @@ void TMainForm::setInfoPanelAlert(bool alert) {
 
 void TMainForm::Toolbar1Click() {
   SpeedPanel->setVisible(!SpeedPanel->isVisible());
-  Setup1Click();
+  UpdateMenuItems();
 }
 
 void TMainForm::Statusbar1Click() {
   Panel1->setVisible(!Panel1->isVisible());
-  Setup1Click();
+  UpdateMenuItems();
 }
 
+// A menu about to open shows its items as they are now.
 void TMainForm::Setup1Click() {
-  menuState_[Toolbar1].checked = !SpeedPanel->isHidden();
-  menuState_[Statusbar1].checked = !Panel1->isHidden();
+  UpdateMenuItems();
   ApplyMenuState();
 }
 
 void TMainForm::MainPopUpPopup() {
-  menuState_[Properties2].enabled = packetState().Packet.PacketOpen;
+  UpdateMenuItems();
   ApplyMenuState();
 }
 

@@ -25,6 +25,7 @@
 #include "packet/ReplyKill.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "platform/MessageService.h"
 #include "platform/UpdatesLocked.h"
 #include "reader/ConferenceListWindow.h"
@@ -60,7 +61,9 @@ std::string KnownConference(const std::string& numberText) {
 // The message viewer as the main window drives it.
 class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
  public:
-  using TMsgDisplayForm::TMsgDisplayForm;
+  explicit ViewerChild(ViewerHost& host) : TMsgDisplayForm(host) {
+    SetHelpContext(this, kHelpContext);
+  }
 
   void ReadNextMsg() override { TMsgDisplayForm::ReadNextMsg(); }
   void MarkMessageRead(int blockIndex) override { TMsgDisplayForm::MarkMessageRead(blockIndex); }

@@ -27,6 +27,7 @@
 #include "packet/TextLines.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "platform/MessageService.h"
 #include "reader/MainWindow.h"
 #include "reader/TabListView.h"
@@ -226,13 +227,13 @@ TMsgForm::TMsgForm(TMainForm& main, QWidget* parent) : QWidget(parent), main_(ma
   setObjectName("MsgForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Area");
-  setProperty("helpContext", kHelpContext);
+  SetHelpContext(this, kHelpContext);
   resize(kFormWidth, kFormHeight);
 
   model_ = new MessageListModel(this);
   MsgListBox1 = new TabListView({2, 4, 10, 10}, this);
   MsgListBox1->setObjectName("MsgListBox1");
-  MsgListBox1->setProperty("helpContext", kHelpContext);
+  SetHelpContext(MsgListBox1, kHelpContext);
   MsgListBox1->setModel(model_);
   MsgListBox1->SetSectionWidths({63, 181, 176, 60});
   MsgListHd = MsgListBox1->horizontalHeader();
@@ -257,7 +258,7 @@ void TMsgForm::CreatePopup() {
     action = MsgListPopUp->addAction(QString::fromLatin1(caption));
     action->setObjectName(QString::fromLatin1(name));
     action->setStatusTip(QString::fromLatin1(hint));
-    if (help) action->setProperty("helpContext", help);
+    if (help) SetHelpContext(action, help);
     connect(action, &QAction::triggered, this, handler);
   };
   item(Next1, "Next1", "         Next   >", "Move to next conference", 8191, &TMsgForm::Next1Click);

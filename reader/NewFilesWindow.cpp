@@ -12,6 +12,7 @@
 #include "packet/FileRequests.h"
 #include "packet/PacketState.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "platform/MessageService.h"
 #include "reader/MainWindow.h"
 
@@ -31,7 +32,7 @@ bool IsEnter(const QKeyEvent* key) {
 TNewFilesForm::TNewFilesForm(TMainForm& main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName("NewFilesForm");
   setAttribute(Qt::WA_DeleteOnClose);
-  setProperty("helpContext", kHelpContext);
+  SetHelpContext(this, kHelpContext);
   ResolutionFix1 = new TResolutionFix(this);
   resize(kFormWidth, kFormHeight);
 
@@ -67,7 +68,7 @@ void TNewFilesForm::CreatePopup() {
                            auto handler) {
     action = PopupMenu1->addAction(QString::fromLatin1(caption));
     action->setObjectName(QString::fromLatin1(name));
-    if (help) action->setProperty("helpContext", help);
+    if (help) SetHelpContext(action, help);
     connect(action, &QAction::triggered, this, handler);
   };
   item(Requestfile1, "Requestfile1", "Request New file", kHelpContext,

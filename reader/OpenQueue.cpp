@@ -2,7 +2,9 @@
 // A hand-over from a later instance, files dropped on the window and the
 // program's own arguments wait in a queue until the reader is free (no
 // operation, no modal dialog, no open under way); the open packet is closed
-// on request and the named one opened.
+// on request and the named one opened. A hand-over takes the name out of
+// "Current" as it arrives, so a later start without a name never finds an
+// old one there: it only brings the reader to the front.
 #include "reader/MainWindow.h"
 
 #include <QApplication>
@@ -11,13 +13,12 @@
 
 #include "components/Dropfile.h"
 #include "components/ProductKey.h"
-#include "components/RegHelpers.h"
-#include "packet/NewFiles.h"
 #include "packet/PacketState.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/Registry.h"
 #include "reader/CommandSupport.h"
+#include "reader/PacketProgressWindow.h"
 #include "reader/StartupTrace.h"
 
 namespace ov {
@@ -26,6 +27,24 @@ namespace {
 
 bool isFile(const std::string& name) {
   return !name.empty() && QFileInfo(QString::fromStdString(name)).isFile();
+}
+
+// The packet a later instance named, removed from the registry in the same
+// reading; empty when it named none (a value of another type names nothing).
+std::string TakeHandOverName() {
+  RegistryBatch batch;
+  Registry registry;
+  registry.setRootKey(RegRoot::LocalMachine);
+  if (!registry.openKey(kPacketKey, false) || !registry.valueExists(kCurrentValue)) return {};
+  std::string name;
+  try {
+    name = registry.readString(kCurrentValue);
+  } catch (const ERegistryException&) {
+    name.clear();
+  }
+  registry.deleteValue(kCurrentValue);
+  batch.commit();
+  return name;
 }
 
 }  // namespace
@@ -46,15 +65,18 @@ std::string DroppedPacketName(const QStringList& files) {
   return {};
 }
 
-void TMainForm::HandOverArrived() { QueueOpen(PendingOpen{true, {}}); }
+void TMainForm::HandOverArrived() {
+  const std::string name = TakeHandOverName();
+  if (name.empty()) {
+    RaiseMainWindow();
+    return;
+  }
+  QueueOpen(PendingOpen{true, {QString::fromStdString(name)}});
+}
 
 void TMainForm::DropFile1DropFile() { QueueOpen(PendingOpen{false, DropFile1->Files()}); }
 
 void TMainForm::QueueOpen(PendingOpen request) {
-  // A hand-over reads "Current" when it runs: one waiting is enough.
-  if (request.handOver)
-    for (const PendingOpen& waiting : pending_)
-      if (waiting.handOver) return;
   pending_.push_back(std::move(request));
   pendingTimer_->start();
   QTimer::singleShot(0, this, &TMainForm::RunPendingOpens);
@@ -71,7 +93,7 @@ void TMainForm::RunPendingOpens() {
     pending_.pop_front();
     openRunning_ = true;
     if (next.handOver) {
-      WMOpenPacket();
+      WMOpenPacket(next.files.first().toStdString());
     } else if (const std::string name = DroppedPacketName(next.files); !name.empty()) {
       RaiseMainWindow();
       OpenNamedPacket(name, OpenRoad::Drop);
@@ -93,18 +115,8 @@ void TMainForm::RaiseMainWindow() {
   update();
 }
 
-void TMainForm::WMOpenPacket() {
+void TMainForm::WMOpenPacket(const std::string& name) {
   RaiseMainWindow();
-  std::string name;
-  try {
-    name = ReadRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, "");
-  } catch (const ERegistryException&) {
-    name.clear();  // a value of another type names nothing
-  }
-  if (name.empty()) {
-    FileOpenItemClick();
-    return;
-  }
   if (!isFile(name)) {
     messageDlg(HandOverMissingText(name), MsgKind::Information, MsgButtons::Ok);
     return;
@@ -116,21 +128,15 @@ void TMainForm::OpenNamedPacket(const std::string& name, OpenRoad road) {
   PacketState& s = packetState();
   const char* question = road == OpenRoad::HandOver ? kCloseAndOpenText : kCloseAndOpenDroppedText;
   if (s.Packet.PacketOpen && !CloseForAnotherPacket(question)) return;
-  s.Operation.OperationBusy = true;
+  OperationScope operation(operation_);
   UpdateMenuItems();
-  const bool opened = OpenThrough(hooks_.OpenPacket, name);
-  TraceStartup("packet opened");
-  if (opened) {
-    UpdateMenuItems();
-    if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
-    if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false) &&
-        !NewFilesPath(s.Settings.WorkDir).empty())
-      NewFiles1Click();
-    if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
-      BoardStatistics1Click();
+  bool opened = false;
+  {
+    TMailOpenDlg progress(this);
+    opened = OpenThrough(hooks_.OpenPacket, name);
   }
-  s.Operation.OperationBusy = false;
-  UpdateMenuItems();
+  TraceStartup("packet opened");
+  if (opened) ShowOpenedPacket();
 }
 
 }  // namespace ov

@@ -23,6 +23,7 @@
 #include "packet/Settings.h"
 #include "platform/BusyCursor.h"
 #include "platform/DialogService.h"
+#include "platform/Help.h"
 #include "platform/MessageService.h"
 
 namespace ov {
@@ -383,8 +384,8 @@ void TOptionsForm::ConnectHandlers() {
 }
 
 void TOptionsForm::SetHelpContexts() {
-  setProperty("helpContext", kHelpContext);
-  for (QWidget* child : findChildren<QWidget*>()) child->setProperty("helpContext", kHelpContext);
+  SetHelpContext(this, kHelpContext);
+  for (QWidget* child : findChildren<QWidget*>()) SetHelpContext(child, kHelpContext);
 }
 
 // ---------------------------------------------------------------- creation

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "components/Label3D.h"
+#include "platform/DesktopServices.h"
 #include "platform/ModalWatch.h"
 
 namespace ov {
@@ -140,6 +141,8 @@ LogoPictures DrawLogoPictures(const QString& version) {
 TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
   setObjectName("OvLogoForm");
+  // Untitled, the window would be named after the program's file.
+  setWindowTitle(applicationTitle());
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFixedSize(kLogoSize);
@@ -177,9 +180,13 @@ TOvLogoForm::TOvLogoForm(const QString& version, bool picturesLater, QWidget* pa
   connect(Timer1, &QTimer::timeout, this, &TOvLogoForm::Timer1Timer);
 
   FormCreate(version);
-  // A box or dialog shown while the logo is up comes above it.
-  connect(&ModalWatch::instance(), &ModalWatch::modalChanged, this,
-          [this](bool up) { SetTopmost(!up); });
+  // A box or dialog shown while the logo is up comes above it. A box at
+  // start-up holds the start-up back, and with it the pictures: the logo
+  // then draws them itself rather than stay blank beside the box.
+  connect(&ModalWatch::instance(), &ModalWatch::modalChanged, this, [this, version](bool up) {
+    if (up && Image1->pixmap().isNull()) SetPictures(DrawLogoPictures(version));
+    SetTopmost(!up);
+  });
 }
 
 void TOvLogoForm::FormCreate(const QString& version) { VersionLabel->setText("v" + version); }

@@ -17,6 +17,7 @@
 #include "reader/BoardFolders.h"
 #include "reader/CommandSupport.h"
 #include "reader/NewReplyDialog.h"
+#include "reader/PacketProgressWindow.h"
 
 namespace ov {
 
@@ -29,14 +30,17 @@ constexpr const char* kReplyPacketFilter =
 
 }  // namespace
 
+bool TMainForm::ClosePacketThroughEngine() {
+  OperationScope operation(operation_);
+  TMailOpenDlg progress(this);
+  return hooks_.ClosePacket && hooks_.ClosePacket() && !packetState().Packet.PacketOpen;
+}
+
 bool TMainForm::CloseForAnotherPacket(const char* question) {
   PacketState& s = packetState();
   if (messageDlg(question, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes) return false;
   // A close that fails keeps the packet and its replies: nothing is opened.
-  if (!hooks_.ClosePacket || !hooks_.ClosePacket() || s.Packet.PacketOpen) {
-    UpdateMenuItems();
-    return false;
-  }
+  if (!ClosePacketThroughEngine()) return false;
   s.Packet.AllConferences.clear();
   s.Packet.MailConferences.clear();
   s.Packet.QwkeMode = false;
@@ -46,34 +50,33 @@ bool TMainForm::CloseForAnotherPacket(const char* question) {
   return true;
 }
 
-void TMainForm::FileOpenItemClick() {
-  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket(kCloseAndOpenText)) return;
-  OpenWithPacketDialog(false);
-}
+void TMainForm::FileOpenItemClick() { OpenWithPacketDialog(false); }
 
-void TMainForm::OpenRepliesClick() {
-  if (packetState().Packet.PacketOpen && !CloseForAnotherPacket(kCloseAndOpenText)) return;
-  OpenWithPacketDialog(true);
-}
+void TMainForm::OpenRepliesClick() { OpenWithPacketDialog(true); }
 
 void TMainForm::OpenWithPacketDialog(bool replyPacket) {
+  if (OperationRunning()) return;
   PacketState& s = packetState();
-  {
-    OperationScope operation;
-    FileDialogRequest request;
-    request.title = kOpenDialogTitle;
-    request.initialDir = replyPacket ? s.Settings.RepliesDir : s.Settings.PacketsDir;
-    request.filter = replyPacket ? kReplyPacketFilter : kMailPacketFilter;
-    if (const auto file = dialogService().openFile(request)) {
-      MenusOff();
-      if (OpenThrough(replyPacket ? hooks_.OpenReplyPacket : hooks_.OpenPacket, *file))
-        AfterPacketOpened();
-    }
-  }
+  if (s.Packet.PacketOpen && !CloseForAnotherPacket(kCloseAndOpenText)) return;
+  OperationScope operation(operation_);
   UpdateMenuItems();
+  FileDialogRequest request;
+  request.title = kOpenDialogTitle;
+  request.initialDir = replyPacket ? s.Settings.RepliesDir : s.Settings.PacketsDir;
+  request.filter = replyPacket ? kReplyPacketFilter : kMailPacketFilter;
+  const auto file = dialogService().openFile(request);
+  if (!file) return;
+  bool opened = false;
+  {
+    TMailOpenDlg progress(this);
+    opened = OpenThrough(replyPacket ? hooks_.OpenReplyPacket : hooks_.OpenPacket, *file);
+  }
+  if (opened) AfterPacketOpened();
 }
 
-void TMainForm::AfterPacketOpened() {
+// The windows a packet just opened shows: the viewer when it has mail, and
+// the new files and the board's information when the settings ask.
+void TMainForm::ShowOpenedPacket() {
   const PacketState& s = packetState();
   if (!s.Packet.MailConferences.empty()) OpenMsg1Click();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowNewFiles, false) &&
@@ -81,6 +84,10 @@ void TMainForm::AfterPacketOpened() {
     NewFiles1Click();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kShowInfo, false))
     BoardStatistics1Click();
+}
+
+void TMainForm::AfterPacketOpened() {
+  ShowOpenedPacket();
   if (ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMaxReader, false) &&
       !isMaximized())
     showMaximized();
@@ -89,19 +96,19 @@ void TMainForm::AfterPacketOpened() {
 // A reply packet for a board without its mail packet, from the board files
 // kept in its board folder.
 void TMainForm::NewRepliesClick() {
-  if (packetState().Packet.PacketOpen) return;
+  if (OperationRunning() || packetState().Packet.PacketOpen) return;
   std::optional<std::string> bbsId;
   bool started = false;
   {
-    OperationScope operation;
+    OperationScope operation(operation_);
+    UpdateMenuItems();
     ResetPacketState();
     bbsId = AskNewReplyBoard(this);
     if (bbsId) {
-      MenusOff();
+      TMailOpenDlg progress(this);
       started = OpenThrough(hooks_.StartNewReplyPacket, *bbsId);
     }
   }
-  UpdateMenuItems();
   if (!bbsId) {
     repaint();
     return;
@@ -126,13 +133,11 @@ void TMainForm::AfterNewReplyPacket() {
 }
 
 void TMainForm::CloseMailPacket1Click() {
-  PacketState& s = packetState();
-  if (!s.Packet.PacketOpen) return;
+  if (OperationRunning() || !packetState().Packet.PacketOpen) return;
   if (messageDlg(kClosePacketText, MsgKind::Confirmation, MsgButtons::YesNo) != MsgResult::Yes)
     return;
   // A close that could not save the replies keeps the packet as it was.
-  const bool closed = hooks_.ClosePacket && hooks_.ClosePacket() && !s.Packet.PacketOpen;
-  if (closed) ResetPacketState();
+  if (ClosePacketThroughEngine()) ResetPacketState();
   UpdateMenuItems();
   UpdateStatusLine();
 }

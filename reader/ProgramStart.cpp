@@ -43,7 +43,7 @@ int ReaderMain(int argc, char** argv) {
   QApplication app(argc, argv);
   UseApplicationStyle();
   QApplication::setApplicationName("ovqwk32");
-  QApplication::setApplicationDisplayName(kApplicationTitle);
+  setApplicationTitle(kApplicationTitle);
   const QStringList arguments = QApplication::arguments().mid(1);
   installDesktopServices();
   TraceStartup("application");

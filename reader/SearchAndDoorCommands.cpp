@@ -50,12 +50,12 @@ void TMainForm::Gotoline1Click() {
 
 void TMainForm::Search1Click() {
   PacketState& s = packetState();
-  if (!s.Packet.PacketOpen) return;
+  if (OperationRunning() || !s.Packet.PacketOpen) return;
   const std::optional<std::string> text = AskSearchText(this);
   if (!text || text->empty()) return;
 
   BusyCursor busy;
-  s.Operation.OperationBusy = true;
+  OperationScope operation(operation_);
   UpdateMenuItems();
   for (QMdiSubWindow* sub : MdiArea()->subWindowList())
     if (sub->isMinimized() || sub->isMaximized()) sub->showNormal();
@@ -84,8 +84,6 @@ void TMainForm::Search1Click() {
   if (outcome.hits > 0) Openconf1Click();
   if (ViewerWindow* viewer = Viewer()) viewer->ReadNextMsg();
   repaint();
-  s.Operation.OperationBusy = false;
-  UpdateMenuItems();
 }
 
 void TMainForm::Addconference1Click() {

@@ -7,11 +7,13 @@
 #include "components/SingleLineEdit.h"
 #include "packet/PacketState.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 
 namespace ov {
 
 TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent) {
   setObjectName("SearchForm");
+  SetHelpContext(this, kHelpContext);
   setWindowTitle("Search messages for text");
   setFixedSize(414, 104);
 

@@ -28,6 +28,7 @@
 #include "packet/ReaderUtils.h"
 #include "platform/BusyCursor.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 #include "platform/MessageService.h"
 #include "reader/Ovlogo.h"
 #include "reader/PacketProgressWindow.h"
@@ -87,12 +88,15 @@ void TMainForm::FormCreate() {
     placement_.Height = size.height();
   }
   ApplyPlacement(placement_);
+  SetHelpFile(QDir(QString::fromStdString(AppPaths::resourceDir()))
+                  .filePath(kHelpFileName)
+                  .toStdString());
   if (workDirExisted_) RecoverWorkDir();
   EnablePaperclip(false);
   UpdateMenuItems();
   packetState().Settings.InternalZip = true;
   FormActivate();
-  qobject_cast<QAction*>(Control(Options1))->setProperty("helpContext", kOptionsHelpContext);
+  SetHelpContext(Control(Options1), kOptionsHelpContext);
 }
 
 bool TMainForm::PrepareWorkDir() {
@@ -110,8 +114,7 @@ bool TMainForm::PrepareWorkDir() {
 // in it are saved before it is emptied.
 void TMainForm::RecoverWorkDir() {
   PacketState& s = packetState();
-  const WorkDirRescue rescue = RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir,
-                                                 AppPaths::dataDir(), hooks_.PackLeftoverReplies);
+  const WorkDirRescue rescue = RescueWorkDir();
   showError(rescue.text);
   if (rescue.complete) ClearWorkDir(s.Settings.WorkDir);
 }

@@ -269,6 +269,20 @@ TEST_F(AttachmentCommandsTest, ExtractTakesTheFileOutAndThenDeletesItFromThePack
   EXPECT_EQ(FilesIn(destination()), std::vector<std::string>{"CHART.GIF"});
 }
 
+// Extract run with every child window closed ends with the packet's
+// menus at work again.
+TEST_F(AttachmentCommandsTest, AfterExtractWithNoWindowOpenThePacketMenusWork) {
+  OpenAttachmentPacket();
+  form->CloseAll1Click();
+  ASSERT_TRUE(eventually([this] { return NoChildWindows(); }));
+  messages().expect(MsgResult::Ok, "CHART.GIF");
+  WhenExtractDialogShows([](TExtractForm& dialog) { dialog.reject(); });
+  TriggerExtract();
+  runQueuedEvents();
+  for (MenuItem item : {MenuItem::Conference1, MenuItem::Message1, MenuItem::Search2})
+    EXPECT_TRUE(ShownEnabled(item)) << MenuItemName(item);
+}
+
 TEST_F(AttachmentCommandsTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   OpenAttachmentPacket();
   writeFileBytes(destination() / "CHART.GIF", "mine");

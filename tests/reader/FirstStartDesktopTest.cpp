@@ -5,8 +5,12 @@
 // window, as a user at the keyboard would. Each such window must be the
 // active, visible window when it appears, above the start-up logo; the
 // conference list then shows, and closing the reader writes nothing but its
-// settings and the board's folder. Screenshots of each window and of the
-// default layout go to the build folder's "desktop-screenshots".
+// settings and the board's folder. At work (a second run, settings kept),
+// F1 in a dialog opens the help on its topic, a second start without a
+// packet only brings the reader to the front, and a new reply packet whose
+// first message was cancelled takes the next one from Ctrl+N. Screenshots
+// of each window and of the default layout go to the build folder's
+// "desktop-screenshots".
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -240,7 +244,7 @@ class Desktop {
 // The reader as a process, with the trace of its start-up steps.
 class Reader {
  public:
-  Reader(const Desktop& desktop, const fs::path& root, const fs::path& packet) {
+  Reader(const Desktop& desktop, const fs::path& root, const QStringList& arguments) {
     QProcessEnvironment env = desktop.environment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("HOME", QString::fromStdString((root / "home").string()));
@@ -250,8 +254,7 @@ class Reader {
     env.insert("OVQWK_STARTUP_TRACE", "1");
     process_.setProcessEnvironment(env);
     process_.setReadChannel(QProcess::StandardError);
-    process_.start(QDir(QCoreApplication::applicationDirPath()).filePath("ovqwk32"),
-                   {QString::fromStdString(packet.string())});
+    process_.start(QDir(QCoreApplication::applicationDirPath()).filePath("ovqwk32"), arguments);
     process_.waitForStarted(10000);
   }
   ~Reader() {
@@ -285,6 +288,31 @@ class Reader {
 
 bool IsLogo(const XWindow& window) { return window.types.contains("_NET_WM_WINDOW_TYPE_UTILITY"); }
 
+// Waits until the active window is the reader's and its title begins so.
+std::optional<XWindow> WaitForActive(const Desktop& desktop, qint64 pid, const QString& title) {
+  std::optional<XWindow> found;
+  Desktop::waitFor(
+      [&] {
+        const QString id = desktop.activeWindow();
+        if (id.isEmpty()) return false;
+        const XWindow active = desktop.window(id);
+        if (active.pid != pid || !active.title.startsWith(title)) return false;
+        found = active;
+        return true;
+      },
+      kStepTimeoutMs);
+  return found;
+}
+
+// A viewable window of the reader's whose title begins so.
+std::optional<XWindow> FindShown(const Desktop& desktop, qint64 pid, const QString& title) {
+  for (const QString& id : desktop.stacking()) {
+    const XWindow window = desktop.window(id);
+    if (window.pid == pid && window.viewable && window.title.startsWith(title)) return window;
+  }
+  return std::nullopt;
+}
+
 // The window is on top of the reader's logo, or the logo is gone.
 bool AboveTheLogo(const Desktop& desktop, const XWindow& box, qint64 pid) {
   const QStringList stack = desktop.stacking();
@@ -297,30 +325,39 @@ bool AboveTheLogo(const Desktop& desktop, const XWindow& box, qint64 pid) {
 }
 
 std::string Slug(const QString& title) {
-  QString slug = title.section(QChar(0x2014), 0, 0).trimmed().toLower();
+  QString slug = title.trimmed().toLower();
   slug.replace(QRegularExpression("[^a-z0-9]+"), "-");
   return slug.toStdString();
 }
 
-TEST(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
-  Desktop desktop;
-  std::string why;
-  if (!desktop.start(why)) {
-    if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
-    return;
+// A desktop, and a fresh home, data folder and registry with the
+// demonstration packet in the packets folder.
+class FirstStartDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!desktop.start(why)) {
+      if (HasFailure()) FAIL();
+      GTEST_SKIP() << "no X server: " << why;
+    }
+    for (const char* tool : {"xdotool", "xprop", "xwininfo"})
+      ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+          << tool << " is missing: scripts/setup.sh installs it";
+    for (const char* folder : {"home", "runtime", "data", "packets"})
+      fs::create_directories(root / folder);
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    builder::writeQwk(builder::demoPacket(), packet);
   }
-  for (const char* tool : {"xdotool", "xprop", "xwininfo"})
-    ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
-        << tool << " is missing: scripts/setup.sh installs it";
 
+  Desktop desktop;
   const fs::path root = tempDir();
-  for (const char* folder : {"home", "runtime", "data", "packets"}) fs::create_directories(root / folder);
-  fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
   const fs::path packet = root / "packets" / "LPOINT.QWK";
-  builder::writeQwk(builder::demoPacket(), packet);
+};
+
+TEST_F(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
   const std::string packetBytes = readFileBytes(packet);
 
-  Reader reader(desktop, root, packet);
+  Reader reader(desktop, root, {QString::fromStdString(packet.string())});
   ASSERT_TRUE(Desktop::waitFor([&] { return reader.running(); }));
 
   // Every window the first start shows, until the packet is open.
@@ -333,7 +370,8 @@ TEST(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
         if (id.isEmpty() || id == handled) return false;
         const XWindow active = desktop.window(id);
         if (active.title.startsWith(QString(kMainCaption) + " - LPOINT.QWK")) return true;
-        if (active.title.startsWith(kMainCaption) || active.pid != reader.pid()) return false;
+        if (active.title.startsWith(kMainCaption) || active.pid != reader.pid() || IsLogo(active))
+          return false;
         handled = id;
         EXPECT_TRUE(active.viewable) << active.title.toStdString();
         EXPECT_TRUE(AboveTheLogo(desktop, active, reader.pid()))
@@ -345,7 +383,7 @@ TEST(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
           desktop.keys({"key", "Escape"});
           return false;
         }
-        answered << active.title.section(QChar(0x2014), 0, 0).trimmed();
+        answered << active.title;
         for (const QStringList& keystroke : answer->keystrokes) desktop.keys(keystroke);
         return false;
       },
@@ -404,6 +442,78 @@ TEST(FirstStartDesktop, EveryWindowOfTheFirstStartIsActiveVisibleAndAnswered) {
   EXPECT_FALSE(fs::exists(root / "data" / "ovmail")) << "the work folder is removed";
   for (const auto& entry : fs::recursive_directory_iterator(root))
     EXPECT_NE(entry.path().extension(), ".REP") << entry.path();
+}
+
+// The settings a reader that has run before keeps.
+void SeedSettings(const fs::path& root) {
+  Registry registry((root / "registry.json").string());
+  ASSERT_TRUE(registry.openKey(kProductKey, true));
+  registry.writeString(kCurrentVersionValue, kCurrentVersion);
+  ASSERT_TRUE(registry.openKey(kUserKey, true));
+  registry.writeString("Name", "ALEX MORGAN");
+  ASSERT_TRUE(registry.openKey(kDirectoriesKey, true));
+  for (const char* folder : {"Packets", "Replies"}) {
+    fs::create_directories(root / folder);
+    registry.writeString(folder, (root / folder).string());
+  }
+}
+
+TEST_F(FirstStartDesktop, AtWorkHelpASecondStartAndANewReplyPacketAnswer) {
+  SeedSettings(root);
+
+  Reader reader(desktop, root, {QString::fromStdString(packet.string())});
+  const QString opened = QString(kMainCaption) + " - LPOINT.QWK";
+  const auto main = WaitForActive(desktop, reader.pid(), opened);
+  ASSERT_TRUE(main) << reader.output();
+  EXPECT_EQ(main->title, opened) << "the toolkit adds nothing to the title";
+
+  // F1 in the search dialog opens the help on searching.
+  desktop.keys({"key", "ctrl+g"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), "Search messages for text"));
+  desktop.keys({"key", "F1"});
+  const QString searchHelp = "OvrikQWK Mail Reader Help - Searching the packet";
+  std::optional<XWindow> help;
+  ASSERT_TRUE(Desktop::waitFor([&] { return bool(help = FindShown(desktop, reader.pid(), searchHelp)); }))
+      << reader.output();
+  desktop.screenshot("help-from-the-search-dialog.png");
+  desktop.keys({"windowactivate", "--sync", help->id});
+  EXPECT_TRUE(WaitForActive(desktop, reader.pid(), searchHelp)) << "the help takes input";
+  desktop.keys({"search", "--name", "^Search messages for text$", "windowactivate", "--sync"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), "Search messages for text"));
+  desktop.keys({"key", "Escape"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), opened));
+
+  // F1 in the viewer opens the help on reading; a second start without a
+  // packet brings the reader to the front and asks nothing.
+  desktop.keys({"key", "F1"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), "OvrikQWK Mail Reader Help - Reading messages"));
+  Reader second(desktop, root, {});
+  ASSERT_TRUE(second.finished(kStepTimeoutMs));
+  EXPECT_EQ(second.exitCode(), 0) << second.output();
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), opened)) << "the reader came to the front";
+
+  // A new reply packet of the board: its first message is cancelled, and
+  // Ctrl+N starts it again.
+  desktop.keys({"key", "F5"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), "OvrikQWK Mail Reader"));
+  desktop.keys({"key", "alt+y"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), kMainCaption));
+  desktop.keys({"key", "F7"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), "Create New Reply Packet"));
+  desktop.keys({"key", "Return"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), "New Message")) << reader.output();
+  desktop.keys({"key", "Escape"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), QString(kMainCaption) + " - LPOINT.REP"));
+  desktop.keys({"key", "ctrl+n"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), "New Message")) << "Ctrl+N starts the message";
+  desktop.screenshot("new-reply-packet-ctrl-n.png");
+  desktop.keys({"key", "Escape"});
+  ASSERT_TRUE(WaitForActive(desktop, reader.pid(), QString(kMainCaption) + " - LPOINT.REP"));
+
+  desktop.keys({"key", "alt+f"});
+  desktop.keys({"key", "x"});
+  ASSERT_TRUE(reader.finished(kStepTimeoutMs)) << "the reader did not end";
+  EXPECT_EQ(reader.exitCode(), 0) << reader.output();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The single-instance hand-over between real processes: the built program,
 // started while a first instance runs, writes "Current", tells the first one
-// and ends at once; a first instance that was killed leaves nothing that
-// stops the next one from taking its place.
+// and ends at once; started without a name it only brings the first one to
+// the front. A first instance that was killed leaves nothing that stops the
+// next one from taking its place.
 #include <QProcess>
 
 #include "components/AppPaths.h"
@@ -57,15 +58,18 @@ TEST_F(HandOverTest, SecondInstanceHandsItsSplitNameToTheFirstAndEnds) {
 
   EXPECT_EQ(RunSecondInstance({QString::fromStdString((tempDir() / "My").string()), "Packet.QWK"}),
             0);
-  EXPECT_EQ(ReadRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, ""), packet.string());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 5000));
   EXPECT_EQ(opened, std::vector<std::string>{packet.string()});
+  EXPECT_EQ(ReadRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, ""), "")
+      << "the name is taken once";
 
-  // Without arguments "Current" stays as it is and is opened again.
-  messages().expect(MsgResult::No, kCloseAndOpenText);
+  // Without arguments the running reader comes to the front and opens
+  // nothing: no question about the open packet.
+  form->showMinimized();
   EXPECT_EQ(RunSecondInstance({}), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return messages().shown().size() == 1; }, 5000));
-  EXPECT_EQ(ReadRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, ""), packet.string());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isMinimized(); }, 5000));
+  runQueuedEvents();
+  EXPECT_TRUE(messages().shown().empty());
   EXPECT_EQ(opened.size(), 1u);
 }
 

@@ -14,11 +14,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "packet/MessageBase.h"
+#include "platform/Registry.h"
 #include "reader/ExplorerLibrary.h"
 #include "components/SingleLineEdit.h"
 #include "reader/OptionsDialog.h"
@@ -65,17 +67,6 @@ class FakeViewer : public QPlainTextEdit, public ViewerWindow {
 
 class MainFormTest : public ReaderTest {
  protected:
-  void PressKey(const QKeySequence& key) {
-    // Keys reach the active window: after a modal dialog the frame becomes
-    // active again only when the window system says so.
-    if (!form->isActiveWindow()) {
-      form->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    QTest::keyClick(form->windowHandle(), key[0].key(), key[0].keyboardModifiers());
-    runQueuedEvents();
-  }
-
   static void WriteIndex(const std::string& name, int records) {
     writeFileBytes(workDir() / name, std::string(static_cast<std::size_t>(records) * 5, '\0'));
   }
@@ -102,6 +93,23 @@ class MainFormTest : public ReaderTest {
   }
 };
 
+// A close inside an open is one operation: the inner scope's end leaves
+// the operation running, and only the outer one ends it.
+TEST(OperationGuardTest, ScopesNestAndTheLastOneEndsTheOperation) {
+  packetState() = PacketState{};
+  OperationGuard guard;
+  int ends = 0;
+  guard.onEnd = [&ends] { ++ends; };
+  {
+    OperationScope open(guard);
+    { OperationScope close(guard); }
+    EXPECT_TRUE(packetState().Operation.OperationBusy);
+    EXPECT_EQ(ends, 0);
+  }
+  EXPECT_FALSE(packetState().Operation.OperationBusy);
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   ComposeDialogWatch composes;
   MakeForm();
@@ -113,6 +121,7 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
 
   packetState().Operation.OperationBusy = true;
   form->UpdateMenuItems();
+  runQueuedEvents();
   for (const QKeySequence& key : keys) PressKey(key);
   // The menu items themselves stay enabled: triggered by a shortcut while
   // their menu is off, they must refuse at their own entry.
@@ -125,12 +134,49 @@ TEST_F(MainFormTest, WhileBusyShortcutsAndCommandsStartNothing) {
   // The same keys reach their commands once the operation has ended.
   packetState().Operation.OperationBusy = false;
   form->UpdateMenuItems();
+  runQueuedEvents();
   messages().expect(MsgResult::No, kCloseAndOpenText);
   messages().expect(MsgResult::No, kClosePacketText);
   for (const QKeySequence& key : keys) PressKey(key);
   EXPECT_EQ(composes.captions, std::vector<std::string>{"New Message"});
   EXPECT_EQ(messages().shown().size(), 2u);
   EXPECT_EQ(closes, 0);
+}
+
+// How much a button's picture stands out from the button: the summed
+// difference of its pixels from the corner pixel.
+double Ink(QWidget* button) {
+  const QImage image = button->grab().toImage();
+  const QColor ground = image.pixelColor(0, 0);
+  double ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ink += std::abs(c.redF() - ground.redF()) + std::abs(c.greenF() - ground.greenF()) +
+             std::abs(c.blueF() - ground.blueF());
+    }
+  return ink;
+}
+
+// A tool button of a command that cannot act looks it: its picture is
+// faded, whatever its colours.
+TEST_F(MainFormTest, DisabledToolButtonsLookDisabled) {
+  MakeForm();
+  ShowActive();
+  const MenuItem buttons[] = {ClosePacketButton, ConfButton, PrevConfButton, NextMsgButton};
+  std::vector<double> off;
+  for (MenuItem item : buttons) {
+    ASSERT_FALSE(ShownEnabled(item)) << MenuItemName(item);
+    off.push_back(Ink(qobject_cast<QWidget*>(form->Control(item))));
+  }
+  PretendOpen("LPOINT.QWK");
+  AddActiveViewer();
+  runQueuedEvents();
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    ASSERT_TRUE(ShownEnabled(buttons[i])) << MenuItemName(buttons[i]);
+    const double on = Ink(qobject_cast<QWidget*>(form->Control(buttons[i])));
+    EXPECT_LT(off[i], on / 2) << MenuItemName(buttons[i]);
+  }
 }
 
 TEST_F(MainFormTest, NavigationMovesThroughTheViewerAndWrapsAround) {
@@ -260,6 +306,7 @@ TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
   QDialog dialog(form.get());
   bool waitedForDialog = false;
   QTimer::singleShot(0, &dialog, [&] {
+    WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, packet.string());
     form->HandOverArrived();
     QTimer::singleShot(300, &dialog, [&] {
       waitedForDialog = opened.size() == 1;
@@ -273,27 +320,44 @@ TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
   EXPECT_TRUE(packetState().Packet.MailConferences.size() == 2) << "the new packet's lists";
 }
 
-TEST_F(MainFormTest, HandOverOfAMissingFileShowsTheUsageAndEmptyCurrentTheOpenDialog) {
+// A hand-over takes the name it brings out of "Current": a later start
+// without a name (the desktop's launcher) finds none and only brings the
+// reader to the front.
+TEST_F(MainFormTest, AHandOverTakesItsNameAndOneWithoutANameOnlyRaisesTheReader) {
+  const fs::path packet = MakeFile("LPOINT.QWK");
   MakeForm();
   ShowActive();
+  const auto current = [] {
+    Registry registry;
+    return registry.openKey(kPacketKey, false) && registry.valueExists(kCurrentValue);
+  };
+
+  WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, packet.string());
+  form->HandOverArrived();
+  ASSERT_TRUE(eventually([&] { return opened.size() == 1 && !form->OpenPending(); }));
+  EXPECT_EQ(opened[0], packet.string());
+  EXPECT_FALSE(current()) << "taken once";
+
+  form->showMinimized();
+  form->HandOverArrived();
+  runQueuedEvents();
+  EXPECT_FALSE(form->isMinimized());
+  EXPECT_FALSE(form->OpenPending());
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(messages().shown().empty()) << "nothing asked";
+  EXPECT_TRUE(dialogs().requests().empty());
+
   const std::string missing = (tempDir() / "GONE.QWK").string();
   WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, missing);
   messages().expect(MsgResult::Ok);
-  form->WMOpenPacket();
-  ASSERT_EQ(messages().shown().size(), 1u);
+  form->HandOverArrived();
+  ASSERT_TRUE(eventually([&] { return messages().shown().size() == 1; }));
   EXPECT_EQ(messages().shown()[0].text,
             "File  " + missing +
                 " does not exist.\r\n\r\nCommandline -\r\n        ovqwkXX.exe filename\r\n\r\n"
                 "The 16bit version does not support the use\r\nof long filenames under Win 95/NT\r\n");
   EXPECT_EQ(messages().shown()[0].kind, MsgKind::Information);
-
-  WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, "");
-  dialogs().expect(ScriptedDialogService::Kind::OpenFile, std::nullopt);
-  form->WMOpenPacket();
-  ASSERT_EQ(dialogs().requests().size(), 1u);
-  EXPECT_EQ(dialogs().requests()[0].title, "Open Mail Packet");
-  EXPECT_EQ(dialogs().requests()[0].initial, tempDir().string()) << "the packets folder";
-  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(opened.size(), 1u);
   EXPECT_FALSE(packetState().Operation.OperationBusy);
 }
 
@@ -348,7 +412,8 @@ TEST_F(MainFormTest, MissingExplorerLibraryIsReportedAndStartUpGoesOn) {
   messages().expect(MsgResult::Ok);
   MakeForm();
   ASSERT_EQ(messages().shown().size(), 1u);
-  EXPECT_EQ(messages().shown()[0].text, "Could not find OVEXPLR.DLL");
+  EXPECT_EQ(messages().shown()[0].text, "Could not find libOvExplr.so")
+      << "the library file this system loads";
   EXPECT_EQ(messages().shown()[0].kind, MsgKind::Error);
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
   EXPECT_TRUE(fs::is_directory(workDir()));
@@ -439,6 +504,7 @@ TEST_F(MainFormTest, DemonstrationPacketOpensThroughTheEngine) {
   form->HandOverArrived();
   ASSERT_TRUE(QTest::qWaitFor([] { return packetState().Packet.PacketOpen; }, 10000));
   ASSERT_TRUE(eventually([this] { return !form->OpenPending(); }));
+  runQueuedEvents();
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit - LPOINT.QWK");
   EXPECT_FALSE(packetState().Packet.MailConferences.empty());
   EXPECT_TRUE(form->CurrentMenuState()[ViewButton].enabled);

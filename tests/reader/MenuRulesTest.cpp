@@ -1,5 +1,6 @@
 // The rules that switch the main window's controls, on a table of packet
-// states.
+// states: each state is worked out whole, and a command is enabled exactly
+// when it can act.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,11 @@ std::vector<Case> cases() {
   noMailViewer.active = ActiveChild::Viewer;
   noMailViewer.viewerOpen = true;
   noMailViewer.childCount = 1;
+  MenuInputs editorBehindList = editorOpen(ActiveChild::MsgList, true);
+  editorBehindList.msgListOpen = true;
+  MenuInputs repliesInList = inReplies(kActiveMessage);
+  repliesInList.active = ActiveChild::MsgList;
+  const char* withPacket = "OvrikQWK v1.0 32bit - LPOINT.QWK";
   return {
       {"no packet", noPacket,
        all({hidden({Conference1, Message1, Window1, Search2, BoardStatistics1, ReportBug, Print1,
@@ -107,76 +113,91 @@ std::vector<Case> cases() {
             disabled({CloseMailPacket1, ClosePacketButton, ConfButton, MsgButton, ViewButton,
                       NewButton, ReplyBtn, NextConfButton, NextMsgButton, ReportBug, Search1,
                       OpenMsg1, Reply1, New1, ClosePacket1, WindowCascadeItem, CloseAll1,
-                      CancelBtn})}),
+                      CancelBtn, Find1, FindNext1, Replace1, Gotoline1, Properties2})}),
        "OvrikQWK v1.0 32bit"},
-      {"packet without mail", noMail,
+      // An empty reply packet: the message is written from the Message menu.
+      {"packet without mail, no child", noMail,
        all({visible({Conference1, Message1, Window1, Search2, BoardStatistics1, ReportBug}),
-            enabled({CloseMailPacket1, ClosePacketButton, ConfButton, MsgButton, NewButton,
-                     New1, Search1}),
+            enabled({Conference1, Message1, Search2, CloseMailPacket1, ClosePacketButton,
+                     ConfButton, MsgButton, NewButton, New1, Search1, OpenConfList1}),
             disabled({ViewButton, ReplyBtn, NextConfButton, PrevConfButton, NextMsgButton,
-                      PrevMsgButton, OpenMsg1, Reply1, NewReplies})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+                      PrevMsgButton, OpenMsg1, Reply1, NewReplies, ExtractInsert1, UUdecode2,
+                      Mime1, Find1, Print1})}),
+       withPacket},
       {"viewer active without mail", noMailViewer,
        all({disabled({ViewButton, ReplyBtn, NextConfButton, PrevConfButton, NextConf1, PrevConf1,
                       NextMsgButton, NextMsg1, OpenMsg1, Reply1})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+       withPacket},
       {"packet with mail, no child", packetWithMail(),
-       all({enabled({ViewButton, ConfButton, MsgButton, OpenMsg1, OpenConfList1}),
+       all({enabled({Conference1, Message1, Search2, ViewButton, ConfButton, MsgButton, OpenMsg1,
+                     OpenConfList1, New1, Search1, UUdecode2}),
             disabled({NextConfButton, PrevConfButton, NextMsgButton, NextMsg1, NextConf1, Reply1,
-                      ReplyBtn, ReplyButton, SendButton, PrintButton, SaveMsg, CloseMsg1,
-                      WindowCascadeItem, WindowTileItem, CloseAll1})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+                      ReplyBtn, ReplyButton, SendButton, PrintButton, Print1, SaveMsg, CloseMsg1,
+                      WindowCascadeItem, WindowTileItem, CloseAll1, Find1, FindNext1, Replace1,
+                      Gotoline1, CancelBtn, MainDelete})}),
+       withPacket},
       {"viewer active", packetWithMail(ActiveChild::Viewer, 1),
        all({enabled({Conference1, Message1, Search2, SaveMsg, PrintButton, Print1, New1,
                      NextConfButton, PrevConf1, NextMsgButton, PrevMsg1, CloseMsg1, Reply1,
-                     ReplyBtn, WindowCascadeItem, CloseAll1}),
-            disabled({SendButton, CancelBtn, OpenMsg1, ReplyButton, MainEdit, MainDelete}),
+                     ReplyBtn, WindowCascadeItem, CloseAll1, Find1, FindNext1, Gotoline1}),
+            disabled({SendButton, CancelBtn, OpenMsg1, ReplyButton, MainEdit, MainDelete,
+                      Replace1}),
             pressed({ViewButton}), released({ConfButton, MsgButton, ReplyButton})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+       withPacket},
       {"message list active", packetWithMail(ActiveChild::MsgList, 1),
-       all({enabled({Conference1, Window1, NextConfButton, PrevConfButton, NextConf1, PrevConf1}),
-            disabled({Message1, Search2, Reply1, NextMsgButton, NextMsg1, SaveMsg, PrintButton}),
+       all({enabled({Conference1, Window1, NextConfButton, PrevConfButton, NextConf1, PrevConf1,
+                     ReplyBtn, New1}),
+            disabled({Message1, Search2, Reply1, NextMsgButton, NextMsg1, SaveMsg, PrintButton,
+                      Find1, FindNext1, Gotoline1, Print1}),
             pressed({MsgButton}), released({ViewButton, ConfButton})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+       withPacket},
       {"conference list active", packetWithMail(ActiveChild::ConfList, 1),
        all({enabled({Conference1, Window1, CloseConfList1}),
             disabled({Message1, Search2, NextConfButton, PrevConfButton, NextMsgButton,
                       PrevMsgButton, Reply1, NextMsg1, PrevMsg1, NextConf1, PrevConf1,
                       OpenConfList1}),
             pressed({ConfButton}), released({ViewButton, MsgButton})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+       withPacket},
       {"editor active, text changed", editorOpen(ActiveChild::Editor, true),
        all({enabled({ReplyButton, SendButton, Message1, Window1, Search2, Replace1, PrintButton,
-                     Print1, CancelBtn}),
+                     Print1, CancelBtn, Find1, Gotoline1}),
             disabled({Conference1, NextConfButton, PrevConfButton, ReplyBtn, NewButton, New1,
-                      Reply1}),
+                      Reply1, NextConf1, PrevConf1, SaveMsg}),
             pressed({ReplyButton}), released({ViewButton})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+       withPacket},
       {"editor active, text unchanged", editorOpen(ActiveChild::Editor, false),
-       all({disabled({SendButton}), enabled({ReplyButton})}), "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+       all({disabled({SendButton}), enabled({ReplyButton})}), withPacket},
       {"editor open behind the viewer", editorOpen(ActiveChild::Viewer, true),
        all({enabled({ReplyButton, Conference1}),
-            disabled({Replace1, SendButton, PrintButton, Print1}), released({ReplyButton}),
+            disabled({Replace1, SendButton, CancelBtn}), released({ReplyButton}),
             pressed({ViewButton})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+       withPacket},
+      // Cancel and Send act on the active editor only.
+      {"editor open behind the message list", editorBehindList,
+       all({enabled({ReplyButton}), disabled({CancelBtn, SendButton, Replace1, Print1})}),
+       withPacket},
       {"new files window active", packetWithMail(ActiveChild::NewFiles, 1),
        all({disabled({Message1, Search2, Conference1, Reply1, NewButton, ReplyBtn, SendButton,
-                      NextConfButton, PrevConfButton, NextConf1, PrevConf1}),
+                      NextConfButton, PrevConfButton, NextConf1, PrevConf1, Find1, Print1}),
             released({ConfButton, MsgButton, ViewButton, ReplyButton})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK"},
+       withPacket},
       {"active reply in Replies", inReplies(kActiveMessage),
-       all({enabled({CancelBtn, MainEdit, MainDelete, Reply1, ReplyBtn})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK", "Delete|", "Edit|"},
+       all({enabled({CancelBtn, MainEdit, MainDelete, Reply1, ReplyBtn})}), withPacket,
+       "Delete|", "Edit|"},
       {"killed reply in Replies", inReplies(kKilledMessage),
        all({enabled({CancelBtn, MainDelete}), disabled({ReplyBtn, MainEdit, Reply1})}),
-       "OvrikQWK v1.0 32bit - LPOINT.QWK", "Undelete|", "Edit|"},
+       withPacket, "Undelete|", "Edit|"},
+      // Delete kills or restores the reply the viewer shows: not from the list.
+      {"Replies in the message list", repliesInList,
+       all({enabled({MainEdit, Reply1}), disabled({CancelBtn, MainDelete})}), withPacket,
+       "Delete|", "Edit|"},
   };
 }
 
 TEST(MenuRules, FollowThePacketStateAndTheActiveChild) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
-    const MenuState s = UpdateMenuItems(c.in, InitialMenuState());
+    const MenuState s = UpdateMenuItems(c.in);
     for (const Expect& e : c.expects) {
       const ItemState& item = s[e.item];
       const bool actual = e.prop == Prop::Enabled   ? item.enabled
@@ -191,10 +212,10 @@ TEST(MenuRules, FollowThePacketStateAndTheActiveChild) {
 }
 
 TEST(MenuRules, BusySwitchesTheListedControlsOffAndLeavesTheRest) {
-  const MenuState viewing = UpdateMenuItems(packetWithMail(ActiveChild::Viewer, 1), InitialMenuState());
+  const MenuState viewing = UpdateMenuItems(packetWithMail(ActiveChild::Viewer, 1));
   MenuInputs busy = packetWithMail(ActiveChild::Viewer, 1);
   busy.operationBusy = true;
-  const MenuState off = UpdateMenuItems(busy, viewing);
+  const MenuState off = UpdateMenuItems(busy);
 
   for (MenuItem item : {ReportBug, Search2, File1, Conference1, Message1, Setup1, Window1, Help1,
                         OpenBtn, OptionsButton, ReplyBtn, SendButton, ConfButton, MsgButton,
@@ -208,26 +229,51 @@ TEST(MenuRules, BusySwitchesTheListedControlsOffAndLeavesTheRest) {
   EXPECT_EQ(off[CancelBtn], viewing[CancelBtn]);
   EXPECT_EQ(off[PrintSetupButton], viewing[PrintSetupButton]);
   EXPECT_EQ(off.caption, viewing.caption);
+}
 
-  EXPECT_EQ(UpdateMenuItems(packetWithMail(ActiveChild::Viewer, 1), off), viewing)
-      << "the menus come back as they were once the operation ends";
+// After an operation the menus are what the state says, not what they were
+// before it: with no child window left, the packet's menus work again.
+TEST(MenuRules, AnOperationLeavesNothingBehind) {
+  for (MenuInputs in : {packetWithMail(), packetWithMail(ActiveChild::Viewer, 1)}) {
+    const MenuState calm = UpdateMenuItems(in);
+    in.operationBusy = true;
+    const MenuState during = UpdateMenuItems(in);
+    in.operationBusy = false;
+    EXPECT_EQ(UpdateMenuItems(in), calm);
+    EXPECT_NE(during, calm);
+    for (MenuItem item : {Conference1, Message1, Search2})
+      EXPECT_TRUE(calm[item].enabled) << MenuItemName(item);
+  }
+}
+
+TEST(MenuRules, ToggledBarsAndTheAttachmentShowInTheirControls) {
+  MenuInputs in = packetWithMail(ActiveChild::Viewer, 1);
+  in.toolbarShown = false;
+  in.attachmentInHand = true;
+  const MenuState s = UpdateMenuItems(in);
+  EXPECT_FALSE(s[Toolbar1].checked);
+  EXPECT_TRUE(s[Statusbar1].checked);
+  EXPECT_TRUE(s[Extract1].enabled);
+  EXPECT_TRUE(s[paperclip].enabled);
+  in.packetOpen = false;
+  EXPECT_FALSE(UpdateMenuItems(in)[paperclip].enabled) << "no packet, nothing to extract";
 }
 
 TEST(MenuRules, DoorControlsShowTheirItems) {
   MenuInputs in = packetWithMail();
-  MenuState s = UpdateMenuItems(in, InitialMenuState());
+  MenuState s = UpdateMenuItems(in);
   for (MenuItem item : {OLMSdooroptions1, setupsplit, Addconference1, Removeconference1})
     EXPECT_FALSE(s[item].visible) << MenuItemName(item);
 
   in.doorControlName = "OLMS";
   in.doorControlTypes = DoorControl::Add | DoorControl::Drop;
-  s = UpdateMenuItems(in, s);
+  s = UpdateMenuItems(in);
   for (MenuItem item : {OLMSdooroptions1, setupsplit, Addconference1, Removeconference1})
     EXPECT_TRUE(s[item].visible) << MenuItemName(item);
 
   in.doorControlName = "QMAIL";
   in.doorControlTypes = DoorControl::Drop;
-  s = UpdateMenuItems(in, s);
+  s = UpdateMenuItems(in);
   EXPECT_FALSE(s[OLMSdooroptions1].visible);
   EXPECT_FALSE(s[Addconference1].visible);
   EXPECT_TRUE(s[Removeconference1].visible);

@@ -1,17 +1,21 @@
 // The packet commands of the main window over the real engine: opening a
 // mail packet or a reply packet from the menu, starting a new reply packet
 // from a board folder, and closing a packet with its replies.
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "packet/ControlDat.h"
+#include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/Posting.h"
 #include "reader/BoardFolders.h"
 #include "reader/NewReplyDialog.h"
+#include "reader/SearchTextDialog.h"
 #include "tests/reader/PacketWindowsFixture.h"
 
 namespace ov::test {
@@ -98,6 +102,8 @@ TEST_F(PacketCommandsTest, OpeningFromTheMenuShowsTheListsAndTheViewer) {
             QStringList({"12", "ANN ASKER", "JOHN READER", "Question for John"}));
   EXPECT_EQ(ViewerForm()->Subject->text(), "Question for John");
   EXPECT_TRUE(s.Windows.ViewerOpen && s.Windows.MsgListOpen && s.Windows.ConfListOpen);
+  for (QWidget* window : QApplication::topLevelWidgets())
+    EXPECT_NE(window->objectName(), "MailOpenDlg") << "the progress window goes with the open";
 }
 
 TEST_F(PacketCommandsTest, ClosingBeforeAnotherOpenAsksAndACancelledDialogLeavesNoPacket) {
@@ -183,7 +189,36 @@ TEST_F(PacketCommandsTest, ClosingWritesThePostedRepliesAndEmptiesTheWindows) {
   EXPECT_TRUE(s.Packet.MailConferences.empty());
   EXPECT_TRUE(s.Packet.ZipFileName.empty());
   EXPECT_TRUE(fs::is_empty(workDir()));
+  runQueuedEvents();  // the frame follows the state at the next turn of the event loop
   EXPECT_EQ(form->windowTitle().toStdString(), "OvrikQWK v1.0 32bit");
+}
+
+// The close is one operation from its question to its end: the engine's
+// steps all run while it holds, and a command triggered while the close
+// lets events run (a shortcut, a click) is refused.
+TEST_F(PacketCommandsTest, TheCloseIsOneOperationThatRefusesOtherCommands) {
+  MakeForm();
+  ShowActive();
+  OpenFromMenu(WriteQwk(SamplePacket()));
+  PostReplyThroughEngine("Posted reply");
+  const std::size_t dialogsBefore = dialogs().requests().size();
+  std::vector<bool> busyAtEachStep;
+  const auto repaint = engineHooks().repaint;
+  engineHooks().repaint = [&] {
+    busyAtEachStep.push_back(packetState().Operation.OperationBusy);
+    qobject_cast<QAction*>(form->Control(MenuItem::FileOpenItem))->trigger();
+    form->RunGuarded([] { ADD_FAILURE() << "a command ran during the close"; });
+    repaint();
+  };
+
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  form->CloseMailPacket1Click();
+  engineHooks().repaint = repaint;
+  EXPECT_FALSE(packetState().Packet.PacketOpen);
+  ASSERT_FALSE(busyAtEachStep.empty());
+  EXPECT_EQ(std::count(busyAtEachStep.begin(), busyAtEachStep.end(), false), 0);
+  EXPECT_FALSE(packetState().Operation.OperationBusy);
+  EXPECT_EQ(dialogs().requests().size(), dialogsBefore) << "no open dialog";
 }
 
 TEST_F(PacketCommandsTest, ACloseThatCannotWriteTheRepliesKeepsThePacketOpen) {
@@ -292,6 +327,9 @@ TEST_F(PacketCommandsTest, NewReplyPacketFailuresLeaveNoPacketOpen) {
   EXPECT_TRUE(composes.captions.empty());
 }
 
+// A new reply packet without replies holds no message to show: it starts
+// a new message, and once that is cancelled the Message menu and Ctrl+N
+// write it, while what needs a message or a text to act on is off.
 TEST_F(PacketCommandsTest, NewReplyPacketWithoutRepliesStartsANewMessage) {
   WriteBoardFolder(SamplePacket());
   ComposeDialogWatch composes;
@@ -303,6 +341,19 @@ TEST_F(PacketCommandsTest, NewReplyPacketWithoutRepliesStartsANewMessage) {
   EXPECT_TRUE(packetState().Packet.MailConferences.empty());
   EXPECT_EQ(composes.captions, std::vector<std::string>{"New Message"});
   EXPECT_EQ(form->ChildCount(), 0);
+  runQueuedEvents();
+
+  for (MenuItem item : {MenuItem::Conference1, MenuItem::Message1, MenuItem::Search2,
+                        MenuItem::New1, MenuItem::Search1})
+    EXPECT_TRUE(ShownEnabled(item)) << MenuItemName(item);
+  for (MenuItem item : {MenuItem::Find1, MenuItem::FindNext1, MenuItem::Replace1,
+                        MenuItem::Gotoline1, MenuItem::Print1, MenuItem::Reply1,
+                        MenuItem::ViewButton})
+    EXPECT_FALSE(ShownEnabled(item)) << MenuItemName(item);
+  PressKey(QKeySequence(Qt::CTRL | Qt::Key_N));
+  EXPECT_EQ(composes.captions.size(), 2u);
+  answerModal<TSearchForm>([](TSearchForm* dialog) { dialog->reject(); });
+  PressKey(QKeySequence(Qt::CTRL | Qt::Key_G));
 }
 
 TEST_F(PacketCommandsTest, KnownBoardsComeFromBoardFoldersHoldingControlDat) {

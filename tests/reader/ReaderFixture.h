@@ -1,8 +1,10 @@
 #pragma once
 // A main window over a fresh packet state and a registry that holds the
 // settings the reader needs, with recording packet hooks.
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -102,6 +104,27 @@ class ReaderTest : public ::testing::Test {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     runQueuedEvents();
+  }
+
+  // A key pressed in the main window, as the window system delivers it.
+  void PressKey(const QKeySequence& key) {
+    // Keys reach the active window: after a modal dialog the frame becomes
+    // active again only when the window system says so.
+    if (!form->isActiveWindow()) {
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QTest::keyClick(form->windowHandle(), key[0].key(), key[0].keyboardModifiers());
+    runQueuedEvents();
+  }
+
+  // The control is enabled as the window shows it (a menu: its title in
+  // the menu bar).
+  bool ShownEnabled(MenuItem item) const {
+    QObject* control = form->Control(item);
+    if (auto* menu = qobject_cast<QMenu*>(control)) return menu->menuAction()->isEnabled();
+    if (auto* action = qobject_cast<QAction*>(control)) return action->isEnabled();
+    return qobject_cast<QWidget*>(control)->isEnabled();
   }
 
   // No child window left in the MDI area (closes and deletions are queued).

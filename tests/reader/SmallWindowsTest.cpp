@@ -233,5 +233,21 @@ TEST_F(SmallWindowsTest, AWaitingLogoIsBlankUntilItsPicturesAreShown) {
   logo->close();
 }
 
+// A box shown at start-up (the first run, a left work folder) while the
+// logo still waits for its pictures finds the logo drawn, not blank.
+TEST_F(SmallWindowsTest, ALogoWaitingForItsPicturesIsDrawnWhenABoxComesUp) {
+  TOvLogoForm* logo = ShowLogo("1.0", true);
+  const QImage blank = logo->grab().toImage();
+  bool drawnUnderBox = false;
+  QDialog box;
+  QTimer::singleShot(0, [&] {
+    drawnUnderBox = !logo->Image1->pixmap().isNull() && logo->grab().toImage() != blank;
+    box.accept();
+  });
+  box.exec();
+  EXPECT_TRUE(drawnUnderBox);
+  logo->close();
+}
+
 }  // namespace
 }  // namespace ov

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   QApplication::setApplicationName("OvrikQWK");
-  QApplication::setApplicationDisplayName("OvrikQWK Mail Reader");
+  ov::setApplicationTitle("OvrikQWK Mail Reader");
   testing::InitGoogleTest(&argc, argv);
 
   auto failTest = [](const std::string& what) { ADD_FAILURE() << what; };
