@@ -153,6 +153,13 @@ struct ComposeRecord {
   bool ReplyCarbons = false;
   std::string AttachFileName;
   bool EditExisting = false;
+  // The record of replies.NDX that an edit rewrites: the reply shown when
+  // the edit started, wherever the viewer has moved on to since.
+  int32_t EditedReply = 0;
+  // The header of the message shown when the composition started: the
+  // message answered (its forward block is taken from it), or the reply
+  // being changed.
+  QwkHeader OrigHeader{};
   std::string OrigAuthor;
   std::string OrigRecipient;
   std::string OrigLongFrom = " ";

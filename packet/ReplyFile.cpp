@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "components/AppPaths.h"
+#include "packet/BlockView.h"
 #include "packet/ControlDat.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
@@ -94,6 +95,59 @@ bool LooksLikeReplyHeader(const QwkHeader& block) {
   const bool dated = digit(0) && digit(1) && separator(2) && digit(3) && digit(4) &&
                      separator(5) && digit(6) && digit(7);
   return dated || HeaderBlockCount(block) >= 1;
+}
+
+std::vector<ReplySpan> ReplySpans(const BlockView& replyFile) {
+  const auto headerAt = [&replyFile](int32_t block) {
+    const uint8_t* bytes = replyFile.blocks(block);
+    QwkHeader header{};
+    if (bytes != nullptr) std::copy(bytes, bytes + kBlockSize, header.begin());
+    return bytes != nullptr && LooksLikeReplyHeader(header);
+  };
+  std::vector<ReplySpan> spans;
+  const int32_t endBlock = replyFile.lastBlock() + 1;
+  for (int32_t block = 2; block < endBlock;) {
+    QwkHeader header{};
+    const uint8_t* bytes = replyFile.blocks(block);
+    std::copy(bytes, bytes + kBlockSize, header.begin());
+    const int32_t blocks = ReplyExtent(headerAt, block, endBlock, header);
+    spans.push_back({block, blocks});
+    block += blocks;
+  }
+  return spans;
+}
+
+std::string_view ReplyBytes(const BlockView& file, const ReplySpan& reply) {
+  const uint8_t* bytes = file.blocks(reply.block, reply.blocks);
+  if (bytes == nullptr) return {};
+  return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(reply.blocks) * kBlockSize};
+}
+
+namespace {
+
+// The header bytes a copy of a reply may change: Blocks, active mark, read mark.
+bool RewrittenByTheReader(std::size_t offset) {
+  return (offset >= QwkField::Blocks.offset && offset <= kActiveOffset) ||
+         offset == kReadMarkOffset;
+}
+
+}  // namespace
+
+bool SameReply(std::string_view a, std::string_view b) {
+  if (a.size() != b.size() || a.size() < kBlockSize) return false;
+  for (std::size_t i = 0; i < kBlockSize; ++i)
+    if (a[i] != b[i] && !RewrittenByTheReader(i)) return false;
+  return a.substr(kBlockSize) == b.substr(kBlockSize);
+}
+
+std::size_t SameReplyHash::operator()(std::string_view reply) const {
+  // FNV-1a over the bytes SameReply compares.
+  uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < reply.size(); ++i) {
+    if (i < kBlockSize && RewrittenByTheReader(i)) continue;
+    hash = (hash ^ static_cast<uint8_t>(reply[i])) * 1099511628211ull;
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,

@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "packet/MessageBase.h"
 
 namespace ov {
+
+class BlockView;
 
 inline constexpr const char* kRepliesIndexName = "replies.NDX";
 
@@ -27,6 +31,30 @@ int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
 // reply's header.
 int32_t ReplyExtent(const std::function<bool(int32_t)>& headerAt, int32_t block,
                     int32_t endBlock, const QwkHeader& header);
+
+// One reply of a file of replies: the block of its header and its blocks,
+// header included.
+struct ReplySpan {
+  int32_t block = 0;
+  int32_t blocks = 0;
+};
+// The replies of a reply file's whole blocks, from block 2 on, each found
+// by ReplyExtent.
+std::vector<ReplySpan> ReplySpans(const BlockView& replyFile);
+// The blocks of a reply, header and text, as one piece of bytes.
+std::string_view ReplyBytes(const BlockView& file, const ReplySpan& reply);
+
+// Two copies of one reply: header and text agree but for the fields the
+// reader rewrites in its copies (the Blocks field, the active mark and the
+// read mark). The copy in messages.dat and the one in the reply file are
+// matched so.
+bool SameReply(std::string_view a, std::string_view b);
+struct SameReplyHash {
+  std::size_t operator()(std::string_view reply) const;
+};
+struct SameReplyEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return SameReply(a, b); }
+};
 
 // Path of the reply file of the open packet: <work>/<BBSID>.msg.
 std::string ReplyFilePath();
