@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "components/ShellFileHelpers.h"
 #include "packet/BlockView.h"
@@ -62,7 +64,35 @@ enum class Rebuild { Done, NoIndex, MessagesUnreadable, TargetUnwritable };
 struct RebuildCounts {
   int32_t written = 0;
   int32_t unreadable = 0;  // listed, not killed, but not found in messages.dat
+  int32_t unlisted = 0;    // of the reply file, named by no record
 };
+
+// The replies the index names, each as often as it names it, killed ones
+// too: a copy in the reply file that matches one of them is that reply.
+using ListedReplies = std::unordered_map<std::string_view, int32_t, SameReplyHash, SameReplyEqual>;
+
+// Appends the replies of the reply file that no record names: written but
+// never listed (a post cut short, a reply not taken up). An edited reply's
+// earlier copy is marked killed there and stays out.
+void AppendUnlistedReplies(const BlockFile& replyFile, ListedReplies& listed, std::string& out,
+                           RebuildCounts& counts) {
+  const BlockView replies(replyFile);
+  for (const ReplySpan& reply : ReplySpans(replies)) {
+    const std::string_view bytes = ReplyBytes(replies, reply);
+    const auto found = listed.find(bytes);
+    if (found != listed.end() && found->second > 0) {
+      --found->second;
+      continue;
+    }
+    QwkHeader header{};
+    std::copy_n(bytes.begin(), kBlockSize, header.begin());
+    if (IsKilled(header) || !LooksLikeReplyHeader(header)) continue;
+    SetHeaderBlockCount(header, reply.blocks);
+    out.append(reinterpret_cast<const char*>(header.data()), header.size());
+    out.append(bytes.substr(kBlockSize));
+    ++counts.unlisted;
+  }
+}
 
 // The header at a block of the view, when the block is a whole one.
 bool HeaderIn(const BlockView& view, int32_t block, QwkHeader& header) {
@@ -76,11 +106,12 @@ bool HeaderIn(const BlockView& view, int32_t block, QwkHeader& header) {
 // then every reply that is not killed, its header with the block count of
 // what is written. A reply ends where the next one listed starts, at the
 // latest; one that cannot be read is counted and the rest still written.
+// Then the replies of the reply file as it was written that no record names.
 // messages.dat is seen through one view and the file is written at once:
 // a packet's replies are thousands of small pieces.
 Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages,
-                         const std::string& bbsId, const std::string& target,
-                         RebuildCounts& counts) {
+                         const BlockFile& replyFile, const std::string& bbsId,
+                         const std::string& target, RebuildCounts& counts) {
   counts = RebuildCounts{};
   std::error_code error;
   if (!fs::exists(indexPath, error)) return Rebuild::NoIndex;
@@ -102,6 +133,7 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
   // At most the blocks from the first reply on; pages never filled cost nothing.
   if (!starts.empty() && starts.front() >= 1 && starts.front() <= endOfFile)
     out.reserve(out.size() + static_cast<std::size_t>(endOfFile - starts.front()) * kBlockSize);
+  ListedReplies listed;
   for (int32_t i = 1; i <= index.count(); ++i) {
     QwkHeader header{};
     const int32_t block = index.block(i);
@@ -109,21 +141,23 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
       ++counts.unreadable;
       continue;
     }
-    if (IsKilled(header)) continue;
     const auto next = std::upper_bound(starts.begin(), starts.end(), block);
     const int32_t end = next == starts.end() ? endOfFile : std::min(*next, endOfFile);
     const int32_t blocks = ReplyExtent(headerAt, block, end, header);
-    const uint8_t* body = view.blocks(block + 1, blocks - 1);
-    if (body == nullptr) {
+    const uint8_t* bytes = view.blocks(block, blocks);
+    if (bytes == nullptr) {
       ++counts.unreadable;
       continue;
     }
+    ++listed[{reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(blocks) * kBlockSize}];
+    if (IsKilled(header)) continue;
     SetHeaderBlockCount(header, blocks);
     out.append(reinterpret_cast<const char*>(header.data()), header.size());
-    out.append(reinterpret_cast<const char*>(body),
+    out.append(reinterpret_cast<const char*>(bytes) + kBlockSize,
                static_cast<std::size_t>(blocks - 1) * kBlockSize);
     ++counts.written;
   }
+  AppendUnlistedReplies(replyFile, listed, out, counts);
   CheckedWriter file(target);
   if (!file.opened()) return Rebuild::TargetUnwritable;
   file.write(out.data(), out.size());
@@ -238,7 +272,8 @@ bool BuildReplyMessages(const std::string& target, bool& written) {
   const std::string index = FindFileNoCase(state.Settings.WorkDir, kRepliesIndexName);
   if (index.empty()) return true;
   RebuildCounts counts;
-  switch (RebuildReplyFile(index, state.Packet.MessagesFile, state.Packet.BbsId, target, counts)) {
+  switch (RebuildReplyFile(index, state.Packet.MessagesFile, state.Packet.ReplyFile,
+                           state.Packet.BbsId, target, counts)) {
     case Rebuild::NoIndex:
       return true;
     case Rebuild::MessagesUnreadable:
@@ -252,12 +287,12 @@ bool BuildReplyMessages(const std::string& target, bool& written) {
   }
   FaultPoint("close:rebuilt");
   // A reply packet never holds fewer replies than the user left without
-  // the user knowing.
-  const int32_t missing = counts.unreadable + state.Packet.RepliesNotTakenUp;
-  if (missing > 0 &&
-      !askYesNo(std::to_string(missing) + " of your replies could not be read and would be left "
-                "out of the reply packet " + ReplyPacketTarget() +
-                ".\r\n\r\nWrite the reply packet without them?"))
+  // the user knowing. (Replies that were not taken up at the open are still
+  // in the reply file, and go out from there.)
+  if (counts.unreadable > 0 &&
+      !askYesNo(std::to_string(counts.unreadable) +
+                " of your replies could not be read and would be left out of the reply packet " +
+                ReplyPacketTarget() + ".\r\n\r\nWrite the reply packet without them?"))
     return false;
   written = true;
   return true;
@@ -449,13 +484,15 @@ std::string LeftoverReplyFile(const fs::path& work, const fs::path& replyFile,
   const std::string messagesPath = FindFileNoCase(work.string(), kMessagesFileName);
   if (index.empty() || messagesPath.empty()) return replyFile.string();
   BlockFile messages;
-  if (!messages.openExisting(messagesPath)) return replyFile.string();
+  BlockFile written;
+  if (!messages.openExisting(messagesPath) || !written.openExisting(replyFile.string()))
+    return replyFile.string();
   std::error_code error;
   const fs::path staging = work / kStagingFolder;
   fs::create_directories(staging, error);
   const std::string rebuilt = (staging / (bbsId + ".msg")).string();
   RebuildCounts counts;
-  if (RebuildReplyFile(index, messages, bbsId, rebuilt, counts) == Rebuild::Done &&
+  if (RebuildReplyFile(index, messages, written, bbsId, rebuilt, counts) == Rebuild::Done &&
       counts.unreadable == 0)
     return rebuilt;
   return replyFile.string();

@@ -21,10 +21,12 @@ void ResetPacketState();
 // Rebuilds the reply file at target from replies.NDX and messages.dat,
 // leaving out killed replies; each reply ends at the next one listed or at
 // the next header, and is written with the block count of what is written.
-// When replies the user left could not be read (or were never taken up),
-// the user is asked before the reply packet is written without them; No
-// answers false. True also when there is no replies.NDX (then nothing is
-// written and written answers false).
+// The replies of the open reply file that no record names follow them (an
+// edited reply's earlier copy, marked killed there, excepted). When
+// replies the index lists could not be read, the user is asked before the
+// reply packet is written without them; No answers false. True also when
+// there is no replies.NDX (then nothing is written and written answers
+// false).
 bool BuildReplyMessages(const std::string& target, bool& written);
 // Packs the rebuilt reply file (and todoor.ext) into the reply packet.
 bool CompressReplies();

@@ -72,9 +72,6 @@ struct OpenPacketRecord {
   std::vector<std::string> MailConferences;
   int32_t TotalIndexEntries = 0;
   int32_t ReplyCount = 0;
-  // Replies of the reply file that could not be added to messages.dat: the
-  // close asks before it writes a reply packet without them.
-  int32_t RepliesNotTakenUp = 0;
   bool QwkeMode = false;
   bool PacketOpen = false;
   BlockFile MessagesFile;

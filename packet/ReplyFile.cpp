@@ -234,7 +234,6 @@ bool LoadRepliesIntoMessages() {
   index.close();
   if (!written) showError("Could not read file " + indexPath);
   state.Packet.ReplyCount = count;
-  state.Packet.RepliesNotTakenUp = notTakenUp + (written ? 0 : count);
   CacheRepliesList();
   if (!HasRepliesLine(state.Packet.MailConferences)) AddRepliesLine(state.Packet.MailConferences);
   return written;

@@ -65,8 +65,9 @@ void OpenReplyFile();
 // Copies the replies of the open reply file to the end of messages.dat,
 // each header with the block count of what was copied, and writes
 // replies.NDX anew; adds "Replies" to the conferences with mail. Replies
-// that could not be added are counted in RepliesNotTakenUp and reported.
-// False when replies.NDX could not be written.
+// that could not be added are reported; they stay in the reply file, and
+// the close sends them from there. False when replies.NDX could not be
+// written.
 bool LoadRepliesIntoMessages();
 
 // The board's own text files, kept per board so that a reply packet can be
