@@ -30,7 +30,6 @@ namespace ov {
 namespace {
 
 constexpr const char* kFinalReplyError = "Could not create final Reply Packet";
-constexpr const char* kStagingFolder = "closing";
 
 void Repaint() { callHook(engineHooks().repaint); }
 
@@ -57,14 +56,6 @@ class CheckedWriter {
  private:
   std::FILE* file_;
   bool ok_;
-};
-
-enum class Rebuild { Done, NoIndex, MessagesUnreadable, TargetUnwritable };
-
-struct RebuildCounts {
-  int32_t written = 0;
-  int32_t unreadable = 0;  // listed, not killed, but not found in messages.dat
-  int32_t unlisted = 0;    // of the reply file, named by no record
 };
 
 // The replies the index names, each as often as it names it, killed ones
@@ -102,11 +93,8 @@ bool HeaderIn(const BlockView& view, int32_t block, QwkHeader& header) {
   return true;
 }
 
-// The reply file rebuilt from an index and messages.dat: the first block,
-// then every reply that is not killed, its header with the block count of
-// what is written. A reply ends where the next one listed starts, at the
-// latest; one that cannot be read is counted and the rest still written.
-// Then the replies of the reply file as it was written that no record names.
+}  // namespace
+
 // messages.dat is seen through one view and the file is written at once:
 // a packet's replies are thousands of small pieces.
 Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages,
@@ -164,8 +152,10 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
   return file.finish() ? Rebuild::Done : Rebuild::TargetUnwritable;
 }
 
+namespace {
+
 std::string StagingFolder() {
-  return (fs::path(packetState().Settings.WorkDir) / kStagingFolder).string();
+  return (fs::path(packetState().Settings.WorkDir) / kCloseStagingFolder).string();
 }
 
 std::string ToDoorPath() { return FindFileNoCase(packetState().Settings.WorkDir, "todoor.ext"); }
@@ -213,15 +203,6 @@ std::string CommitReplyPacket(SafeReplacement& replacement) {
          outcome.errorText();
 }
 
-// Empty when the reply packet holding the files is in place, else why not.
-std::string PackInto(const std::string& target, const std::vector<std::string>& files) {
-  SafeReplacement replacement(target);
-  const int result = AddArchiveFiles(replacement.pendingPath(), files);
-  if (result != XCD_OK || !ArchiveHolds(replacement.pendingPath(), files))
-    return kFinalReplyError;
-  return CommitReplyPacket(replacement);
-}
-
 bool RunPkzip(const std::string& program, const std::string& archive, const std::string& file) {
   return RunArchiver(program, {archive, file}, packetState().Settings.RepliesDir) == 0;
 }
@@ -256,6 +237,14 @@ void ApplyPacketManager(const std::string& packet, int action) {
 }
 
 }  // namespace
+
+std::string PackReplyPacket(const std::string& target, const std::vector<std::string>& files) {
+  SafeReplacement replacement(target);
+  const int result = AddArchiveFiles(replacement.pendingPath(), files);
+  if (result != XCD_OK || !ArchiveHolds(replacement.pendingPath(), files))
+    return kFinalReplyError;
+  return CommitReplyPacket(replacement);
+}
 
 void ResetPacketState() {
   SavePendingBoardFiles();
@@ -326,7 +315,7 @@ bool CompressReplies() {
   Repaint();
   state.Operation.ArchiveEntryCount = static_cast<int32_t>(files.size());
   state.Operation.ArchiveStatusCount = 0;
-  const std::string failure = PackInto(ReplyPacketTarget(), files);
+  const std::string failure = PackReplyPacket(ReplyPacketTarget(), files);
   Repaint();
   letPendingEventsRunNow();
   progress.hideProgress();
@@ -433,111 +422,6 @@ std::string MovePacketToManagerDir(const std::string& packetFile) {
                      state.Settings.ManagerDir))
     return renamed.string();
   return numbered;
-}
-
-namespace {
-
-// A folder of its own in the replies folder, so that the reply packet in it
-// keeps the name <BBSID>.rep that the open takes the BBS ID from.
-fs::path FreeRescueFolder(const fs::path& repliesDir) {
-  std::error_code error;
-  for (int number = 1;; ++number) {
-    const fs::path candidate = repliesDir / ("rescued-" + std::to_string(number));
-    if (!fs::exists(candidate, error)) return candidate;
-  }
-}
-
-// The BBS ID of a reply file: its first block names it; the file name only
-// when the block says nothing else of the same letters.
-std::string LeftoverBbsId(const fs::path& replyFile) {
-  const std::string stem = replyFile.stem().string();
-  BlockFile file;
-  std::string first(kBlockSize, ' ');
-  if (!file.openExisting(replyFile.string()) || !file.readAt(0, first.data(), first.size()))
-    return stem;
-  const std::string named = TrimRightCh(first.substr(0, 8), ' ');
-  return LowerCase(named) == LowerCase(stem) ? named : stem;
-}
-
-// True when the reply packet holds exactly these files, byte for byte: a
-// close that ended after writing it had nothing left to save.
-bool ReplyPacketHoldsSame(const std::string& packet, const std::vector<std::string>& files,
-                          const fs::path& scratch) {
-  std::vector<ArchiveEntry> entries;
-  if (!ListArchive(packet, entries) || entries.size() != files.size()) return false;
-  std::error_code error;
-  fs::remove_all(scratch, error);
-  fs::create_directories(scratch, error);
-  if (ExtractArchiveFiles(packet, "*", scratch.string()) != XCD_OK) return false;
-  for (const auto& file : files) {
-    const std::string packed = FindFileNoCase(scratch.string(), FileNameOf(file));
-    if (packed.empty() || !SameFileContents(packed, file)) return false;
-  }
-  return true;
-}
-
-// The reply file to pack for a leftover: rebuilt from the index when the
-// work folder still has one, else the file as it was left.
-std::string LeftoverReplyFile(const fs::path& work, const fs::path& replyFile,
-                              const std::string& bbsId) {
-  const std::string index = FindFileNoCase(work.string(), kRepliesIndexName);
-  const std::string messagesPath = FindFileNoCase(work.string(), kMessagesFileName);
-  if (index.empty() || messagesPath.empty()) return replyFile.string();
-  BlockFile messages;
-  BlockFile written;
-  if (!messages.openExisting(messagesPath) || !written.openExisting(replyFile.string()))
-    return replyFile.string();
-  std::error_code error;
-  const fs::path staging = work / kStagingFolder;
-  fs::create_directories(staging, error);
-  const std::string rebuilt = (staging / (bbsId + ".msg")).string();
-  RebuildCounts counts;
-  if (RebuildReplyFile(index, messages, written, bbsId, rebuilt, counts) == Rebuild::Done &&
-      counts.unreadable == 0)
-    return rebuilt;
-  return replyFile.string();
-}
-
-}  // namespace
-
-std::string PackLeftoverReplies(const std::string& workDir, const std::string& repliesDir,
-                                bool* failed) {
-  if (failed) *failed = false;
-  std::string savedIn;
-  std::error_code error;
-  const fs::path work(workDir);
-  const std::string toDoor = FindFileNoCase(workDir, "todoor.ext");
-  std::vector<fs::path> replyFiles;
-  for (fs::directory_iterator it(work, error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_regular_file() || LowerCase(it->path().extension().string()) != ".msg") continue;
-    if (FileSize(it->path().string()) <= static_cast<int64_t>(kBlockSize) && toDoor.empty())
-      continue;  // a reply file without replies
-    replyFiles.push_back(it->path());
-  }
-  for (const fs::path& replyFile : replyFiles) {
-    const std::string bbsId = LeftoverBbsId(replyFile);
-    std::vector<std::string> files = {LeftoverReplyFile(work, replyFile, bbsId)};
-    if (!toDoor.empty()) files.push_back(toDoor);
-    const std::string existing = FindFileNoCase(repliesDir, bbsId + ".rep");
-    std::string target = existing;
-    const fs::path scratch = work / kStagingFolder / "held";
-    if (existing.empty() || !ReplyPacketHoldsSame(existing, files, scratch)) {
-      const fs::path folder =
-          existing.empty() ? fs::path(repliesDir) : FreeRescueFolder(repliesDir);
-      fs::create_directories(folder, error);
-      target = (folder / (bbsId + ".rep")).string();
-      if (!PackInto(target, files).empty()) {
-        if (failed) *failed = true;
-        if (!existing.empty()) fs::remove(folder, error);  // the rescue folder, still empty
-        continue;
-      }
-    }
-    savedIn += (savedIn.empty() ? "" : "\n") + target;
-    // Saved: what is left in the work folder need not be set aside.
-    fs::remove(replyFile, error);
-  }
-  fs::remove_all(work / kStagingFolder, error);
-  return savedIn;
 }
 
 }  // namespace ov

@@ -14,6 +14,7 @@
 #include "packet/MessageBase.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "packet/ReplyRescue.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/ShellFileOps.h"
@@ -182,6 +183,7 @@ std::string ReplyFilePath() {
 }
 
 void OpenReplyFile() {
+  NoteReplyPacket();
   PacketState& state = packetState();
   const std::string path = ReplyFilePath();
   std::error_code error;
@@ -247,12 +249,19 @@ bool IsBoardFile(const std::string& name) {
 
 std::string BoardFolderPath() {
   // A board has one board folder, whatever case its BBS ID is written in.
+  // It is never the work folder, which is emptied at every close: a board
+  // whose ID is the work folder's name gets a name no BBS ID can have.
   const std::string dataDir = AppPaths::dataDir();
-  const std::string& bbsId = packetState().Packet.BbsId;
+  const PacketState& state = packetState();
+  std::string name = state.Packet.BbsId;
   std::error_code error;
-  const std::string found = bbsId.empty() ? std::string() : FindFileNoCase(dataDir, bbsId);
+  if (!name.empty() &&
+      (LowerCase(name) == LowerCase(fs::path(AppPaths::workDir()).filename().string()) ||
+       fs::equivalent(fs::path(dataDir) / name, state.Settings.WorkDir, error)))
+    name += ".board";
+  const std::string found = name.empty() ? std::string() : FindFileNoCase(dataDir, name);
   if (!found.empty() && fs::is_directory(found, error)) return found;
-  return (fs::path(dataDir) / bbsId).string();
+  return (fs::path(dataDir) / name).string();
 }
 
 void SaveBoardFiles() {

@@ -78,7 +78,8 @@ inline constexpr uint64_t kMaxBoardFileSize = uint64_t{8} << 20;
 bool IsBoardFile(const std::string& name);  // without regard to case
 
 // The board folder of the open packet's BBS, beside the program data; an
-// existing folder whose name differs only in case is the board's.
+// existing folder whose name differs only in case is the board's. Never
+// the work folder: a board whose BBS ID is its name has "<BBSID>.board".
 std::string BoardFolderPath();
 void SaveBoardFiles();
 // The open keeps the copies for later: they are synced to disk, which on a

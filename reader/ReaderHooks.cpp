@@ -6,6 +6,7 @@
 
 #if __has_include("packet/PacketClose.h")
 #include "packet/PacketClose.h"
+#include "packet/ReplyRescue.h"
 #define OV_HAVE_PACKET_CLOSE 1
 #endif
 

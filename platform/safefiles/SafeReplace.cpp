@@ -18,7 +18,7 @@ namespace {
 
 std::string PendingPathFor(const std::string& target) {
   const fs::path path(target);
-  return (path.parent_path() / ("." + path.filename().string() + ".new")).string();
+  return (path.parent_path() / PendingNameFor(path.filename().string())).string();
 }
 
 std::string FolderOf(const std::string& target) {
@@ -41,6 +41,8 @@ int SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string PendingNameFor(const std::string& targetName) { return "." + targetName + ".new"; }
 
 std::string ReplaceOutcome::errorText() const { return ok ? std::string() : std::strerror(error); }
 

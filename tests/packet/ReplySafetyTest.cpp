@@ -272,6 +272,23 @@ TEST_F(ReplySafety, APacketIsHeldToTheSizesItDeclaresAndToTheFreeSpace) {
   }
 }
 
+// The work folder is emptied at every close: a board whose ID is its name
+// keeps its board files in a folder of its own all the same.
+TEST_F(ReplySafety, ABoardNamedAsTheWorkFolderKeepsItsFilesOutsideIt) {
+  const std::string workFolderName = fs::path(packetState().Settings.WorkDir).filename().string();
+  for (const std::string& id : {UpperCase(workFolderName), workFolderName}) {
+    SCOPED_TRACE(id);
+    auto packet = SamplePacket();
+    packet.board.bbsId = id;
+    ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
+    ASSERT_TRUE(ClosePacket());
+    ASSERT_TRUE(fs::is_directory(packetState().Settings.WorkDir));
+    ASSERT_TRUE(StartNewReplyPacket(id)) << "the board's files outlive the close";
+    EXPECT_FALSE(fs::equivalent(packetState().Packet.BoardFolder, packetState().Settings.WorkDir));
+    ASSERT_TRUE(ClosePacket());
+  }
+}
+
 TEST_F(ReplySafety, BbsIdsCompareWithoutRegardToCase) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   ASSERT_TRUE(ClosePacket());
