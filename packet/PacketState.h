@@ -72,6 +72,10 @@ struct OpenPacketRecord {
   std::vector<std::string> MailConferences;
   int32_t TotalIndexEntries = 0;
   int32_t ReplyCount = 0;
+  // The first block of messages.dat past the packet's own messages: the
+  // replies and door commands the reader puts there start at it (0 until
+  // the reply file is opened).
+  int32_t FirstReplyBlock = 0;
   bool QwkeMode = false;
   bool PacketOpen = false;
   BlockFile MessagesFile;

@@ -185,6 +185,7 @@ std::string ReplyFilePath() {
 void OpenReplyFile() {
   NoteReplyPacket();
   PacketState& state = packetState();
+  state.Packet.FirstReplyBlock = BlockCount(state.Packet.MessagesFile) + 1;
   const std::string path = ReplyFilePath();
   std::error_code error;
   if (fs::exists(path, error)) {
@@ -201,6 +202,11 @@ void OpenReplyFile() {
     state.Packet.ReplyFile.close();
     showError("Could not create Reply Packet");
   }
+}
+
+bool IsReplyBlock(int64_t block) {
+  const int32_t first = packetState().Packet.FirstReplyBlock;
+  return first > 0 && block >= first;
 }
 
 bool LoadRepliesIntoMessages() {

@@ -62,6 +62,9 @@ std::string ReplyFilePath();
 // Opens the reply file of the open packet, taking up the replies it holds,
 // or creates it with its first block.
 void OpenReplyFile();
+// A block of messages.dat that holds a reply or door command of the reader
+// (taken up or written since the open), whose bytes go to the board.
+bool IsReplyBlock(int64_t block);
 // Copies the replies of the open reply file to the end of messages.dat,
 // each header with the block count of what was copied, and writes
 // replies.NDX anew; adds "Replies" to the conferences with mail. Replies
