@@ -305,12 +305,9 @@ bool UpdateRepliesRecord(const QwkHeader& replyHeader, uint64_t offset) {
   BlockFile index;
   const bool listed = record && index.openExisting(path) && number >= 1 &&
                       number <= WholeRecords(index);
-  IndexRecordBytes earlier{};
-  const bool read = listed && index.readAt(RecordOffset(number), earlier.data(), earlier.size());
-  const std::optional<int32_t> earlierBlock =
-      read ? MbfToBlock({earlier[0], earlier[1], earlier[2], earlier[3]}) : std::nullopt;
-  const auto superseded = earlierBlock ? SupersedeInReplyFile(*earlierBlock) : std::nullopt;
-  if (!earlierBlock || !index.writeAt(RecordOffset(number), record->data(), record->size())) {
+  const int32_t earlierBlock = listed ? ReadIndexEntry(path, number) : 0;
+  const auto superseded = earlierBlock > 0 ? SupersedeInReplyFile(earlierBlock) : std::nullopt;
+  if (earlierBlock == 0 || !index.writeAt(RecordOffset(number), record->data(), record->size())) {
     PutBackSuperseded(superseded);
     showError("Could not read file " + path);
     return false;
@@ -357,13 +354,14 @@ void BuildReplyHeader(QwkHeader& header) { BuildReplyHeader(header, LocalNow());
 
 void SetReplyReference(QwkHeader& header) {
   const PacketState& state = packetState();
+  const QwkHeader& shown = state.Position.HeaderBuffer;
   // An edited reply still answers the message it answered.
   if (state.Compose.EditExisting)
-    PutField(header, QwkField::Reference, GetField(state.Position.HeaderBuffer, QwkField::Reference));
+    PutField(header, QwkField::Reference, GetField(shown, QwkField::Reference));
   else if (IsNewMessage(state.Compose))
     PutField(header, QwkField::Reference, "0");
   else
-    PutField(header, QwkField::Reference, GetField(state.Position.HeaderBuffer, QwkField::Number));
+    PutField(header, QwkField::Reference, GetField(shown, QwkField::Number));
 }
 
 uint16_t ReplyConferenceNumber(std::string_view text) {

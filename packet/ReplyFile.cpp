@@ -121,7 +121,8 @@ std::vector<ReplySpan> ReplySpans(const BlockView& replyFile) {
 std::string_view ReplyBytes(const BlockView& file, const ReplySpan& reply) {
   const uint8_t* bytes = file.blocks(reply.block, reply.blocks);
   if (bytes == nullptr) return {};
-  return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(reply.blocks) * kBlockSize};
+  const std::size_t length = static_cast<std::size_t>(reply.blocks) * kBlockSize;
+  return {reinterpret_cast<const char*>(bytes), length};
 }
 
 namespace {

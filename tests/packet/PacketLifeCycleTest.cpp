@@ -318,7 +318,8 @@ TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
     builder::ReplyPacket takenUp;
     takenUp.replies = {{.conference = 1, .subject = "Taken up", .lines = {"Older"}}};
     if (c.older == Older::TakenUp) builder::writeRep(takenUp, repPath());
-    const std::string takenUpPacket = c.older == Older::TakenUp ? test::readFileBytes(repPath()) : "";
+    const std::string takenUpPacket =
+        c.older == Older::TakenUp ? test::readFileBytes(repPath()) : std::string();
     ASSERT_TRUE(OpenPacket(writeSample().string()));
     QCoreApplication::processEvents();  // the reader's idle time after an open
     post("1", "SAM", false, 0, {"Written before a crash"});

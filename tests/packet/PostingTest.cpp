@@ -168,8 +168,9 @@ TEST_F(PostingTest, ReferenceFollowsTheKindOfMessage) {
   } cases[] = {
       {"JOHN DOE", false, Field("4711", 8)},
       {"NEWMSG", false, Field("0", 8)},
-      {"JOHN DOE", true, Field("0", 8)},  // the edited reply's own reference
+      {"JOHN DOE", true, Field("4700", 8)},  // the edited reply's own reference
   };
+  PutField(packetState().Position.HeaderBuffer, QwkField::Reference, "4700");
   for (const auto& c : cases) {
     packetState().Compose.OrigRecipient = c.origRecipient;
     packetState().Compose.EditExisting = c.editExisting;

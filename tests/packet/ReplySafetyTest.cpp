@@ -135,7 +135,8 @@ std::vector<std::string> LastLinesOfReplies(const std::string& replyFile) {
     QwkHeader header{};
     std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
     const std::size_t blocks = static_cast<std::size_t>(std::max(HeaderBlockCount(header), 1));
-    const auto text = SplitMessageLines(replyFile.substr(at + kBlockSize, (blocks - 1) * kBlockSize));
+    const auto text =
+        SplitMessageLines(replyFile.substr(at + kBlockSize, (blocks - 1) * kBlockSize));
     lines.push_back(text.empty() ? std::string() : text.back());
     at += blocks * kBlockSize;
   }
