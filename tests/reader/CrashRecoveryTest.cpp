@@ -162,6 +162,15 @@ class CrashRecoveryTest : public ::testing::Test {
     ClearWorkDir(s.Settings.WorkDir);
   }
 
+  // The helper killed at the point, then the reader's start over the work
+  // folder it left: nothing an interrupted write left stays behind.
+  static void KillAtAndStartOver(const std::string& point) {
+    const HelperRun run = RunHelper(point);
+    ASSERT_TRUE(run.killed) << "exit " << run.exitCode;
+    StartOverTheLeftWorkFolder();
+    EXPECT_EQ(LeftOversIn(repliesDir()), std::vector<std::string>{});
+  }
+
   // The replies the open of the board's mail packet offers, taking up its
   // reply packet.
   static std::multiset<std::string> RepliesTheBoardsNextOpenOffers() {
@@ -210,10 +219,7 @@ TEST_F(CrashRecoveryTest, NoReplyIsLostWhereverPostingOrTheCloseIsKilled) {
   for (const std::string& point : points) {
     SCOPED_TRACE(point);
     FreshStart();
-    const HelperRun run = RunHelper(point);
-    ASSERT_TRUE(run.killed) << "exit " << run.exitCode;
-    StartOverTheLeftWorkFolder();
-    EXPECT_EQ(LeftOversIn(repliesDir()), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(KillAtAndStartOver(point));
     EXPECT_EQ(RepliesTheBoardsNextOpenOffers(), expected);
     EXPECT_EQ(RepliesInEveryPacketUnder(repliesDir()), expected);
     EXPECT_EQ(messages().pending(), 0u);
@@ -241,10 +247,7 @@ TEST_F(CrashRecoveryTest, AStartTidiesWhatAKilledRescueLeftAndSavesEveryReplyOnc
   for (const std::string& point : points) {
     SCOPED_TRACE(point);
     leaveWorkFolder();
-    const HelperRun run = RunHelper(point);
-    ASSERT_TRUE(run.killed) << "exit " << run.exitCode;
-    StartOverTheLeftWorkFolder();
-    EXPECT_EQ(LeftOversIn(repliesDir()), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(KillAtAndStartOver(point));
     EXPECT_EQ(RepliesInEveryPacketUnder(repliesDir()),
               (std::multiset<std::string>{"Other reader", "Old reply 1", "Old reply 2",
                                           "New reply 1", "New reply 2"}));
