@@ -67,22 +67,22 @@ using ListedReplies = std::unordered_map<std::string_view, int32_t, SameReplyHas
 // earlier copy is marked killed there and stays out.
 void AppendUnlistedReplies(const BlockFile& replyFile, ListedReplies& listed, std::string& out,
                            RebuildCounts& counts) {
-  const BlockView replies(replyFile);
-  for (const ReplySpan& reply : ReplySpans(replies)) {
-    const std::string_view bytes = ReplyBytes(replies, reply);
+  ForEachReply(replyFile, [&](const ReplySpan& reply, std::string_view bytes) {
+    if (bytes.empty()) return true;
     const auto found = listed.find(bytes);
     if (found != listed.end() && found->second > 0) {
       --found->second;
-      continue;
+      return true;
     }
     QwkHeader header{};
     std::copy_n(bytes.begin(), kBlockSize, header.begin());
-    if (IsKilled(header) || !LooksLikeReplyHeader(header)) continue;
+    if (IsKilled(header) || !LooksLikeReplyHeader(header)) return true;
     SetHeaderBlockCount(header, reply.blocks);
     out.append(reinterpret_cast<const char*>(header.data()), header.size());
     out.append(bytes.substr(kBlockSize));
     ++counts.unlisted;
-  }
+    return true;
+  });
 }
 
 // The header at a block of the view, when the block is a whole one.

@@ -72,6 +72,9 @@ struct OpenPacketRecord {
   std::vector<std::string> MailConferences;
   int32_t TotalIndexEntries = 0;
   int32_t ReplyCount = 0;
+  // Replies of the reply file that could not be added to messages.dat (the
+  // close sends them from the reply file all the same).
+  int32_t RepliesNotTakenUp = 0;
   // The first block of messages.dat past the packet's own messages: the
   // replies and door commands the reader puts there start at it (0 until
   // the reply file is opened).

@@ -8,7 +8,6 @@
 #include <limits>
 #include <optional>
 
-#include "packet/BlockView.h"
 #include "packet/FileNames.h"
 #include "packet/HeaderDate.h"
 #include "packet/IndexFile.h"
@@ -274,17 +273,13 @@ std::optional<uint64_t> SupersedeInReplyFile(int32_t earlierBlock) {
   const std::string earlier = MessageAt(packet.MessagesFile, earlierBlock);
   if (earlier.empty()) return std::nullopt;
   std::optional<uint64_t> mark;
-  {
-    const BlockView replies(packet.ReplyFile);
-    for (const ReplySpan& reply : ReplySpans(replies)) {
-      const std::string_view bytes = ReplyBytes(replies, reply);
-      if (static_cast<uint8_t>(bytes[kActiveOffset]) == kActiveMessage &&
-          SameReply(bytes, earlier)) {
-        mark = static_cast<uint64_t>(reply.block - 1) * kBlockSize + kActiveOffset;
-        break;
-      }
-    }
-  }
+  ForEachReply(packet.ReplyFile, [&](const ReplySpan& reply, std::string_view bytes) {
+    if (bytes.empty() || static_cast<uint8_t>(bytes[kActiveOffset]) != kActiveMessage ||
+        !SameReply(bytes, earlier))
+      return true;
+    mark = static_cast<uint64_t>(reply.block - 1) * kBlockSize + kActiveOffset;
+    return false;
+  });
   const char killed = static_cast<char>(kKilledMessage);
   if (mark && !packet.ReplyFile.writeAt(*mark, &killed, 1)) return std::nullopt;
   return mark;

@@ -70,7 +70,7 @@ int32_t BlocksIn(const BlockFile& file) {
 // Adds one reply to the end of messages.dat and its record to the index
 // bytes; false when messages.dat has no block left that an index can name
 // or the write failed.
-bool TakeUpReply(BlockFile& messages, QwkHeader header, int32_t blocks, const std::string& text,
+bool TakeUpReply(BlockFile& messages, QwkHeader header, int32_t blocks, std::string_view text,
                  std::string& records) {
   if (!NextBlockIndexable(messages.size())) return false;
   SetHeaderBlockCount(header, blocks);
@@ -98,31 +98,34 @@ bool LooksLikeReplyHeader(const QwkHeader& block) {
   return dated || HeaderBlockCount(block) >= 1;
 }
 
-std::vector<ReplySpan> ReplySpans(const BlockView& replyFile) {
-  const auto headerAt = [&replyFile](int32_t block) {
-    const uint8_t* bytes = replyFile.blocks(block);
-    QwkHeader header{};
-    if (bytes != nullptr) std::copy(bytes, bytes + kBlockSize, header.begin());
-    return bytes != nullptr && LooksLikeReplyHeader(header);
+void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit) {
+  // Whole blocks are seen through one view; a cut last block is read and
+  // filled up with blanks.
+  const BlockView view(replyFile);
+  std::string cut;
+  const auto bytesOf = [&](int32_t block, int32_t count) -> std::string_view {
+    const std::size_t length = static_cast<std::size_t>(count) * kBlockSize;
+    if (const uint8_t* whole = view.blocks(block, count))
+      return {reinterpret_cast<const char*>(whole), length};
+    return ReadBlocks(replyFile, block, count, cut) ? std::string_view(cut) : std::string_view();
   };
-  std::vector<ReplySpan> spans;
-  const int32_t endBlock = replyFile.lastBlock() + 1;
-  for (int32_t block = 2; block < endBlock;) {
+  const auto headerIn = [](std::string_view bytes) {
     QwkHeader header{};
-    const uint8_t* bytes = replyFile.blocks(block);
-    std::copy(bytes, bytes + kBlockSize, header.begin());
-    const int32_t blocks = ReplyExtent(headerAt, block, endBlock, header);
-    spans.push_back({block, blocks});
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kBlockSize), header.begin());
+    return header;
+  };
+  const auto headerAt = [&](int32_t block) {
+    const std::string_view bytes = bytesOf(block, 1);
+    return !bytes.empty() && LooksLikeReplyHeader(headerIn(bytes));
+  };
+  const int32_t endBlock = BlocksIn(replyFile) + 1;
+  for (int32_t block = 2; block < endBlock;) {
+    const std::string_view first = bytesOf(block, 1);
+    if (first.empty()) return;
+    const int32_t blocks = ReplyExtent(headerAt, block, endBlock, headerIn(first));
+    if (!visit({block, blocks}, bytesOf(block, blocks))) return;
     block += blocks;
   }
-  return spans;
-}
-
-std::string_view ReplyBytes(const BlockView& file, const ReplySpan& reply) {
-  const uint8_t* bytes = file.blocks(reply.block, reply.blocks);
-  if (bytes == nullptr) return {};
-  const std::size_t length = static_cast<std::size_t>(reply.blocks) * kBlockSize;
-  return {reinterpret_cast<const char*>(bytes), length};
 }
 
 namespace {
@@ -216,24 +219,22 @@ bool LoadRepliesIntoMessages() {
   std::string records;
   int32_t count = 0;
   int32_t notTakenUp = 0;
-  const int32_t endBlock = BlocksIn(reply) + 1;
-  for (int32_t block = 2; block < endBlock;) {
-    std::string bytes;
+  ForEachReply(reply, [&](const ReplySpan& span, std::string_view bytes) {
     QwkHeader header{};
-    if (!ReadBlocks(reply, block, 1, bytes)) break;
-    std::copy(bytes.begin(), bytes.end(), header.begin());
-    const int32_t blocks = ReplyExtent(reply, block, endBlock, header);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kBlockSize), header.begin());
     // After the first failure the rest are only counted: messages.dat is
     // full or cannot be written.
-    const bool taken = notTakenUp == 0 && ReadBlocks(reply, block + 1, blocks - 1, bytes) &&
-                       TakeUpReply(state.Packet.MessagesFile, header, blocks, bytes, records);
+    const bool taken =
+        notTakenUp == 0 && !bytes.empty() &&
+        TakeUpReply(state.Packet.MessagesFile, header, span.blocks, bytes.substr(kBlockSize),
+                    records);
     if (taken)
       ++count;
     else
       ++notTakenUp;
-    block += blocks;
     letPendingEventsRun();
-  }
+    return true;
+  });
   if (notTakenUp > 0)
     showError(std::to_string(notTakenUp) + " of the replies in " + reply.path() +
               " could not be added to messages.dat.");
@@ -243,6 +244,7 @@ bool LoadRepliesIntoMessages() {
   index.close();
   if (!written) showError("Could not read file " + indexPath);
   state.Packet.ReplyCount = count;
+  state.Packet.RepliesNotTakenUp = notTakenUp + (written ? 0 : count);
   CacheRepliesList();
   if (!HasRepliesLine(state.Packet.MailConferences)) AddRepliesLine(state.Packet.MailConferences);
   return written;

@@ -5,13 +5,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "packet/MessageBase.h"
 
 namespace ov {
-
-class BlockView;
 
 inline constexpr const char* kRepliesIndexName = "replies.NDX";
 
@@ -38,11 +35,12 @@ struct ReplySpan {
   int32_t block = 0;
   int32_t blocks = 0;
 };
-// The replies of a reply file's whole blocks, from block 2 on, each found
-// by ReplyExtent.
-std::vector<ReplySpan> ReplySpans(const BlockView& replyFile);
-// The blocks of a reply, header and text, as one piece of bytes.
-std::string_view ReplyBytes(const BlockView& file, const ReplySpan& reply);
+// Hands each reply of a reply file to visit, in file order, from block 2
+// on: where it is, found by ReplyExtent, and its blocks as one piece of
+// bytes (a cut last block filled up with blanks; empty when they could not
+// be read). Stops when visit answers false.
+using ReplyVisit = std::function<bool(const ReplySpan& reply, std::string_view bytes)>;
+void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit);
 
 // Two copies of one reply: header and text agree but for the fields the
 // reader rewrites in its copies (the Blocks field, the active mark and the
@@ -68,9 +66,9 @@ bool IsReplyBlock(int64_t block);
 // Copies the replies of the open reply file to the end of messages.dat,
 // each header with the block count of what was copied, and writes
 // replies.NDX anew; adds "Replies" to the conferences with mail. Replies
-// that could not be added are reported; they stay in the reply file, and
-// the close sends them from there. False when replies.NDX could not be
-// written.
+// that could not be added are counted in RepliesNotTakenUp and reported;
+// the close sends them from the reply file. False when replies.NDX could
+// not be written.
 bool LoadRepliesIntoMessages();
 
 // The board's own text files, kept per board so that a reply packet can be

@@ -165,6 +165,21 @@ TEST_F(ReplySafety, TheCloseSendsEveryReplyOfTheReplyFileOnceInItsLastForm) {
             (std::vector<std::string>{"First, changed", "Second", "Third"}));
 }
 
+// Taken up with its cut last block filled up, the last reply of a reply
+// file that ends inside a block is the same reply in both copies.
+TEST_F(ReplySafety, AReplyFileEndingInsideABlockSendsItsLastReplyOnce) {
+  builder::ReplyPacket old;
+  old.replies = {{.conference = 1, .subject = "First", .lines = {"One"}},
+                 {.conference = 1, .subject = "Cut short", .lines = {"Two"}}};
+  std::vector<builder::PacketFile> files = builder::replyPacketFiles(old);
+  files.front().bytes.resize(files.front().bytes.size() - 100);
+  builder::writeZip(files, repPath());
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  ASSERT_EQ(packetState().Packet.ReplyCount, 2);
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(LastLinesOfReplies(packedReplies()), (std::vector<std::string>{"One", "Two"}));
+}
+
 TEST_F(ReplySafety, AMessagesDatTooLargeForTheIndexesIsRefusedAndNeverPostedInto) {
   // Declared by the archive: refused before anything is extracted.
   writeSample();
