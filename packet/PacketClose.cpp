@@ -122,6 +122,7 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
   if (!starts.empty() && starts.front() >= 1 && starts.front() <= endOfFile)
     out.reserve(out.size() + static_cast<std::size_t>(endOfFile - starts.front()) * kBlockSize);
   ListedReplies listed;
+  listed.reserve(static_cast<std::size_t>(std::max(index.count(), 0)));
   for (int32_t i = 1; i <= index.count(); ++i) {
     QwkHeader header{};
     const int32_t block = index.block(i);

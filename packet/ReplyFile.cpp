@@ -1,6 +1,7 @@
 #include "packet/ReplyFile.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -146,13 +147,14 @@ bool SameReply(std::string_view a, std::string_view b) {
 }
 
 std::size_t SameReplyHash::operator()(std::string_view reply) const {
-  // FNV-1a over the bytes SameReply compares.
-  uint64_t hash = 14695981039346656037ull;
-  for (std::size_t i = 0; i < reply.size(); ++i) {
-    if (i < kBlockSize && RewrittenByTheReader(i)) continue;
-    hash = (hash ^ static_cast<uint8_t>(reply[i])) * 1099511628211ull;
-  }
-  return static_cast<std::size_t>(hash);
+  // The header (date, time, names, subject) and the length tell replies
+  // apart; their texts are compared only when these agree.
+  std::array<char, kBlockSize> header{};
+  std::copy_n(reply.begin(), std::min(reply.size(), kBlockSize), header.begin());
+  for (std::size_t i = QwkField::Blocks.offset; i <= kActiveOffset; ++i) header[i] = ' ';
+  header[kReadMarkOffset] = ' ';
+  const std::size_t hash = std::hash<std::string_view>{}({header.data(), header.size()});
+  return hash ^ (reply.size() * 0x9E3779B97F4A7C15ull);
 }
 
 int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,

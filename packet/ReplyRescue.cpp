@@ -182,10 +182,10 @@ bool Unpack(const std::string& packet, const fs::path& scratch) {
 // with a number when that is taken by another file.
 fs::path KeptName(const std::string& packet) {
   for (int number = 1;; ++number) {
-    const fs::path kept =
-        packet + kKeptSuffix + (number == 1 ? std::string() : "-" + std::to_string(number));
+    std::string kept = packet + kKeptSuffix;
+    if (number > 1) kept.append(1, '-').append(std::to_string(number));
     std::error_code error;
-    if (!fs::exists(kept, error) || SameFileContents(kept.string(), packet)) return kept;
+    if (!fs::exists(kept, error) || SameFileContents(kept, packet)) return kept;
   }
 }
 
