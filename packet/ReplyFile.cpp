@@ -151,8 +151,8 @@ std::size_t SameReplyHash::operator()(std::string_view reply) const {
   // apart; their texts are compared only when these agree.
   std::array<char, kBlockSize> header{};
   std::copy_n(reply.begin(), std::min(reply.size(), kBlockSize), header.begin());
-  for (std::size_t i = QwkField::Blocks.offset; i <= kActiveOffset; ++i) header[i] = ' ';
-  header[kReadMarkOffset] = ' ';
+  for (std::size_t i = 0; i < kBlockSize; ++i)
+    if (RewrittenByTheReader(i)) header[i] = ' ';
   const std::size_t hash = std::hash<std::string_view>{}({header.data(), header.size()});
   return hash ^ (reply.size() * 0x9E3779B97F4A7C15ull);
 }
