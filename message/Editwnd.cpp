@@ -262,7 +262,7 @@ void TEditForm::FormCreate() {
   applyLook();
   applyWordWrap(state.Settings.EditorWordWrap);
 
-  ReplyNumber = state.Compose.EditExisting ? state.Position.CurrentMessage : ReplyCountOnFile() + 1;
+  ReplyNumber = state.Compose.EditExisting ? state.Compose.EditedReply : ReplyCountOnFile() + 1;
   BuildReplyHeader(ReplyHeader_);
   if (!state.Compose.EditExisting)
     Initials_ = ChooseInitials(GetField(ReplyHeader_, QwkField::To), state.Position.BodyFrom,

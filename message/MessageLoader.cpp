@@ -8,6 +8,7 @@
 
 #include "packet/FileNames.h"
 #include "packet/ReaderUtils.h"
+#include "packet/ReplyFile.h"
 
 namespace ov {
 namespace {
@@ -231,7 +232,8 @@ LoadedMessage MessageLoader::load(const BlockFile& messages, int32_t block, bool
 }
 
 bool WriteReadMark(BlockFile& messages, int64_t block) {
-  if (block < 2 || block > BlockCount(messages)) return false;
+  // A reply goes to the board as it was written: reading marks nothing in it.
+  if (block < 2 || block > BlockCount(messages) || IsReplyBlock(block)) return false;
   const char mark = static_cast<char>(kReadMark);
   return messages.writeAt(static_cast<uint64_t>(block - 1) * kBlockSize + kReadMarkOffset, &mark, 1);
 }

@@ -133,8 +133,8 @@ class MessageLoader {
 };
 
 // Writes the read mark "R" into byte 125 of the header at the block, and
-// nothing else. Blocks below 2 (block 1 is the packet's own header) and past
-// the end of the file are refused.
+// nothing else. Blocks below 2 (block 1 is the packet's own header), past
+// the end of the file and of the reader's own replies are refused.
 bool WriteReadMark(BlockFile& messages, int64_t block);
 
 }  // namespace ov

@@ -22,7 +22,9 @@ void StartNewMessage(ComposeRecord& compose) {
   compose.ComposeAccepted = false;
   ClearLongTexts(compose);
   compose.OrigRecipient = kNewMessageRecipient;
+  compose.OrigHeader = QwkHeader{};
   compose.EditExisting = false;
+  compose.EditedReply = 0;
 }
 
 void StartReply(const PacketState& state, ComposeRecord& compose) {
@@ -32,13 +34,17 @@ void StartReply(const PacketState& state, ComposeRecord& compose) {
   compose.OrigAuthor = state.Packet.QwkeMode && !forwarded.empty() && forwarded[0] != ' '
                            ? forwarded
                            : GetField(header, QwkField::From);
+  compose.OrigHeader = header;
   compose.EditExisting = false;
+  compose.EditedReply = 0;
   ClearLongTexts(compose);
   compose.ComposeAccepted = false;
 }
 
-void StartEditOfReply(ComposeRecord& compose) {
+void StartEditOfReply(const PacketState& state, ComposeRecord& compose) {
+  compose.OrigHeader = state.Position.HeaderBuffer;
   compose.EditExisting = true;
+  compose.EditedReply = state.Position.CurrentMessage;
   ClearLongTexts(compose);
   compose.ComposeAccepted = false;
 }
@@ -72,7 +78,7 @@ bool ComposeReply(QWidget* parent) {
 }
 
 bool ComposeEditOfReply(QWidget* parent) {
-  StartEditOfReply(packetState().Compose);
+  StartEditOfReply(packetState(), packetState().Compose);
   return RunComposeDialog(parent, false);
 }
 

@@ -22,8 +22,9 @@ void StartNewMessage(ComposeRecord& compose);
 // author (in a QWKE packet the author named in a forwarded message, when
 // there is one).
 void StartReply(const PacketState& state, ComposeRecord& compose);
-// The compose state of a change to a reply already in the packet.
-void StartEditOfReply(ComposeRecord& compose);
+// The compose state of a change to the reply shown, a reply already in the
+// packet.
+void StartEditOfReply(const PacketState& state, ComposeRecord& compose);
 
 // True while the current conference is the Replies pseudo-conference,
 // where the reply command edits the reply shown.

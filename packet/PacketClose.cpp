@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
 #include "components/ShellFileHelpers.h"
 #include "packet/BlockView.h"
@@ -28,7 +30,6 @@ namespace ov {
 namespace {
 
 constexpr const char* kFinalReplyError = "Could not create final Reply Packet";
-constexpr const char* kStagingFolder = "closing";
 
 void Repaint() { callHook(engineHooks().repaint); }
 
@@ -57,12 +58,32 @@ class CheckedWriter {
   bool ok_;
 };
 
-enum class Rebuild { Done, NoIndex, MessagesUnreadable, TargetUnwritable };
+// The replies the index names, each as often as it names it, killed ones
+// too: a copy in the reply file that matches one of them is that reply.
+using ListedReplies = std::unordered_map<std::string_view, int32_t, SameReplyHash, SameReplyEqual>;
 
-struct RebuildCounts {
-  int32_t written = 0;
-  int32_t unreadable = 0;  // listed, not killed, but not found in messages.dat
-};
+// Appends the replies of the reply file that no record names: written but
+// never listed (a post cut short, a reply not taken up). An edited reply's
+// earlier copy is marked killed there and stays out.
+void AppendUnlistedReplies(const BlockFile& replyFile, ListedReplies& listed, std::string& out,
+                           RebuildCounts& counts) {
+  ForEachReply(replyFile, [&](const ReplySpan& reply, std::string_view bytes) {
+    if (bytes.empty()) return true;
+    const auto found = listed.find(bytes);
+    if (found != listed.end() && found->second > 0) {
+      --found->second;
+      return true;
+    }
+    QwkHeader header{};
+    std::copy_n(bytes.begin(), kBlockSize, header.begin());
+    if (IsKilled(header) || !LooksLikeReplyHeader(header)) return true;
+    SetHeaderBlockCount(header, reply.blocks);
+    out.append(reinterpret_cast<const char*>(header.data()), header.size());
+    out.append(bytes.substr(kBlockSize));
+    ++counts.unlisted;
+    return true;
+  });
+}
 
 // The header at a block of the view, when the block is a whole one.
 bool HeaderIn(const BlockView& view, int32_t block, QwkHeader& header) {
@@ -72,15 +93,13 @@ bool HeaderIn(const BlockView& view, int32_t block, QwkHeader& header) {
   return true;
 }
 
-// The reply file rebuilt from an index and messages.dat: the first block,
-// then every reply that is not killed, its header with the block count of
-// what is written. A reply ends where the next one listed starts, at the
-// latest; one that cannot be read is counted and the rest still written.
+}  // namespace
+
 // messages.dat is seen through one view and the file is written at once:
 // a packet's replies are thousands of small pieces.
 Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages,
-                         const std::string& bbsId, const std::string& target,
-                         RebuildCounts& counts) {
+                         const BlockFile& replyFile, const std::string& bbsId,
+                         const std::string& target, RebuildCounts& counts) {
   counts = RebuildCounts{};
   std::error_code error;
   if (!fs::exists(indexPath, error)) return Rebuild::NoIndex;
@@ -102,6 +121,8 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
   // At most the blocks from the first reply on; pages never filled cost nothing.
   if (!starts.empty() && starts.front() >= 1 && starts.front() <= endOfFile)
     out.reserve(out.size() + static_cast<std::size_t>(endOfFile - starts.front()) * kBlockSize);
+  ListedReplies listed;
+  listed.reserve(static_cast<std::size_t>(std::max(index.count(), 0)));
   for (int32_t i = 1; i <= index.count(); ++i) {
     QwkHeader header{};
     const int32_t block = index.block(i);
@@ -109,29 +130,33 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
       ++counts.unreadable;
       continue;
     }
-    if (IsKilled(header)) continue;
     const auto next = std::upper_bound(starts.begin(), starts.end(), block);
     const int32_t end = next == starts.end() ? endOfFile : std::min(*next, endOfFile);
     const int32_t blocks = ReplyExtent(headerAt, block, end, header);
-    const uint8_t* body = view.blocks(block + 1, blocks - 1);
-    if (body == nullptr) {
+    const uint8_t* bytes = view.blocks(block, blocks);
+    if (bytes == nullptr) {
       ++counts.unreadable;
       continue;
     }
+    ++listed[{reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(blocks) * kBlockSize}];
+    if (IsKilled(header)) continue;
     SetHeaderBlockCount(header, blocks);
     out.append(reinterpret_cast<const char*>(header.data()), header.size());
-    out.append(reinterpret_cast<const char*>(body),
+    out.append(reinterpret_cast<const char*>(bytes) + kBlockSize,
                static_cast<std::size_t>(blocks - 1) * kBlockSize);
     ++counts.written;
   }
+  AppendUnlistedReplies(replyFile, listed, out, counts);
   CheckedWriter file(target);
   if (!file.opened()) return Rebuild::TargetUnwritable;
   file.write(out.data(), out.size());
   return file.finish() ? Rebuild::Done : Rebuild::TargetUnwritable;
 }
 
+namespace {
+
 std::string StagingFolder() {
-  return (fs::path(packetState().Settings.WorkDir) / kStagingFolder).string();
+  return (fs::path(packetState().Settings.WorkDir) / kCloseStagingFolder).string();
 }
 
 std::string ToDoorPath() { return FindFileNoCase(packetState().Settings.WorkDir, "todoor.ext"); }
@@ -179,15 +204,6 @@ std::string CommitReplyPacket(SafeReplacement& replacement) {
          outcome.errorText();
 }
 
-// Empty when the reply packet holding the files is in place, else why not.
-std::string PackInto(const std::string& target, const std::vector<std::string>& files) {
-  SafeReplacement replacement(target);
-  const int result = AddArchiveFiles(replacement.pendingPath(), files);
-  if (result != XCD_OK || !ArchiveHolds(replacement.pendingPath(), files))
-    return kFinalReplyError;
-  return CommitReplyPacket(replacement);
-}
-
 bool RunPkzip(const std::string& program, const std::string& archive, const std::string& file) {
   return RunArchiver(program, {archive, file}, packetState().Settings.RepliesDir) == 0;
 }
@@ -223,6 +239,14 @@ void ApplyPacketManager(const std::string& packet, int action) {
 
 }  // namespace
 
+std::string PackReplyPacket(const std::string& target, const std::vector<std::string>& files) {
+  SafeReplacement replacement(target);
+  const int result = AddArchiveFiles(replacement.pendingPath(), files);
+  if (result != XCD_OK || !ArchiveHolds(replacement.pendingPath(), files))
+    return kFinalReplyError;
+  return CommitReplyPacket(replacement);
+}
+
 void ResetPacketState() {
   SavePendingBoardFiles();
   PacketState& state = packetState();
@@ -238,7 +262,8 @@ bool BuildReplyMessages(const std::string& target, bool& written) {
   const std::string index = FindFileNoCase(state.Settings.WorkDir, kRepliesIndexName);
   if (index.empty()) return true;
   RebuildCounts counts;
-  switch (RebuildReplyFile(index, state.Packet.MessagesFile, state.Packet.BbsId, target, counts)) {
+  switch (RebuildReplyFile(index, state.Packet.MessagesFile, state.Packet.ReplyFile,
+                           state.Packet.BbsId, target, counts)) {
     case Rebuild::NoIndex:
       return true;
     case Rebuild::MessagesUnreadable:
@@ -252,12 +277,12 @@ bool BuildReplyMessages(const std::string& target, bool& written) {
   }
   FaultPoint("close:rebuilt");
   // A reply packet never holds fewer replies than the user left without
-  // the user knowing.
-  const int32_t missing = counts.unreadable + state.Packet.RepliesNotTakenUp;
-  if (missing > 0 &&
-      !askYesNo(std::to_string(missing) + " of your replies could not be read and would be left "
-                "out of the reply packet " + ReplyPacketTarget() +
-                ".\r\n\r\nWrite the reply packet without them?"))
+  // the user knowing. (Replies that were not taken up at the open are still
+  // in the reply file, and go out from there.)
+  if (counts.unreadable > 0 &&
+      !askYesNo(std::to_string(counts.unreadable) +
+                " of your replies could not be read and would be left out of the reply packet " +
+                ReplyPacketTarget() + ".\r\n\r\nWrite the reply packet without them?"))
     return false;
   written = true;
   return true;
@@ -291,7 +316,7 @@ bool CompressReplies() {
   Repaint();
   state.Operation.ArchiveEntryCount = static_cast<int32_t>(files.size());
   state.Operation.ArchiveStatusCount = 0;
-  const std::string failure = PackInto(ReplyPacketTarget(), files);
+  const std::string failure = PackReplyPacket(ReplyPacketTarget(), files);
   Repaint();
   letPendingEventsRunNow();
   progress.hideProgress();
@@ -396,109 +421,6 @@ std::string MovePacketToManagerDir(const std::string& packetFile) {
                      state.Settings.ManagerDir))
     return renamed.string();
   return numbered;
-}
-
-namespace {
-
-// A folder of its own in the replies folder, so that the reply packet in it
-// keeps the name <BBSID>.rep that the open takes the BBS ID from.
-fs::path FreeRescueFolder(const fs::path& repliesDir) {
-  std::error_code error;
-  for (int number = 1;; ++number) {
-    const fs::path candidate = repliesDir / ("rescued-" + std::to_string(number));
-    if (!fs::exists(candidate, error)) return candidate;
-  }
-}
-
-// The BBS ID of a reply file: its first block names it; the file name only
-// when the block says nothing else of the same letters.
-std::string LeftoverBbsId(const fs::path& replyFile) {
-  const std::string stem = replyFile.stem().string();
-  BlockFile file;
-  std::string first(kBlockSize, ' ');
-  if (!file.openExisting(replyFile.string()) || !file.readAt(0, first.data(), first.size()))
-    return stem;
-  const std::string named = TrimRightCh(first.substr(0, 8), ' ');
-  return LowerCase(named) == LowerCase(stem) ? named : stem;
-}
-
-// True when the reply packet holds exactly these files, byte for byte: a
-// close that ended after writing it had nothing left to save.
-bool ReplyPacketHoldsSame(const std::string& packet, const std::vector<std::string>& files,
-                          const fs::path& scratch) {
-  std::vector<ArchiveEntry> entries;
-  if (!ListArchive(packet, entries) || entries.size() != files.size()) return false;
-  std::error_code error;
-  fs::remove_all(scratch, error);
-  fs::create_directories(scratch, error);
-  if (ExtractArchiveFiles(packet, "*", scratch.string()) != XCD_OK) return false;
-  for (const auto& file : files) {
-    const std::string packed = FindFileNoCase(scratch.string(), FileNameOf(file));
-    if (packed.empty() || !SameFileContents(packed, file)) return false;
-  }
-  return true;
-}
-
-// The reply file to pack for a leftover: rebuilt from the index when the
-// work folder still has one, else the file as it was left.
-std::string LeftoverReplyFile(const fs::path& work, const fs::path& replyFile,
-                              const std::string& bbsId) {
-  const std::string index = FindFileNoCase(work.string(), kRepliesIndexName);
-  const std::string messagesPath = FindFileNoCase(work.string(), kMessagesFileName);
-  if (index.empty() || messagesPath.empty()) return replyFile.string();
-  BlockFile messages;
-  if (!messages.openExisting(messagesPath)) return replyFile.string();
-  std::error_code error;
-  const fs::path staging = work / kStagingFolder;
-  fs::create_directories(staging, error);
-  const std::string rebuilt = (staging / (bbsId + ".msg")).string();
-  RebuildCounts counts;
-  if (RebuildReplyFile(index, messages, bbsId, rebuilt, counts) == Rebuild::Done &&
-      counts.unreadable == 0)
-    return rebuilt;
-  return replyFile.string();
-}
-
-}  // namespace
-
-std::string PackLeftoverReplies(const std::string& workDir, const std::string& repliesDir,
-                                bool* failed) {
-  if (failed) *failed = false;
-  std::string savedIn;
-  std::error_code error;
-  const fs::path work(workDir);
-  const std::string toDoor = FindFileNoCase(workDir, "todoor.ext");
-  std::vector<fs::path> replyFiles;
-  for (fs::directory_iterator it(work, error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_regular_file() || LowerCase(it->path().extension().string()) != ".msg") continue;
-    if (FileSize(it->path().string()) <= static_cast<int64_t>(kBlockSize) && toDoor.empty())
-      continue;  // a reply file without replies
-    replyFiles.push_back(it->path());
-  }
-  for (const fs::path& replyFile : replyFiles) {
-    const std::string bbsId = LeftoverBbsId(replyFile);
-    std::vector<std::string> files = {LeftoverReplyFile(work, replyFile, bbsId)};
-    if (!toDoor.empty()) files.push_back(toDoor);
-    const std::string existing = FindFileNoCase(repliesDir, bbsId + ".rep");
-    std::string target = existing;
-    const fs::path scratch = work / kStagingFolder / "held";
-    if (existing.empty() || !ReplyPacketHoldsSame(existing, files, scratch)) {
-      const fs::path folder =
-          existing.empty() ? fs::path(repliesDir) : FreeRescueFolder(repliesDir);
-      fs::create_directories(folder, error);
-      target = (folder / (bbsId + ".rep")).string();
-      if (!PackInto(target, files).empty()) {
-        if (failed) *failed = true;
-        if (!existing.empty()) fs::remove(folder, error);  // the rescue folder, still empty
-        continue;
-      }
-    }
-    savedIn += (savedIn.empty() ? "" : "\n") + target;
-    // Saved: what is left in the work folder need not be set aside.
-    fs::remove(replyFile, error);
-  }
-  fs::remove_all(work / kStagingFolder, error);
-  return savedIn;
 }
 
 }  // namespace ov

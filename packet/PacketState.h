@@ -76,9 +76,13 @@ struct OpenPacketRecord {
   std::vector<std::string> MailConferences;
   int32_t TotalIndexEntries = 0;
   int32_t ReplyCount = 0;
-  // Replies of the reply file that could not be added to messages.dat: the
-  // close asks before it writes a reply packet without them.
+  // Replies of the reply file that could not be added to messages.dat (the
+  // close sends them from the reply file all the same).
   int32_t RepliesNotTakenUp = 0;
+  // The first block of messages.dat past the packet's own messages: the
+  // replies and door commands the reader puts there start at it (0 until
+  // the reply file is opened).
+  int32_t FirstReplyBlock = 0;
   bool QwkeMode = false;
   bool PacketOpen = false;
   BlockFile MessagesFile;
@@ -157,6 +161,13 @@ struct ComposeRecord {
   bool ReplyCarbons = false;
   std::string AttachFileName;
   bool EditExisting = false;
+  // The record of replies.NDX that an edit rewrites: the reply shown when
+  // the edit started, wherever the viewer has moved on to since.
+  int32_t EditedReply = 0;
+  // The header of the message shown when the composition started: the
+  // message answered (its forward block is taken from it), or the reply
+  // being changed.
+  QwkHeader OrigHeader{};
   std::string OrigAuthor;
   std::string OrigRecipient;
   std::string OrigLongFrom = " ";

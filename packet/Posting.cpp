@@ -124,7 +124,7 @@ std::string PostedText(const QwkHeader& header) {
 }
 
 void AppendForwardBlock(std::string& body, const PacketState& state) {
-  const QwkHeader& answered = state.Position.HeaderBuffer;
+  const QwkHeader& answered = state.Compose.OrigHeader;
   AppendBodyLine(body, "* Originally From:  " + state.Compose.OriginallyFrom);
   AppendBodyLine(body, "* Originally To:    " + state.Compose.OrigRecipient);
   AppendBodyLine(body, "* Original Subject: " + GetField(answered, QwkField::Subject));
@@ -161,13 +161,24 @@ void AppendSignature(std::string& body, const std::vector<std::string>& signatur
 
 // --- files ----------------------------------------------------------------
 
+// The sizes of the reply file and messages.dat before a post, to go back to.
+struct FileEnds {
+  uint64_t replyFile = 0;
+  uint64_t messages = 0;
+};
+
+void CutBackTo(OpenPacketRecord& packet, const FileEnds& ends) {
+  packet.MessagesFile.truncate(ends.messages);
+  packet.ReplyFile.truncate(ends.replyFile);
+}
+
 // Appends the message to the reply file and then to messages.dat, both or
 // neither. headerBlock is where the header landed in messages.dat.
 bool AppendToBothFiles(OpenPacketRecord& packet, const QwkHeader& header, std::string_view blocks,
                        int32_t& headerBlock) {
   headerBlock = 0;
   if (!packet.ReplyFile.isOpen() || !packet.MessagesFile.isOpen()) return false;
-  const uint64_t replyFileSize = packet.ReplyFile.size();
+  const FileEnds ends{packet.ReplyFile.size(), packet.MessagesFile.size()};
   int32_t replyBlock = 0;
   if (!AppendMessage(packet.ReplyFile, header, blocks, replyBlock)) return false;
   FaultPoint("post:reply-file");
@@ -175,7 +186,7 @@ bool AppendToBothFiles(OpenPacketRecord& packet, const QwkHeader& header, std::s
     FaultPoint("post:messages");
     return true;
   }
-  packet.ReplyFile.truncate(replyFileSize);
+  CutBackTo(packet, ends);
   return false;
 }
 
@@ -239,18 +250,60 @@ void RefreshRepliesList() {
   CacheRepliesList();
 }
 
-// Points the current message's record of replies.NDX at the new copy of an
-// edited reply.
+// The blocks of the message whose header is at the block of messages.dat.
+std::string MessageAt(const BlockFile& messages, int32_t block) {
+  QwkHeader header{};
+  int32_t blocks = 0;
+  if (ReadHeaderAt(messages, block, header, blocks) != HeaderRead::Ok) return {};
+  std::string bytes(static_cast<std::size_t>(
+                        ReplyExtent(messages, block, BlockCount(messages) + 1, header)) *
+                        kBlockSize,
+                    ' ');
+  return messages.readAt(static_cast<uint64_t>(block - 1) * kBlockSize, bytes.data(), bytes.size())
+             ? bytes
+             : std::string();
+}
+
+// The reply file's copy of an edited reply's earlier text is marked killed,
+// so that it is not sent beside the new one. Answers where the mark is, to
+// be put back; nothing when the reply file holds no such copy (a door
+// command) or the mark could not be written.
+std::optional<uint64_t> SupersedeInReplyFile(int32_t earlierBlock) {
+  OpenPacketRecord& packet = packetState().Packet;
+  const std::string earlier = MessageAt(packet.MessagesFile, earlierBlock);
+  if (earlier.empty()) return std::nullopt;
+  std::optional<uint64_t> mark;
+  ForEachReply(packet.ReplyFile, [&](const ReplySpan& reply, std::string_view bytes) {
+    if (bytes.empty() || static_cast<uint8_t>(bytes[kActiveOffset]) != kActiveMessage ||
+        !SameReply(bytes, earlier))
+      return true;
+    mark = static_cast<uint64_t>(reply.block - 1) * kBlockSize + kActiveOffset;
+    return false;
+  });
+  const char killed = static_cast<char>(kKilledMessage);
+  if (mark && !packet.ReplyFile.writeAt(*mark, &killed, 1)) return std::nullopt;
+  return mark;
+}
+
+void PutBackSuperseded(std::optional<uint64_t> mark) {
+  const char active = static_cast<char>(kActiveMessage);
+  if (mark) packetState().Packet.ReplyFile.writeAt(*mark, &active, 1);
+}
+
+// Points the edited reply's own record of replies.NDX at its new copy,
+// whatever message the viewer shows now.
 bool UpdateRepliesRecord(const QwkHeader& replyHeader, uint64_t offset) {
   const PacketState& state = packetState();
   const std::string path = RepliesIndexPath(state.Settings.WorkDir);
   const auto record = IndexRecord(offset, replyHeader[kConferenceLowOffset]);
-  const int64_t number = state.Position.CurrentMessage;
+  const int32_t number = state.Compose.EditedReply;
   BlockFile index;
-  const bool written = record && index.openExisting(path) && number >= 1 &&
-                       number <= WholeRecords(index) + 1 &&
-                       index.writeAt(RecordOffset(number), record->data(), record->size());
-  if (!written) {
+  const bool listed = record && index.openExisting(path) && number >= 1 &&
+                      number <= WholeRecords(index);
+  const int32_t earlierBlock = listed ? ReadIndexEntry(path, number) : 0;
+  const auto superseded = earlierBlock > 0 ? SupersedeInReplyFile(earlierBlock) : std::nullopt;
+  if (earlierBlock == 0 || !index.writeAt(RecordOffset(number), record->data(), record->size())) {
+    PutBackSuperseded(superseded);
     showError("Could not read file " + path);
     return false;
   }
@@ -296,12 +349,14 @@ void BuildReplyHeader(QwkHeader& header) { BuildReplyHeader(header, LocalNow());
 
 void SetReplyReference(QwkHeader& header) {
   const PacketState& state = packetState();
+  const QwkHeader& shown = state.Position.HeaderBuffer;
+  // An edited reply still answers the message it answered.
   if (state.Compose.EditExisting)
-    PutField(header, QwkField::Reference, "");
+    PutField(header, QwkField::Reference, GetField(shown, QwkField::Reference));
   else if (IsNewMessage(state.Compose))
     PutField(header, QwkField::Reference, "0");
   else
-    PutField(header, QwkField::Reference, GetField(state.Position.HeaderBuffer, QwkField::Number));
+    PutField(header, QwkField::Reference, GetField(shown, QwkField::Number));
 }
 
 uint16_t ReplyConferenceNumber(std::string_view text) {
@@ -383,6 +438,7 @@ bool PostReply(const std::vector<std::string>& textLines,
   if (countFits) SetHeaderBlockCount(replyHeader, static_cast<int32_t>(blockCount));
   // A reply whose header no index record could name would be lost at close.
   const bool indexable = NextBlockIndexable(state.Packet.MessagesFile.size());
+  const FileEnds ends{state.Packet.ReplyFile.size(), state.Packet.MessagesFile.size()};
   int32_t headerBlock = 0;
   if (!countFits || !indexable ||
       !AppendToBothFiles(state.Packet, replyHeader, blocks, headerBlock)) {
@@ -390,13 +446,16 @@ bool PostReply(const std::vector<std::string>& textLines,
     return false;
   }
 
+  // A message that cannot be listed in replies.NDX is not posted: the user
+  // keeps it in the editor, and both files go back to what they were.
   const uint64_t offset = static_cast<uint64_t>(headerBlock - 1) * kBlockSize;
-  if (state.Compose.EditExisting) {
-    UpdateRepliesRecord(replyHeader, offset);
-  } else {
-    ++state.Packet.ReplyCount;
-    AddToReplies(replyHeader, offset);
+  const bool listed = state.Compose.EditExisting ? UpdateRepliesRecord(replyHeader, offset)
+                                                 : AddToReplies(replyHeader, offset);
+  if (!listed) {
+    CutBackTo(state.Packet, ends);
+    return false;
   }
+  if (!state.Compose.EditExisting) ++state.Packet.ReplyCount;
   FaultPoint("post:indexed");
   return true;
 }

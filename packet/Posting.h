@@ -40,9 +40,9 @@ void InitReplyHeader(QwkHeader& header, const std::tm& now);
 void BuildReplyHeader(QwkHeader& header);
 void BuildReplyHeader(QwkHeader& header, const std::tm& now);
 
-// The Reference field: the answered message's number (from the header shown
-// in the viewer) for a reply, "0" for a new message, blanks for an edited
-// reply.
+// The Reference field, from the header shown in the viewer as the editor
+// opens: the answered message's number for a reply, "0" for a new message;
+// an edited reply keeps the reference it had.
 void SetReplyReference(QwkHeader& header);
 
 // The conference number of ReplyConf. A text that is not a conference number
@@ -66,10 +66,12 @@ std::string BuildReplyBody(const std::vector<std::string>& textLines,
 // Posts the editor's text (one paragraph per line, code page 437) with the
 // carbon-copy names (when the user asked for carbon copies) under the
 // header. The header's Blocks field (and, for netmail, its Subject) is set.
-// True when the message reached both the reply file and messages.dat; on
-// false the user was told, both files are as they were, and the text stays
-// with the caller. A new message is then listed in replies.NDX; an edited
-// one has its record pointed at the new copy.
+// True when the message reached both the reply file and messages.dat and
+// is listed in replies.NDX: a new message gets a record of its own; an
+// edited one has its own record (Compose.EditedReply) pointed at the new
+// copy, and its earlier copy in the reply file is marked killed. On false
+// the user was told, all three files are as they were, and the text stays
+// with the caller.
 bool PostReply(const std::vector<std::string>& textLines,
                const std::vector<std::string>& carbonCopies, bool autoSign,
                QwkHeader& replyHeader);

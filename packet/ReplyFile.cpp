@@ -1,11 +1,13 @@
 #include "packet/ReplyFile.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <filesystem>
 #include <system_error>
 
 #include "components/AppPaths.h"
+#include "packet/BlockView.h"
 #include "packet/ControlDat.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
@@ -13,6 +15,7 @@
 #include "packet/MessageBase.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "packet/ReplyRescue.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/ShellFileOps.h"
@@ -68,7 +71,7 @@ int32_t BlocksIn(const BlockFile& file) {
 // Adds one reply to the end of messages.dat and its record to the index
 // bytes; false when messages.dat has no block left that an index can name
 // or the write failed.
-bool TakeUpReply(BlockFile& messages, QwkHeader header, int32_t blocks, const std::string& text,
+bool TakeUpReply(BlockFile& messages, QwkHeader header, int32_t blocks, std::string_view text,
                  std::string& records) {
   if (!NextBlockIndexable(messages.size())) return false;
   SetHeaderBlockCount(header, blocks);
@@ -94,6 +97,64 @@ bool LooksLikeReplyHeader(const QwkHeader& block) {
   const bool dated = digit(0) && digit(1) && separator(2) && digit(3) && digit(4) &&
                      separator(5) && digit(6) && digit(7);
   return dated || HeaderBlockCount(block) >= 1;
+}
+
+void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit) {
+  // Whole blocks are seen through one view; a cut last block is read and
+  // filled up with blanks.
+  const BlockView view(replyFile);
+  std::string cut;
+  const auto bytesOf = [&](int32_t block, int32_t count) -> std::string_view {
+    const std::size_t length = static_cast<std::size_t>(count) * kBlockSize;
+    if (const uint8_t* whole = view.blocks(block, count))
+      return {reinterpret_cast<const char*>(whole), length};
+    return ReadBlocks(replyFile, block, count, cut) ? std::string_view(cut) : std::string_view();
+  };
+  const auto headerIn = [](std::string_view bytes) {
+    QwkHeader header{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kBlockSize), header.begin());
+    return header;
+  };
+  const auto headerAt = [&](int32_t block) {
+    const std::string_view bytes = bytesOf(block, 1);
+    return !bytes.empty() && LooksLikeReplyHeader(headerIn(bytes));
+  };
+  const int32_t endBlock = BlocksIn(replyFile) + 1;
+  for (int32_t block = 2; block < endBlock;) {
+    const std::string_view first = bytesOf(block, 1);
+    if (first.empty()) return;
+    const int32_t blocks = ReplyExtent(headerAt, block, endBlock, headerIn(first));
+    if (!visit({block, blocks}, bytesOf(block, blocks))) return;
+    block += blocks;
+  }
+}
+
+namespace {
+
+// The header bytes a copy of a reply may change: Blocks, active mark, read mark.
+bool RewrittenByTheReader(std::size_t offset) {
+  return (offset >= QwkField::Blocks.offset && offset <= kActiveOffset) ||
+         offset == kReadMarkOffset;
+}
+
+}  // namespace
+
+bool SameReply(std::string_view a, std::string_view b) {
+  if (a.size() != b.size() || a.size() < kBlockSize) return false;
+  for (std::size_t i = 0; i < kBlockSize; ++i)
+    if (a[i] != b[i] && !RewrittenByTheReader(i)) return false;
+  return a.substr(kBlockSize) == b.substr(kBlockSize);
+}
+
+std::size_t SameReplyHash::operator()(std::string_view reply) const {
+  // The header (date, time, names, subject) and the length tell replies
+  // apart; their texts are compared only when these agree.
+  std::array<char, kBlockSize> header{};
+  std::copy_n(reply.begin(), std::min(reply.size(), kBlockSize), header.begin());
+  for (std::size_t i = 0; i < kBlockSize; ++i)
+    if (RewrittenByTheReader(i)) header[i] = ' ';
+  const std::size_t hash = std::hash<std::string_view>{}({header.data(), header.size()});
+  return hash ^ (reply.size() * 0x9E3779B97F4A7C15ull);
 }
 
 int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
@@ -128,7 +189,9 @@ std::string ReplyFilePath() {
 }
 
 void OpenReplyFile() {
+  NoteReplyPacket();
   PacketState& state = packetState();
+  state.Packet.FirstReplyBlock = BlockCount(state.Packet.MessagesFile) + 1;
   const std::string path = ReplyFilePath();
   std::error_code error;
   if (fs::exists(path, error)) {
@@ -147,30 +210,33 @@ void OpenReplyFile() {
   }
 }
 
+bool IsReplyBlock(int64_t block) {
+  const int32_t first = packetState().Packet.FirstReplyBlock;
+  return first > 0 && block >= first;
+}
+
 bool LoadRepliesIntoMessages() {
   PacketState& state = packetState();
   const BlockFile& reply = state.Packet.ReplyFile;
   std::string records;
   int32_t count = 0;
   int32_t notTakenUp = 0;
-  const int32_t endBlock = BlocksIn(reply) + 1;
-  for (int32_t block = 2; block < endBlock;) {
-    std::string bytes;
+  ForEachReply(reply, [&](const ReplySpan& span, std::string_view bytes) {
     QwkHeader header{};
-    if (!ReadBlocks(reply, block, 1, bytes)) break;
-    std::copy(bytes.begin(), bytes.end(), header.begin());
-    const int32_t blocks = ReplyExtent(reply, block, endBlock, header);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kBlockSize), header.begin());
     // After the first failure the rest are only counted: messages.dat is
     // full or cannot be written.
-    const bool taken = notTakenUp == 0 && ReadBlocks(reply, block + 1, blocks - 1, bytes) &&
-                       TakeUpReply(state.Packet.MessagesFile, header, blocks, bytes, records);
+    const bool taken =
+        notTakenUp == 0 && !bytes.empty() &&
+        TakeUpReply(state.Packet.MessagesFile, header, span.blocks, bytes.substr(kBlockSize),
+                    records);
     if (taken)
       ++count;
     else
       ++notTakenUp;
-    block += blocks;
     letPendingEventsRun();
-  }
+    return true;
+  });
   if (notTakenUp > 0)
     showError(std::to_string(notTakenUp) + " of the replies in " + reply.path() +
               " could not be added to messages.dat.");
@@ -194,12 +260,19 @@ bool IsBoardFile(const std::string& name) {
 
 std::string BoardFolderPath() {
   // A board has one board folder, whatever case its BBS ID is written in.
+  // It is never the work folder, which is emptied at every close: a board
+  // whose ID is the work folder's name gets a name no BBS ID can have.
   const std::string dataDir = AppPaths::dataDir();
-  const std::string& bbsId = packetState().Packet.BbsId;
+  const PacketState& state = packetState();
+  std::string name = state.Packet.BbsId;
   std::error_code error;
-  const std::string found = bbsId.empty() ? std::string() : FindFileNoCase(dataDir, bbsId);
+  if (!name.empty() &&
+      (LowerCase(name) == LowerCase(fs::path(AppPaths::workDir()).filename().string()) ||
+       fs::equivalent(fs::path(dataDir) / name, state.Settings.WorkDir, error)))
+    name += ".board";
+  const std::string found = name.empty() ? std::string() : FindFileNoCase(dataDir, name);
   if (!found.empty() && fs::is_directory(found, error)) return found;
-  return (fs::path(dataDir) / bbsId).string();
+  return (fs::path(dataDir) / name).string();
 }
 
 void SaveBoardFiles() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "packet/MessageBase.h"
 
@@ -28,17 +29,46 @@ int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
 int32_t ReplyExtent(const std::function<bool(int32_t)>& headerAt, int32_t block,
                     int32_t endBlock, const QwkHeader& header);
 
+// One reply of a file of replies: the block of its header and its blocks,
+// header included.
+struct ReplySpan {
+  int32_t block = 0;
+  int32_t blocks = 0;
+};
+// Hands each reply of a reply file to visit, in file order, from block 2
+// on: where it is, found by ReplyExtent, and its blocks as one piece of
+// bytes (a cut last block filled up with blanks; empty when they could not
+// be read). Stops when visit answers false.
+using ReplyVisit = std::function<bool(const ReplySpan& reply, std::string_view bytes)>;
+void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit);
+
+// Two copies of one reply: header and text agree but for the fields the
+// reader rewrites in its copies (the Blocks field, the active mark and the
+// read mark). The copy in messages.dat and the one in the reply file are
+// matched so.
+bool SameReply(std::string_view a, std::string_view b);
+struct SameReplyHash {
+  std::size_t operator()(std::string_view reply) const;
+};
+struct SameReplyEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return SameReply(a, b); }
+};
+
 // Path of the reply file of the open packet: <work>/<BBSID>.msg.
 std::string ReplyFilePath();
 
 // Opens the reply file of the open packet, taking up the replies it holds,
 // or creates it with its first block.
 void OpenReplyFile();
+// A block of messages.dat that holds a reply or door command of the reader
+// (taken up or written since the open), whose bytes go to the board.
+bool IsReplyBlock(int64_t block);
 // Copies the replies of the open reply file to the end of messages.dat,
 // each header with the block count of what was copied, and writes
 // replies.NDX anew; adds "Replies" to the conferences with mail. Replies
-// that could not be added are counted in RepliesNotTakenUp and reported.
-// False when replies.NDX could not be written.
+// that could not be added are counted in RepliesNotTakenUp and reported;
+// the close sends them from the reply file. False when replies.NDX could
+// not be written.
 bool LoadRepliesIntoMessages();
 
 // The board's own text files, kept per board so that a reply packet can be
@@ -49,7 +79,8 @@ inline constexpr uint64_t kMaxBoardFileSize = uint64_t{8} << 20;
 bool IsBoardFile(const std::string& name);  // without regard to case
 
 // The board folder of the open packet's BBS, beside the program data; an
-// existing folder whose name differs only in case is the board's.
+// existing folder whose name differs only in case is the board's. Never
+// the work folder: a board whose BBS ID is its name has "<BBSID>.board".
 std::string BoardFolderPath();
 void SaveBoardFiles();
 // The open keeps the copies for later: they are synced to disk, which on a

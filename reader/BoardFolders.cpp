@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "components/AppPaths.h"
 #include "packet/ControlDat.h"
 #include "packet/FileNames.h"
 #include "packet/ReaderUtils.h"
@@ -35,8 +36,12 @@ std::vector<KnownBoard> KnownBoards(const std::string& dataDir) {
   BusyCursor busy;
   std::vector<fs::path> folders;
   std::error_code error;
-  for (fs::directory_iterator it(dataDir, error), end; !error && it != end; it.increment(error))
-    if (it->is_directory(error)) folders.push_back(it->path());
+  // The work folder holds the open packet's control.dat: it is no board's.
+  for (fs::directory_iterator it(dataDir, error), end; !error && it != end; it.increment(error)) {
+    std::error_code same;
+    if (it->is_directory(error) && !fs::equivalent(it->path(), AppPaths::workDir(), same))
+      folders.push_back(it->path());
+  }
   std::sort(folders.begin(), folders.end());
   std::vector<KnownBoard> boards;
   for (const fs::path& folder : folders) {

@@ -13,7 +13,8 @@ struct KnownBoard {
 };
 
 // The boards of the folders in dataDir that hold control.dat, in the order
-// of their folder names. A control.dat that cannot be read is left out.
+// of their folder names, the work folder left out. A control.dat that
+// cannot be read is left out.
 std::vector<KnownBoard> KnownBoards(const std::string& dataDir);
 
 }  // namespace ov

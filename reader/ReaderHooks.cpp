@@ -3,6 +3,7 @@
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
+#include "packet/ReplyRescue.h"
 #include "reader/MainWindow.h"
 
 namespace ov {

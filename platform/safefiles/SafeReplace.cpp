@@ -18,8 +18,7 @@ namespace {
 
 std::string PendingPathFor(const std::string& target) {
   const fs::path path(target);
-  const std::string name = path.filename().string();
-  return (path.parent_path() / ("." + name + ".new")).string();
+  return (path.parent_path() / PendingNameFor(path.filename().string())).string();
 }
 
 std::string FolderOf(const std::string& target) {
@@ -42,6 +41,8 @@ int SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string PendingNameFor(const std::string& targetName) { return "." + targetName + ".new"; }
 
 std::string ReplaceOutcome::errorText() const { return ok ? std::string() : std::strerror(error); }
 

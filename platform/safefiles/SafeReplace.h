@@ -56,6 +56,11 @@ class SafeReplacement {
   bool done_ = false;
 };
 
+// The name of the pending file written beside a target of that name
+// (".<name>.new"). An archiver that fills it writes its own temporary
+// copy beside it first (".<name>.new.XXXXXX").
+std::string PendingNameFor(const std::string& targetName);
+
 // Replaces (or creates) the target with the bytes.
 ReplaceOutcome SafeReplaceFile(const std::string& target, std::string_view bytes);
 

@@ -1,10 +1,12 @@
 // crash_helper <packets folder> <replies folder> <list | phase/point#n>
 //
-// Opens <packets>/OVRIK.QWK as the reader does (taking up the replies of an
-// older <replies>/OVRIK.rep), posts the replies "New reply 1" and "New
-// reply 2" and closes the packet. With "list" it prints every fault point
-// it passes, one "phase/point#n" a line (n counts the passes of that point
-// in that phase); given one of them, it kills itself (SIGKILL) there.
+// Saves the replies of a work folder that an earlier run left (phase
+// "rescue", as the reader's start does), then opens <packets>/OVRIK.QWK as
+// the reader does (taking up the replies of an older <replies>/OVRIK.rep),
+// posts the replies "New reply 1" and "New reply 2" and closes the packet.
+// With "list" it prints every fault point it passes, one "phase/point#n" a
+// line (n counts the passes of that point in that phase); given one of
+// them, it kills itself (SIGKILL) there.
 #include <QCoreApplication>
 
 #include <csignal>
@@ -19,13 +21,15 @@
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
 #include "packet/Posting.h"
+#include "packet/ReaderUtils.h"
+#include "packet/ReplyRescue.h"
 #include "platform/safefiles/FaultPoints.h"
 
 namespace {
 
 constexpr int kReplyConference = 1;
 
-std::string phase = "open";
+std::string phase = "rescue";
 std::string stopAt;
 std::map<std::string, int> passes;
 
@@ -71,6 +75,11 @@ int main(int argc, char** argv) {
   settings.HandleReplies = 1;  // take the old replies up
   settings.ManagerAction = 0;
   std::filesystem::create_directories(settings.WorkDir);
+  bool notSaved = false;
+  ov::PackLeftoverReplies(settings.WorkDir, settings.RepliesDir, &notSaved);
+  if (notSaved) return 6;
+  ov::ClearWorkDir(settings.WorkDir);
+  phase = "open";
   const std::string packet = (std::filesystem::path(argv[1]) / "OVRIK.QWK").string();
   if (!ov::OpenPacket(packet)) return 3;
   for (int n = 1; n <= 2; ++n) {

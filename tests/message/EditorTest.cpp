@@ -445,7 +445,7 @@ TEST_F(EditorTest, AReplyIsChangedInPlaceWithoutGrowingItsLeadingEmptyLine) {
   ASSERT_TRUE(eventually([this] { return editor.isNull(); }));
 
   Show("Replies", 1);
-  StartEditOfReply(packetState().Compose);
+  StartEditOfReply(packetState(), packetState().Compose);
   ComposeRecord& c = packetState().Compose;
   c.ReplyTo = "SAM SYSOP";
   c.ReplySubject = "Re: Packet news";
@@ -454,7 +454,7 @@ TEST_F(EditorTest, AReplyIsChangedInPlaceWithoutGrowingItsLeadingEmptyLine) {
   EXPECT_EQ(Text(), QStringList{"First version."});
   EXPECT_FALSE(editor->Modified());
   EXPECT_EQ(editor->IDX->text(), "1");
-  EXPECT_EQ(Trimmed(editor->ReferNum->text()), "");
+  EXPECT_EQ(Trimmed(editor->ReferNum->text()), "10") << "the message it answers";
   Type(" Changed.");
   messages().expect(MsgResult::Ok, "Reply has been updated.");
   editor->Post1->trigger();

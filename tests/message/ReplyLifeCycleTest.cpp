@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
 #include "packet/Posting.h"
+#include "packet/ReaderUtils.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PacketBuilder.h"
 #include "tools/TextFiles.h"
@@ -96,11 +98,48 @@ class ReplyLifeCycleTest : public ::testing::Test {
     packet.board.bbsId = "OVRIK";
     packet.conferences = {{0, "Main Board"}, {1, "General Chat"}};
     packet.messages = {{.conference = 1, .number = 10, .to = "JOHN READER", .from = "SAM SYSOP",
-                        .subject = "Packet news", .lines = {"Did it arrive?"}}};
+                        .subject = "Packet news", .date = "03-01-24", .time = "14:05",
+                        .lines = {"Did it arrive?"}},
+                       {.conference = 1, .number = 11, .to = "ALL", .from = "ANN OTHER",
+                        .subject = "Other news", .lines = {"Something else"}}};
     packet.toReaderExt = {builder::areaLine(0, "aF"), builder::areaLine(1, "aXE")};
     const fs::path file = fs::path(packetState().Settings.PacketsDir) / "OVRIK.QWK";
     builder::writeQwk(packet, file);
     ASSERT_TRUE(OpenPacket(file.string()));
+  }
+
+  // The compose state the compose dialog leaves, to the recipient.
+  static void fillCompose(const std::string& to, const std::string& subject) {
+    ComposeRecord& compose = packetState().Compose;
+    compose.ReplyTo = to;
+    compose.ReplySubject = subject;
+    compose.ReplyConf = "1";
+  }
+
+  // Posts the text as the editor does, with the header built when it opened.
+  static void post(const std::vector<std::string>& text) {
+    QwkHeader header{};
+    BuildReplyHeader(header, FixedTime());
+    SetReplyReference(header);
+    ASSERT_TRUE(PostComposedMessage(text, false, header, nullptr));
+  }
+
+  // Each reply of the reply packet: its subject, reference and last line.
+  static std::vector<std::string> packedReplies() {
+    const std::string msg =
+        Unzip(fs::path(packetState().Settings.RepliesDir) / "OVRIK.rep", "OVRIK.msg");
+    std::vector<std::string> replies;
+    for (std::size_t at = kBlockSize; at + kBlockSize <= msg.size();) {
+      QwkHeader header{};
+      std::copy_n(msg.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
+      const std::size_t blocks = static_cast<std::size_t>(std::max(HeaderBlockCount(header), 1));
+      const auto lines = SplitMessageLines(msg.substr(at + kBlockSize, (blocks - 1) * kBlockSize));
+      replies.push_back(TrimRightCh(GetField(header, QwkField::Subject), ' ') + " / " +
+                        TrimRightCh(GetField(header, QwkField::Reference), ' ') + " / " +
+                        (lines.empty() ? std::string() : lines.back()));
+      at += blocks * kBlockSize;
+    }
+    return replies;
   }
 
   // What the viewer records for the message it shows.
@@ -221,6 +260,56 @@ TEST_F(ReplyLifeCycleTest, EditedReplyIsUpdatedInPlaceOfTheOldOne) {
   ASSERT_TRUE(PostComposedMessage({"Final text"}, false, edited, nullptr));
   EXPECT_EQ(packetState().Packet.ReplyCount, 1);
   EXPECT_EQ(show("Replies", 1).text.lines.back(), "Final text");
+}
+
+TEST_F(ReplyLifeCycleTest, AnEditChangesItsOwnReplyWhereverTheViewerHasMovedOn) {
+  openSample();
+  show("001", 1);
+  StartReply(packetState(), packetState().Compose);
+  fillCompose("SAM SYSOP", "Re: Packet news");
+  post({"First draft"});
+  StartNewMessage(packetState().Compose);
+  fillCompose("ALL", "Second");
+  post({"Second text"});
+
+  show("Replies", 1);
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TSendDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OkBtn->click();
+  });
+  ASSERT_TRUE(ComposeEditOfReply(nullptr));
+  QwkHeader edited{};
+  BuildReplyHeader(edited, FixedTime());
+  SetReplyReference(edited);
+  EXPECT_EQ(GetField(edited, QwkField::Reference), Field("10", 8));
+  show("Replies", 2);  // the viewer steps on before the post
+  test::messages().expect(MsgResult::Ok, kReplyUpdated);
+  ASSERT_TRUE(PostComposedMessage({"Final text"}, false, edited, nullptr));
+
+  EXPECT_EQ(show("Replies", 1).text.lines.back(), "Final text");
+  EXPECT_EQ(show("Replies", 2).text.lines.back(), "Second text");
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(packedReplies(), (std::vector<std::string>{"Re: Packet news / 10 / Final text",
+                                                       "Second / 0 / Second text"}));
+}
+
+TEST_F(ReplyLifeCycleTest, AForwardBlockNamesTheMessageAnsweredWhenTheEditorOpened) {
+  openSample();
+  show("001", 1);
+  StartReply(packetState(), packetState().Compose);
+  fillCompose("SAM SYSOP", "Fwd: Packet news");
+  packetState().Compose.OriginallyFrom = "SAM SYSOP";
+  QwkHeader header{};
+  BuildReplyHeader(header, FixedTime());
+  SetReplyReference(header);
+  show("001", 2);  // the viewer steps on before the post
+  ASSERT_TRUE(PostComposedMessage({"Read this."}, false, header, nullptr));
+
+  const std::vector<std::string> lines = show("Replies", 1).text.lines;
+  for (const std::string& line : {"* Original Subject: " + Field("Packet news", 25),
+                                  std::string("* Original Posted:  Fri Mar 1 2024 at 2:05 PM")})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
+#include "packet/ReplyRescue.h"
 #include "tests/packet/PacketFixture.h"
 
 namespace fs = std::filesystem;
@@ -304,25 +305,33 @@ TEST_F(PacketLifeCycle, PacketManagerActions) {
 TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
   const std::string repliesDir = packetState().Settings.RepliesDir;
   const fs::path rescued = fs::path(repliesDir) / "rescued-1" / "OVRIK.rep";
-  struct Case {
+  const fs::path kept = repPath().string() + ".before-rescue";
+  enum class Older { None, Other, Same, TakenUp };  // the board's reply packet before the start
+  const struct {
     const char* what;
-    std::string olderPacket;  // empty: none
+    Older older;
     fs::path savedIn;
-  } cases[] = {{"no reply packet yet", "", repPath()},
-               {"an older reply packet", "an older reply packet", rescued},
-               {"the same replies packed already", "same", repPath()}};
+    int32_t replies;
+  } cases[] = {{"no reply packet yet", Older::None, repPath(), 1},
+               {"an older reply packet", Older::Other, rescued, 1},
+               {"the same replies packed already", Older::Same, repPath(), 1},
+               {"the reply packet the open took up", Older::TakenUp, repPath(), 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(repliesDir);
     fs::create_directories(repliesDir);
+    builder::ReplyPacket takenUp;
+    takenUp.replies = {{.conference = 1, .subject = "Taken up", .lines = {"Older"}}};
+    if (c.older == Older::TakenUp) builder::writeRep(takenUp, repPath());
+    const std::string takenUpPacket =
+        c.older == Older::TakenUp ? test::readFileBytes(repPath()) : std::string();
     ASSERT_TRUE(OpenPacket(writeSample().string()));
     QCoreApplication::processEvents();  // the reader's idle time after an open
     post("1", "SAM", false, 0, {"Written before a crash"});
     const std::string posted = test::readFileBytes(ReplyFilePath());
-    if (c.olderPacket == "same")
+    if (c.older == Older::Same)
       builder::writeZip({{"OVRIK.msg", posted}}, repPath(), {.names = builder::NameCase::AsGiven});
-    else if (!c.olderPacket.empty())
-      test::writeFileBytes(repPath(), c.olderPacket);
+    if (c.older == Older::Other) test::writeFileBytes(repPath(), "an older reply packet");
     const std::string before = fs::exists(repPath()) ? test::readFileBytes(repPath()) : "";
     // The reader ends abnormally: the work folder stays as it is.
     CloseMessages();
@@ -333,16 +342,18 @@ TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
     EXPECT_FALSE(failed);
     EXPECT_EQ(saved, c.savedIn.string());
     EXPECT_TRUE(FindFileNoCase(packetState().Settings.WorkDir, "OVRIK.msg").empty());
-    if (!c.olderPacket.empty()) {
+    if (c.older == Older::Other || c.older == Older::Same) {
       EXPECT_EQ(test::readFileBytes(repPath()), before);
     }
+    // The packet whose replies were taken up is replaced; the old one stays beside it.
+    EXPECT_EQ(fs::exists(kept) ? test::readFileBytes(kept) : "", takenUpPacket);
     EXPECT_EQ(Shell("unzip -p '" + saved + "' OVRIK.msg"), posted);
 
     // What was saved opens as any reply packet.
     ClearWorkDir(packetState().Settings.WorkDir);
     ResetPacketState();
     ASSERT_TRUE(OpenPacket(saved));
-    EXPECT_EQ(packetState().Packet.ReplyCount, 1);
+    EXPECT_EQ(packetState().Packet.ReplyCount, c.replies);
     ASSERT_TRUE(ClosePacket());
   }
 }

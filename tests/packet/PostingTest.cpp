@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ class PostingTest : public WorkFolderTest {
     s.Packet.BbsId = "OVRIK";
     s.Packet.PacketUserName = "John Doe";
     s.Position.HeaderBuffer = AsHeader(AnsweredHeader());
+    s.Compose.OrigHeader = s.Position.HeaderBuffer;
     s.Packet.MailConferences = {Field("001  General", 50), "Search     for text - hello"};
     s.Compose.ReplyTo = "Sysop";
     s.Compose.ReplySubject = "Re: Welcome";
@@ -166,8 +168,9 @@ TEST_F(PostingTest, ReferenceFollowsTheKindOfMessage) {
   } cases[] = {
       {"JOHN DOE", false, Field("4711", 8)},
       {"NEWMSG", false, Field("0", 8)},
-      {"JOHN DOE", true, Blanks(8)},
+      {"JOHN DOE", true, Field("4700", 8)},  // the edited reply's own reference
   };
+  PutField(packetState().Position.HeaderBuffer, QwkField::Reference, "4700");
   for (const auto& c : cases) {
     packetState().Compose.OrigRecipient = c.origRecipient;
     packetState().Compose.EditExisting = c.editExisting;
@@ -276,8 +279,8 @@ TEST_F(PostingTest, OriginalPostedDate) {
   };
   packetState().Compose.OriginallyFrom = "Ann";
   for (const auto& c : cases) {
-    PutField(packetState().Position.HeaderBuffer, QwkField::Date, c.date);
-    PutField(packetState().Position.HeaderBuffer, QwkField::Time, c.time);
+    PutField(packetState().Compose.OrigHeader, QwkField::Date, c.date);
+    PutField(packetState().Compose.OrigHeader, QwkField::Time, c.time);
     const std::string line = "* Original Posted:  " + c.posted + kEnd;
     EXPECT_NE(BodyOf(Post({"x"})).find(line), std::string::npos) << c.posted;
   }
@@ -291,6 +294,7 @@ TEST_F(PostingTest, NoForwardBlockForNewOrEditedMessages) {
 
   s.Compose.OrigRecipient = "JOHN DOE";
   s.Compose.EditExisting = true;
+  s.Compose.EditedReply = 1;
   writeWorkFile(kRepliesIndexName, std::string("\0\0\0\x82\x01", 5));
   messages().expect(MsgResult::Ok, "Reply has been updated.");
   EXPECT_EQ(BodyOf(Post({"x"})), Blocks(Lines({"", "x"})));
@@ -404,7 +408,7 @@ TEST_F(PostingTest, EditedReplyRewritesItsRecord) {
   s.Packet.MailConferences.insert(s.Packet.MailConferences.begin() + 1, Field("Replies", 50));
   const auto conferences = s.Packet.MailConferences;
   s.Compose.EditExisting = true;
-  s.Position.CurrentMessage = 2;
+  s.Compose.EditedReply = 2;
   s.Packet.ReplyCount = 2;
   messages().expect(MsgResult::Ok, "Reply has been updated.");
 
@@ -417,18 +421,43 @@ TEST_F(PostingTest, EditedReplyRewritesItsRecord) {
   EXPECT_EQ(messages().shown().back().kind, MsgKind::Information);
 }
 
-TEST_F(PostingTest, IndexFailuresAreReportedButThePostStands) {
+// A message that replies.NDX cannot list would be in neither the Replies
+// conference nor the reply packet: it is not posted, and nothing changes.
+TEST_F(PostingTest, AMessageThatCannotBeListedIsNotPosted) {
   PacketState& s = packetState();
-  s.Compose.EditExisting = true;
-  s.Position.CurrentMessage = 5;  // replies.NDX is missing
-  messages().expect(MsgResult::Ok, "Could not read file ");
-  Post({"x"});
-
-  s.Compose.EditExisting = false;
-  std::filesystem::create_directory(workFile(kRepliesIndexName));  // cannot be opened as a file
-  messages().expect(MsgResult::Ok, "Adding reply to messages.");
-  Post({"x"});
-  EXPECT_EQ(s.Packet.ReplyCount, 1);
+  const struct {
+    const char* what;
+    bool edit;
+    std::function<void()> spoil;
+    const char* message;
+  } cases[] = {
+      {"an index that cannot be opened", false,
+       [] { std::filesystem::create_directory(workFile(kRepliesIndexName)); },
+       kAddingReplyFailed},
+      {"an edit of a reply the index does not list", true,
+       [] { writeWorkFile(kRepliesIndexName, std::string("\0\0\0\x82\x01", 5)); },
+       "Could not read file "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(workFile(kRepliesIndexName));
+    c.spoil();
+    s.Compose.EditExisting = c.edit;
+    s.Compose.EditedReply = 5;
+    const std::string replyFile = readWorkFile("OVRIK.msg");
+    const std::string messagesDat = readWorkFile("messages.dat");
+    const auto conferences = s.Packet.MailConferences;
+    messages().expect(MsgResult::Ok, c.message);
+    QwkHeader header = Header();
+    EXPECT_FALSE(PostReply({"x"}, {}, false, header));
+    EXPECT_EQ(readWorkFile("OVRIK.msg"), replyFile);
+    EXPECT_EQ(readWorkFile("messages.dat"), messagesDat);
+    EXPECT_EQ(s.Packet.ReplyFile.size(), replyFile.size());
+    EXPECT_EQ(s.Packet.MessagesFile.size(), messagesDat.size());
+    EXPECT_EQ(s.Packet.ReplyCount, 0);
+    EXPECT_EQ(s.Packet.MailConferences, conferences);
+  }
+  ASSERT_EQ(messages().shown().size(), 2u) << "one box each";
 }
 
 // Writes past the limit fail as on a full disk.

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "packet/IndexFile.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketOpen.h"
+#include "packet/Posting.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "tests/packet/PacketFixture.h"
@@ -89,6 +91,59 @@ TEST_F(ReplySafety, ACloseThatCannotReadEveryReplyAsksBeforeLeavingItOut) {
   ASSERT_TRUE(ClosePacket());
   EXPECT_EQ(RepliesByTheirCounts(packedReplies()),
             (std::vector<std::string>{"Re: test", "Re: test"}));
+}
+
+// The last text line of each reply of a reply file, walked by the Blocks
+// fields.
+std::vector<std::string> LastLinesOfReplies(const std::string& replyFile) {
+  std::vector<std::string> lines;
+  for (std::size_t at = kBlockSize; at + kBlockSize <= replyFile.size();) {
+    QwkHeader header{};
+    std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
+    const std::size_t blocks = static_cast<std::size_t>(std::max(HeaderBlockCount(header), 1));
+    const auto text =
+        SplitMessageLines(replyFile.substr(at + kBlockSize, (blocks - 1) * kBlockSize));
+    lines.push_back(text.empty() ? std::string() : text.back());
+    at += blocks * kBlockSize;
+  }
+  return lines;
+}
+
+// The reply file is what the user wrote: a reply that stands there but in
+// no record of replies.NDX still goes out, and an edited reply goes out in
+// its last form only.
+TEST_F(ReplySafety, TheCloseSendsEveryReplyOfTheReplyFileOnceInItsLastForm) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  for (const char* text : {"First", "Second", "Third"}) post("1", "SAM", false, 0, {text});
+  PacketState& state = packetState();
+  state.Compose.EditExisting = true;
+  state.Compose.EditedReply = 1;
+  test::messages().expect(MsgResult::Ok, kReplyUpdated);
+  post("1", "SAM", false, 0, {"First, changed"});
+  state.Compose.EditExisting = false;
+  // The record of the third reply is lost.
+  const std::string index = FindFileNoCase(state.Settings.WorkDir, kRepliesIndexName);
+  fs::resize_file(index, 2 * kIndexRecordSize);
+
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(test::messages().pending(), 0u);
+  EXPECT_EQ(LastLinesOfReplies(packedReplies()),
+            (std::vector<std::string>{"First, changed", "Second", "Third"}));
+}
+
+// Taken up with its cut last block filled up, the last reply of a reply
+// file that ends inside a block is the same reply in both copies.
+TEST_F(ReplySafety, AReplyFileEndingInsideABlockSendsItsLastReplyOnce) {
+  builder::ReplyPacket old;
+  old.replies = {{.conference = 1, .subject = "First", .lines = {"One"}},
+                 {.conference = 1, .subject = "Cut short", .lines = {"Two"}}};
+  std::vector<builder::PacketFile> files = builder::replyPacketFiles(old);
+  files.front().bytes.resize(files.front().bytes.size() - 100);
+  builder::writeZip(files, repPath());
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  ASSERT_EQ(packetState().Packet.ReplyCount, 2);
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(LastLinesOfReplies(packedReplies()), (std::vector<std::string>{"One", "Two"}));
 }
 
 TEST_F(ReplySafety, AMessagesDatTooLargeForTheIndexesIsRefusedAndNeverPostedInto) {
@@ -196,6 +251,23 @@ TEST_F(ReplySafety, APacketIsHeldToTheSizesItDeclaresAndToTheFreeSpace) {
     EXPECT_TRUE(workFolderEmpty());
     EXPECT_FALSE(fs::exists(boardFolder / "door.id"));
     test::messages().clear();
+  }
+}
+
+// The work folder is emptied at every close: a board whose ID is its name
+// keeps its board files in a folder of its own all the same.
+TEST_F(ReplySafety, ABoardNamedAsTheWorkFolderKeepsItsFilesOutsideIt) {
+  const std::string workFolderName = fs::path(packetState().Settings.WorkDir).filename().string();
+  for (const std::string& id : {UpperCase(workFolderName), workFolderName}) {
+    SCOPED_TRACE(id);
+    auto packet = SamplePacket();
+    packet.board.bbsId = id;
+    ASSERT_TRUE(OpenPacket(writeSample(packet).string()));
+    ASSERT_TRUE(ClosePacket());
+    ASSERT_TRUE(fs::is_directory(packetState().Settings.WorkDir));
+    ASSERT_TRUE(StartNewReplyPacket(id)) << "the board's files outlive the close";
+    EXPECT_FALSE(fs::equivalent(packetState().Packet.BoardFolder, packetState().Settings.WorkDir));
+    ASSERT_TRUE(ClosePacket());
   }
 }
 

@@ -109,6 +109,28 @@ class CrashRecoveryTest : public ::testing::Test {
     return packets;
   }
 
+  // What an interrupted write left in the folder: hidden files (the
+  // pending files of a replacement) and empty folders.
+  static std::vector<std::string> LeftOversIn(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with('.') || (entry.is_directory() && fs::is_empty(entry.path())))
+        found.push_back(fs::relative(entry.path(), folder).string());
+    }
+    return found;
+  }
+
+  static std::vector<std::string> PointsListed(const std::string& phase) {
+    const HelperRun listed = RunHelper("list");
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    std::vector<std::string> points;
+    std::istringstream lines(listed.output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with(phase)) points.push_back(line);
+    return points;
+  }
+
   // The subjects of the replies of the open packet, as its replies index
   // lists them.
   static std::vector<std::string> ShownReplies() {
@@ -125,21 +147,51 @@ class CrashRecoveryTest : public ::testing::Test {
     return subjects;
   }
 
-  // The start over the work folder the helper left, then the open command
-  // (the reader's hook for it) on every reply packet under the folder.
-  static std::multiset<std::string> RepliesFoundByTheNextStart(const fs::path& savedUnder) {
+  // The start over the work folder the helper left.
+  static void StartOverTheLeftWorkFolder() {
     PacketState& s = packetState();
     s = PacketState{};
     s.Settings.WorkDir = AppPaths::workDir();
     s.Settings.RepliesDir = repliesDir().string();
     s.Settings.InternalZip = true;
-    const ReaderHooks hooks = DefaultReaderHooks();
-    const WorkDirRescue rescue = RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir,
-                                                   dataDir().string(), hooks.PackLeftoverReplies);
+    s.Settings.HandleReplies = 1;
+    const WorkDirRescue rescue =
+        RescueLeftWorkDir(s.Settings.WorkDir, s.Settings.RepliesDir, dataDir().string(),
+                          DefaultReaderHooks().PackLeftoverReplies);
     EXPECT_TRUE(rescue.complete) << rescue.text;
     ClearWorkDir(s.Settings.WorkDir);
+  }
+
+  // The helper killed at the point, then the reader's start over the work
+  // folder it left: nothing an interrupted write left stays behind.
+  static void KillAtAndStartOver(const std::string& point) {
+    const HelperRun run = RunHelper(point);
+    ASSERT_TRUE(run.killed) << "exit " << run.exitCode;
+    StartOverTheLeftWorkFolder();
+    EXPECT_EQ(LeftOversIn(repliesDir()), std::vector<std::string>{});
+  }
+
+  // The replies the open of the board's mail packet offers, taking up its
+  // reply packet.
+  static std::multiset<std::string> RepliesTheBoardsNextOpenOffers() {
+    const ReaderHooks hooks = DefaultReaderHooks();
+    EXPECT_TRUE(hooks.OpenPacket((packetsDir() / "OVRIK.QWK").string()));
+    const std::vector<std::string> shown = ShownReplies();
+    EXPECT_TRUE(hooks.ClosePacket());
+    return {shown.begin(), shown.end()};
+  }
+
+  // The start over the work folder the helper left, then the open command
+  // (the reader's hook for it) on every reply packet under the folder.
+  static std::multiset<std::string> RepliesFoundByTheNextStart(const fs::path& savedUnder) {
+    StartOverTheLeftWorkFolder();
+    return RepliesInEveryPacketUnder(savedUnder);
+  }
+
+  static std::multiset<std::string> RepliesInEveryPacketUnder(const fs::path& folder) {
+    const ReaderHooks hooks = DefaultReaderHooks();
     std::multiset<std::string> found;
-    for (const fs::path& packet : ReplyPacketsIn(savedUnder)) {
+    for (const fs::path& packet : ReplyPacketsIn(folder)) {
       SCOPED_TRACE(packet.string());
       EXPECT_TRUE(hooks.OpenPacket(packet.string()));
       for (const std::string& subject : ShownReplies()) found.insert(subject);
@@ -151,30 +203,54 @@ class CrashRecoveryTest : public ::testing::Test {
 
 TEST_F(CrashRecoveryTest, NoReplyIsLostWhereverPostingOrTheCloseIsKilled) {
   FreshStart();
-  const HelperRun listed = RunHelper("list");
-  ASSERT_EQ(listed.exitCode, 0) << listed.output;
-  std::vector<std::string> points;
-  std::istringstream lines(listed.output);
-  for (std::string line; std::getline(lines, line);)
-    if (line.starts_with("post2/") || line.starts_with("close/")) points.push_back(line);
+  std::vector<std::string> points = PointsListed("post2/");
+  for (const std::string& point : PointsListed("close/")) points.push_back(point);
   for (const char* step : {"post2/post:reply-file#1", "post2/post:messages#1",
                            "close/close:rebuilt#1", "close/archive:adding#1",
                            "close/close:packed#1", "close/replace:synced#1",
                            "close/replace:renamed#1", "close/close:reply-file-removed#1"})
     EXPECT_NE(std::find(points.begin(), points.end(), step), points.end()) << step;
 
+  // Every reply that reached the reply file, each once: in the reply
+  // packets of the replies folder (all of them may be sent) and in the
+  // next open of the board's packet.
+  const std::multiset<std::string> expected = {"Old reply 1", "Old reply 2", "New reply 1",
+                                               "New reply 2"};
   for (const std::string& point : points) {
     SCOPED_TRACE(point);
     FreshStart();
-    const HelperRun run = RunHelper(point);
-    ASSERT_TRUE(run.killed) << "exit " << run.exitCode;
-    const std::multiset<std::string> found = RepliesFoundByTheNextStart(repliesDir());
-    // The reply being posted when the helper died may be missing; every
-    // other one is there.
-    std::set<std::string> expected = {"Old reply 1", "Old reply 2", "New reply 1"};
-    if (!point.starts_with("post2/")) expected.insert("New reply 2");
-    for (const std::string& subject : expected) EXPECT_TRUE(found.contains(subject)) << subject;
+    ASSERT_NO_FATAL_FAILURE(KillAtAndStartOver(point));
+    EXPECT_EQ(RepliesTheBoardsNextOpenOffers(), expected);
+    EXPECT_EQ(RepliesInEveryPacketUnder(repliesDir()), expected);
     EXPECT_EQ(messages().pending(), 0u);
+  }
+}
+
+TEST_F(CrashRecoveryTest, AStartTidiesWhatAKilledRescueLeftAndSavesEveryReplyOnce) {
+  // The helper dies in its close; meanwhile another reader writes the
+  // board's reply packet anew, so the replies of the work folder go to a
+  // folder of their own when the helper's next start rescues them.
+  const auto leaveWorkFolder = [] {
+    FreshStart();
+    ASSERT_TRUE(RunHelper("close/close:packed#1").killed);
+    builder::ReplyPacket other;
+    other.bbsId = "OVRIK";
+    other.replies = {{.conference = 1, .number = 1, .to = "SAM SENDER", .from = "JOHN READER",
+                      .subject = "Other reader", .lines = {"Elsewhere"}}};
+    builder::writeRep(other, repliesDir() / "OVRIK.rep");
+  };
+  leaveWorkFolder();
+  const std::vector<std::string> points = PointsListed("rescue/");
+  for (const char* step : {"rescue/archive:adding#1", "rescue/replace:synced#1"})
+    EXPECT_NE(std::find(points.begin(), points.end(), step), points.end()) << step;
+
+  for (const std::string& point : points) {
+    SCOPED_TRACE(point);
+    leaveWorkFolder();
+    ASSERT_NO_FATAL_FAILURE(KillAtAndStartOver(point));
+    EXPECT_EQ(RepliesInEveryPacketUnder(repliesDir()),
+              (std::multiset<std::string>{"Other reader", "Old reply 1", "Old reply 2",
+                                          "New reply 1", "New reply 2"}));
   }
 }
 

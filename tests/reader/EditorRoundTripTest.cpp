@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,9 @@
 #include "message/ComposeDialog.h"
 #include "message/Editwnd.h"
 #include "message/MessageLoader.h"
+#include "packet/ReplyFile.h"
 #include "tests/reader/PacketWindowsFixture.h"
+#include "tests/tools/InfoZip.h"
 
 namespace ov::test {
 namespace {
@@ -217,6 +220,40 @@ TEST_F(EditorRoundTripTest, TheReadersExitAsksAboutTheEditorsTextFirst) {
   const fs::path rep = repliesDir() / "OVRIK.rep";
   ASSERT_TRUE(fs::exists(rep));
   EXPECT_EQ(messages().shown().at(0).text, "Post message to ANN ASKER");
+}
+
+// Read, deleted and restored in the Replies conference, replies go out
+// byte for byte as they were posted: reading marks nothing in them.
+TEST_F(EditorRoundTripTest, RepliesReadDeletedAndRestoredGoOutAsPosted) {
+  OpenSample();
+  for (const char* text : {"First answer.", "Second answer."}) {
+    TEditForm* editor = Reply(false);
+    ASSERT_NE(editor, nullptr);
+    Type(*editor, text);
+    form->SendButtonClick();
+    ASSERT_TRUE(eventually([this] { return form->ChildForm(ChildKind::Editor) == nullptr; }));
+  }
+  const std::string posted = readFileBytes(ReplyFilePath());
+
+  PacketState& s = packetState();
+  const auto& conferences = s.Packet.MailConferences;
+  s.Position.CurrentConference = static_cast<int32_t>(
+      std::find(conferences.begin(), conferences.end(), PadTo("Replies", 50)) -
+      conferences.begin() + 1);
+  s.Position.CurrentMessage = 1;
+  form->OpenMsg1Click();
+  Activate(ViewerForm());
+  form->NextMsgButtonClick();
+  form->PrevMsgButtonClick();
+  ASSERT_EQ(ViewerForm()->Subject->text(), "Re: Question for John");
+  form->CancelBtnClick();  // deleted
+  form->CancelBtnClick();  // and restored
+  form->NextMsgButtonClick();
+
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  form->CloseMailPacket1Click();
+  ASSERT_TRUE(eventually([this] { return NoChildWindows(); }));
+  EXPECT_EQ(unzipEntry(repliesDir() / "OVRIK.rep", "OVRIK.msg"), posted);
 }
 
 TEST_F(EditorRoundTripTest, AnEditorThatCannotPostKeepsTheReaderOpen) {

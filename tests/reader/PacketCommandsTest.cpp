@@ -371,6 +371,10 @@ TEST_F(PacketCommandsTest, KnownBoardsComeFromBoardFoldersHoldingControlDat) {
   EXPECT_EQ(boards[0].bbsId, "NOCOMMA") << "a line without a comma is the ID";
   EXPECT_EQ(boards[1].name, "Second Board");
   EXPECT_EQ(boards[1].bbsId, "BBOARD");
+
+  // The open packet's control.dat in the work folder names no board folder.
+  writeFileBytes(workDir() / "control.dat", control("Open packet", "1,OPEN"));
+  for (const KnownBoard& board : KnownBoards(dataDir().string())) EXPECT_NE(board.bbsId, "OPEN");
 }
 
 TEST_F(PacketCommandsTest, NewReplyDialogShowsBoardNamesAndHandsOverTheChosenId) {
