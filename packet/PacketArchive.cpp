@@ -33,9 +33,11 @@ bool unsafeSkipped = false;
 constexpr const char* kReaderWorkFiles[] = {"replies.ndx", "search.ndx"};
 constexpr const char* kReaderWorkExtensions[] = {".lst", ".ctx"};
 
-// Room kept free beside a packet's files: the list caches and the replies
-// grow in the same folder.
+// Room always kept free beside what is written, so that no extraction
+// fills a disk to its last byte.
 constexpr uint64_t kSpareBytes = uint64_t{16} << 20;
+
+FreeSpaceProbe freeSpaceProbe;
 // The archive library names an entry of 2 GiB or more by this size.
 constexpr uint64_t kLargestListedSize = 0x7FFFFFFF;
 
@@ -275,6 +277,23 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
   return false;
 }
 
+void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpaceProbe = std::move(probe); }
+
+std::optional<uint64_t> FreeSpace(const std::string& folder) {
+  if (freeSpaceProbe) return freeSpaceProbe(folder);
+  std::error_code error;
+  const fs::space_info space = fs::space(folder, error);
+  if (error) return std::nullopt;
+  return space.available;
+}
+
+std::optional<SpaceShortage> SpaceShortageFor(const std::string& folder, uint64_t bytes) {
+  const std::optional<uint64_t> available = FreeSpace(folder);
+  const uint64_t needed = bytes + kSpareBytes;
+  if (!available || needed <= *available) return std::nullopt;
+  return SpaceShortage{needed, *available};
+}
+
 std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
                                     const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket, bool wholePacket, int* filesToExtract,
@@ -299,11 +318,11 @@ std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
       *messagesBytes = static_cast<int64_t>(size);
     total += size;
   }
-  const fs::space_info space = fs::space(workDir, error);
-  const uint64_t needed = total + total / 4 + kSpareBytes;
-  if (error || needed <= space.available) return {};
+  // The list caches and the replies grow beside the packet's files.
+  const auto shortage = SpaceShortageFor(workDir, total + total / 4);
+  if (!shortage) return {};
   return "Not enough disk space to open packet " + packetFile + ": its files need " +
-         std::to_string(needed) + " bytes and " + std::to_string(space.available) +
+         std::to_string(shortage->needed) + " bytes and " + std::to_string(shortage->available) +
          " bytes are free in " + workDir + ".";
 }
 
