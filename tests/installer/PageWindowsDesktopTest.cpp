@@ -1,0 +1,98 @@
+// The installer's pages on a real desktop: the built installer, run from the
+// package folder under an X server (Xvfb) with a window manager (openbox),
+// its pages answered with keys from the splash page to the exit page. Each
+// page is the active window when it shows, and the window manager allows it
+// neither to be minimised nor maximised (openbox lists what it allows in
+// _NET_WM_ALLOWED_ACTIONS and draws no button for what it does not).
+// Screenshots of the pages go to the build folder's "desktop-screenshots".
+// Without an X server the test is skipped, saying why.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/Desktop.h"
+#include "tests/support/TestSupport.h"
+
+namespace ov::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStepTimeoutMs = 60000;  // a sanitized installer starts slowly
+
+struct PageStep {
+  const char* title;  // the start of the page's title
+  const char* key;    // what answers it
+};
+const PageStep kPages[] = {
+    {"Welcome", "alt+n"},                        // the splash page
+    {"Welcome", "alt+n"},                        // the welcome page
+    {"Read me file", "alt+n"},
+    {"Wizard", "alt+c"},                         // the destination page, not on top
+    {"Halvorn's Installation Wizard", "alt+e"},  // the exit page
+};
+
+TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
+  Desktop desktop;
+  std::string why;
+  if (!desktop.start(why)) {
+    if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
+    return;
+  }
+  for (const char* tool : {"xdotool", "xprop", "xwininfo"})
+    ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+        << tool << " is missing: scripts/setup.sh installs it";
+  const fs::path package = OVQWK_PACKAGE_DIR;
+  ASSERT_TRUE(fs::exists(package / "installer")) << "build the installer_package target";
+
+  const fs::path root = tempDir();
+  for (const char* folder : {"home", "runtime", "data"}) fs::create_directories(root / folder);
+  fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  QProcessEnvironment env = desktop.environment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("HOME", QString::fromStdString((root / "home").string()));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "runtime").string()));
+  env.insert("XDG_DATA_HOME", QString::fromStdString((root / "data").string()));
+  env.insert("OVQWK_REGISTRY", QString::fromStdString((root / "registry.json").string()));
+  QProcess installer;
+  installer.setProcessEnvironment(env);
+  installer.setWorkingDirectory(QString::fromStdString(package.string()));
+  installer.setProcessChannelMode(QProcess::ForwardedChannels);
+  installer.start(QString::fromStdString((package / "installer").string()), {});
+  ASSERT_TRUE(installer.waitForStarted(kStepTimeoutMs));
+
+  QString previous;
+  int shot = 0;
+  for (const PageStep& step : kPages) {
+    SCOPED_TRACE(step.title);
+    XWindow page;
+    ASSERT_TRUE(Desktop::waitFor(
+        [&] {
+          const QString id = desktop.activeWindow();
+          if (id.isEmpty() || id == previous) return false;
+          page = desktop.window(id);
+          return page.pid == installer.processId() && page.title.startsWith(step.title);
+        },
+        kStepTimeoutMs))
+        << "the page never became the active window";
+    previous = page.id;
+    const QString actions = desktop.run({"xprop", "-id", page.id, "_NET_WM_ALLOWED_ACTIONS"});
+    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
+    EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.toStdString();
+    EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.toStdString();
+    desktop.screenshot(QString("installer-page-%1.png").arg(++shot));
+    desktop.keys({"key", step.key});
+  }
+  ASSERT_TRUE(installer.waitForFinished(kStepTimeoutMs)) << "the installer did not end";
+  EXPECT_EQ(installer.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(installer.exitCode(), 1) << "setup ended without installing";
+  EXPECT_FALSE(fs::exists(root / "home" / "OvrikQWK"));
+}
+
+}  // namespace
+}  // namespace ov::test
