@@ -51,14 +51,8 @@ TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
   ASSERT_TRUE(fs::exists(package / "installer")) << "build the installer_package target";
 
   const fs::path root = tempDir();
-  for (const char* folder : {"home", "runtime", "data"}) fs::create_directories(root / folder);
-  fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-  QProcessEnvironment env = desktop.environment();
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("HOME", QString::fromStdString((root / "home").string()));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "runtime").string()));
+  QProcessEnvironment env = desktop.userEnvironment(root);
   env.insert("XDG_DATA_HOME", QString::fromStdString((root / "data").string()));
-  env.insert("OVQWK_REGISTRY", QString::fromStdString((root / "registry.json").string()));
   QProcess installer;
   installer.setProcessEnvironment(env);
   installer.setWorkingDirectory(QString::fromStdString(package.string()));

@@ -67,11 +67,7 @@ const Answer* AnswerFor(const QString& title) {
 class Reader {
  public:
   Reader(const Desktop& desktop, const fs::path& root, const fs::path& packet) {
-    QProcessEnvironment env = desktop.environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", QString::fromStdString((root / "home").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "runtime").string()));
-    env.insert("OVQWK_REGISTRY", QString::fromStdString((root / "registry.json").string()));
+    QProcessEnvironment env = desktop.userEnvironment(root);
     env.insert("OVQWK_DATA", QString::fromStdString((root / "data").string()));
     env.insert("OVQWK_STARTUP_TRACE", "1");
     process_.setProcessEnvironment(env);

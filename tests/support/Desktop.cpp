@@ -76,6 +76,18 @@ QProcessEnvironment Desktop::environment() const {
   return env;
 }
 
+QProcessEnvironment Desktop::userEnvironment(const std::filesystem::path& folder) const {
+  namespace fs = std::filesystem;
+  for (const char* made : {"home", "runtime"}) fs::create_directories(folder / made);
+  fs::permissions(folder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  QProcessEnvironment env = environment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("HOME", QString::fromStdString((folder / "home").string()));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "runtime").string()));
+  env.insert("OVQWK_REGISTRY", QString::fromStdString((folder / "registry.json").string()));
+  return env;
+}
+
 QString Desktop::run(const QStringList& command) const {
   QProcess tool;
   tool.setProcessEnvironment(environment());

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,10 @@ class Desktop {
 
   // The environment of a program on this desktop.
   QProcessEnvironment environment() const;
+  // The same for a program of the X11 platform run by a new user: a home
+  // folder, a private runtime folder and a registry file of its own in the
+  // folder (the folders made here).
+  QProcessEnvironment userEnvironment(const std::filesystem::path& folder) const;
   // The output of an X tool; empty when it failed.
   QString run(const QStringList& command) const;
   bool x(const QStringList& command) const;
