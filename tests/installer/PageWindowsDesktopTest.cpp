@@ -37,6 +37,18 @@ const PageStep kPages[] = {
     {"Halvorn's Installation Wizard", "alt+e"},  // the exit page
 };
 
+// The windows on the desktop, bottom to top, and which is active: what a
+// failure shows.
+std::string WindowsText(const Desktop& desktop) {
+  std::string text = "active " + desktop.activeWindow().toStdString() + "; windows:";
+  for (const QString& id : desktop.stacking()) {
+    const XWindow window = desktop.window(id);
+    text += "\n  " + id.toStdString() + " \"" + window.title.toStdString() + "\" pid " +
+            std::to_string(window.pid) + (window.viewable ? " viewable" : " not viewable");
+  }
+  return text;
+}
+
 TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
   Desktop desktop;
   std::string why;
@@ -73,7 +85,7 @@ TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
           return page.pid == installer.processId() && page.title.startsWith(step.title);
         },
         kStepTimeoutMs))
-        << "the page never became the active window";
+        << "the page never became the active window: " << WindowsText(desktop);
     previous = page.id;
     const QString actions = desktop.run({"xprop", "-id", page.id, "_NET_WM_ALLOWED_ACTIONS"});
     EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
