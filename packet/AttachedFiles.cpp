@@ -265,9 +265,11 @@ bool AutoExtractAttachedFiles(const std::string& packet, const ArchiveListing& l
       NamesToExtract(state.Packet), listing, folder,
       PacketFolders(state.Settings.PacketsDir, state.Settings.RepliesDir, packet));
   // All of them or none: the open does not fill the user's disk.
-  if (const auto shortage = SpaceShortageFor(folder, DeclaredBytes(plan.extract, listing))) {
-    TellNoRoom(packet, folder, *shortage);
-    return true;
+  if (!plan.extract.empty()) {
+    if (const auto shortage = SpaceShortageFor(folder, DeclaredBytes(plan.extract, listing))) {
+      TellNoRoom(packet, folder, *shortage);
+      return true;
+    }
   }
   std::vector<std::string> extracted, failed;
   if (!plan.extract.empty()) {

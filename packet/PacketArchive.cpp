@@ -28,6 +28,7 @@ namespace ov {
 namespace {
 
 bool unsafeSkipped = false;
+FreeSpaceProbe freeSpaceProbe;  // the file system's own answer when empty
 
 // Files of the work folder that only the reader writes.
 constexpr const char* kReaderWorkFiles[] = {"replies.ndx", "search.ndx"};
@@ -36,8 +37,6 @@ constexpr const char* kReaderWorkExtensions[] = {".lst", ".ctx"};
 // Room always kept free beside what is written, so that no extraction
 // fills a disk to its last byte.
 constexpr uint64_t kSpareBytes = uint64_t{16} << 20;
-
-FreeSpaceProbe freeSpaceProbe;
 // The archive library names an entry of 2 GiB or more by this size.
 constexpr uint64_t kLargestListedSize = 0x7FFFFFFF;
 
@@ -108,6 +107,14 @@ int RunExtraction(const std::string& archive, std::vector<std::string> masks,
 QDateTime EntryDateTime(double days) {
   const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
   return base.addMSecs(static_cast<qint64>(days * 86400000.0 + 0.5));
+}
+
+std::optional<uint64_t> FreeSpace(const std::string& folder) {
+  if (freeSpaceProbe) return freeSpaceProbe(folder);
+  std::error_code error;
+  const fs::space_info space = fs::space(folder, error);
+  if (error) return std::nullopt;
+  return space.available;
 }
 
 std::string Cut(std::string text, std::size_t max) {
@@ -278,14 +285,6 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
 }
 
 void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpaceProbe = std::move(probe); }
-
-std::optional<uint64_t> FreeSpace(const std::string& folder) {
-  if (freeSpaceProbe) return freeSpaceProbe(folder);
-  std::error_code error;
-  const fs::space_info space = fs::space(folder, error);
-  if (error) return std::nullopt;
-  return space.available;
-}
 
 std::optional<SpaceShortage> SpaceShortageFor(const std::string& folder, uint64_t bytes) {
   const std::optional<uint64_t> available = FreeSpace(folder);

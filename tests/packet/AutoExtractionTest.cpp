@@ -131,25 +131,30 @@ TEST_F(AutoExtraction, AttachedFilesThatDoNotFitInTheFreeSpaceStayInThePacket) {
   const std::string packetBytes = test::readFileBytes(path);
   const std::string folder = attachedDir().string();
 
+  // The folder's files after each open; the last open finds both there
+  // and has nothing to extract, however little room is left.
   struct Case {
     uint64_t free;
-    std::vector<std::string> extracted;
-  } cases[] = {{4000, {}}, {uint64_t{1} << 30, {"BIG.ZIP", "NEWS.TXT"}}};
+    std::vector<std::string> inFolder;
+  } cases[] = {{4000, {}},
+               {uint64_t{1} << 30, {"BIG.ZIP", "NEWS.TXT"}},
+               {4000, {"BIG.ZIP", "NEWS.TXT"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.free) + " bytes free");
     SetFreeSpaceProbe([&](const std::string& probed) -> std::optional<uint64_t> {
       return probed == folder ? std::optional<uint64_t>(c.free) : std::nullopt;
     });
-    if (c.extracted.empty())
+    const bool noRoom = c.inFolder.empty();
+    if (noRoom)
       test::messages().expect(MsgResult::Ok, "The attached files of packet " + path.string() +
                                                  " were not extracted into " + folder);
     ASSERT_TRUE(OpenPacket(path.string()));
     EXPECT_EQ(test::messages().pending(), 0u);
-    ASSERT_EQ(test::messages().shown().size(), c.extracted.empty() ? 1u : 0u) << "one box";
-    if (c.extracted.empty()) {
+    ASSERT_EQ(test::messages().shown().size(), noRoom ? 1u : 0u) << "one box";
+    if (noRoom) {
       EXPECT_EQ(test::messages().shown()[0].kind, MsgKind::Warning);
     }
-    EXPECT_EQ(test::filesIn(attachedDir()), c.extracted);
+    EXPECT_EQ(test::filesIn(attachedDir()), c.inFolder);
     EXPECT_EQ(packetState().Packet.AttachedFileCount, 1);
     EXPECT_EQ(packetState().Packet.Downloads.Count, 1);
     ASSERT_TRUE(ClosePacket());
