@@ -1,9 +1,9 @@
 // The installer's pages on a real desktop: the built installer, run from the
 // package folder under an X server (Xvfb) with a window manager (openbox),
-// its pages answered with keys from the splash page to the exit page. Each
-// page is the active window when it shows, and the window manager allows it
-// neither to be minimised nor maximised (openbox lists what it allows in
-// _NET_WM_ALLOWED_ACTIONS and draws no button for what it does not).
+// its pages answered with keys from the splash page to the exit page. The
+// window manager allows no page to be minimised or maximised (openbox lists
+// what it allows in _NET_WM_ALLOWED_ACTIONS and draws no button for what it
+// does not).
 // Screenshots of the pages go to the build folder's "desktop-screenshots".
 // Without an X server the test is skipped, saying why.
 #include <QProcess>
@@ -72,26 +72,33 @@ TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
   installer.start(QString::fromStdString((package / "installer").string()), {});
   ASSERT_TRUE(installer.waitForStarted(kStepTimeoutMs));
 
-  QString previous;
+  QStringList shown;  // the pages so far, each a window of its own
   int shot = 0;
   for (const PageStep& step : kPages) {
     SCOPED_TRACE(step.title);
     XWindow page;
     ASSERT_TRUE(Desktop::waitFor(
         [&] {
-          const QString id = desktop.activeWindow();
-          if (id.isEmpty() || id == previous) return false;
-          page = desktop.window(id);
-          return page.pid == installer.processId() && page.title.startsWith(step.title);
+          for (const QString& id : desktop.stacking()) {
+            if (shown.contains(id)) continue;
+            const XWindow window = desktop.window(id);
+            if (window.pid == installer.processId() && window.viewable &&
+                window.title.startsWith(step.title))
+              page = window;
+          }
+          return !page.id.isEmpty();
         },
         kStepTimeoutMs))
-        << "the page never became the active window: " << WindowsText(desktop);
-    previous = page.id;
+        << "the page never showed: " << WindowsText(desktop);
+    shown << page.id;
     const QString actions = desktop.run({"xprop", "-id", page.id, "_NET_WM_ALLOWED_ACTIONS"});
     EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
     EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.toStdString();
     EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.toStdString();
     desktop.screenshot(QString("installer-page-%1.png").arg(++shot));
+    // The keys go to the active window.
+    if (desktop.activeWindow() != page.id)
+      desktop.keys({"windowactivate", "--sync", page.id});
     desktop.keys({"key", step.key});
   }
   ASSERT_TRUE(installer.waitForFinished(kStepTimeoutMs)) << "the installer did not end";

@@ -114,8 +114,9 @@ QStringList Desktop::stacking() const {
   const QString out = run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
   const qsizetype hash = out.indexOf('#');
   if (hash < 0) return {};
-  QStringList ids = out.mid(hash + 1).split(',', Qt::SkipEmptyParts);
-  for (QString& id : ids) id = id.trimmed();
+  QStringList ids;
+  for (const QString& id : out.mid(hash + 1).split(','))
+    if (!id.trimmed().isEmpty()) ids << id.trimmed();
   return ids;
 }
 
