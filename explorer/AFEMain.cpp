@@ -681,9 +681,11 @@ void TAFMainForm::RefreshList(QTreeWidgetItem* node) {
     rows_.push_back({nullptr, item.get()});
   }
   if (own->Count() > 0) {
+    IndexFileRows();
     listing_ = true;
     const int result = Zipper.List();
     listing_ = false;
+    fileRowsByName_.clear();
     if (result == XCD_OK) {
       MarkDeletedRows();
     } else {
@@ -714,22 +716,38 @@ void TAFMainForm::MarkDeletedRows() {
   }
 }
 
+// The file rows by the lower-cased name of their file, so that each entry
+// of the listing finds its rows in one look-up.
+void TAFMainForm::IndexFileRows() {
+  fileRowsByName_.clear();
+  listingRowVisits_ = 0;
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    if (!rows_[row].item) continue;
+    ++listingRowVisits_;
+    fileRowsByName_[LowerCase(rows_[row].item->Name)].push_back(static_cast<int>(row));
+  }
+}
+
+// The first entry of a name gives its rows their figures; a later entry of
+// the same name (in any case) finds them given.
 void TAFMainForm::ZipperListing(const TXcdFileStats& entry) {
   if (collectedNames_) {
     collectedNames_->insert(LowerCase(entry.FileName));
     return;
   }
-  const std::string wanted = UpperCase(entry.FileName);
+  const auto found = fileRowsByName_.find(LowerCase(entry.FileName));
+  if (found == fileRowsByName_.end()) return;
+  const std::vector<int> rows = std::move(found->second);
+  fileRowsByName_.erase(found);
   const QDateTime stamp = FromDateTime(entry.DateTime);
-  for (int row = 0; row < ListView1->Count(); ++row) {
-    const TAttachItem* item = rows_[static_cast<std::size_t>(row)].item;
-    if (!item || UpperCase(item->Name) != wanted || !ListView1->SubItems(row).isEmpty()) continue;
-    for (const QString& text :
-         {QString::fromStdString(FormatSize(std::to_string(entry.Size))),
-          QString::fromStdString(FormatSize(std::to_string(entry.CompressedSize))),
-          QString::number(entry.Ratio) + "%", QLocale().toString(stamp.date(), QLocale::ShortFormat),
-          LongTimeText(stamp.time()), QString::number(entry.Size)})
-      ListView1->AddSubItem(row, text);
+  const QStringList figures = {
+      QString::fromStdString(FormatSize(std::to_string(entry.Size))),
+      QString::fromStdString(FormatSize(std::to_string(entry.CompressedSize))),
+      QString::number(entry.Ratio) + "%", QLocale().toString(stamp.date(), QLocale::ShortFormat),
+      LongTimeText(stamp.time()), QString::number(entry.Size)};
+  for (int row : rows) {
+    ++listingRowVisits_;
+    for (const QString& text : figures) ListView1->AddSubItem(row, text);
   }
 }
 

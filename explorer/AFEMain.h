@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "components/XcdZip32.h"
@@ -109,6 +110,9 @@ class TAFMainForm : public QMainWindow {
   void ExplorerHint(const QString& hint);
 
   void RefreshList(QTreeWidgetItem* node);
+  // The list rows the last listing of the packet looked at to give its
+  // files their figures.
+  int ListingRowVisits() const { return listingRowVisits_; }
   void UpdateStatus();
   void UpdateCommands();
 
@@ -201,6 +205,7 @@ class TAFMainForm : public QMainWindow {
   void SelectNode(QTreeWidgetItem* node);
   void SetColumnsFor(const TAttachlist* list);
   void AddNodeRow(QTreeWidgetItem* listed, QTreeWidgetItem* child);
+  void IndexFileRows();
   void MarkDeletedRows();
   void RunPendingRefresh();
   int CountMessages(const QTreeWidgetItem* node, bool recursive) const;
@@ -227,10 +232,13 @@ class TAFMainForm : public QMainWindow {
   QTreeWidgetItem* DownloadsNode = nullptr;
   QTreeWidgetItem* AttachedNode = nullptr;
   std::vector<RowRef> rows_;  // one per list row
+  // While the packet is listed: the file rows still without their entry.
+  std::unordered_map<std::string, std::vector<int>> fileRowsByName_;
   bool busy_ = false;
   bool listing_ = false;
   std::set<std::string>* collectedNames_ = nullptr;  // set while ArchiveNames lists
   bool refreshPending_ = false;
+  int listingRowVisits_ = 0;
   double SelectedTotal = 0;
   bool ToolbarVisible = true;
   bool StatusVisible = true;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "components/Label3D.h"
 #include "components/ResolutionFix.h"
@@ -18,6 +19,27 @@ namespace {
 
 constexpr int kLogoWidth = 120;
 constexpr char kModalResultProperty[] = "modalResult";
+// The window types the X11 platform puts ahead of those the window flags
+// give: its property and its value for a toolbar window.
+constexpr char kX11WindowTypeProperty[] = "_q_xcb_wm_window_type";
+constexpr int kX11ToolbarWindowType = 0x8;
+
+// A page has no minimise or maximise button. The flags say so in the Motif
+// hints, which most window managers follow; openbox does not: it gives
+// every dialog a minimise button, and a maximise button (disabled) beside
+// it even when the page cannot be resized. It gives a toolbar window
+// neither, so the page is typed a toolbar first and a dialog after it (a
+// window manager takes the first type it knows).
+void WithoutMinimiseAndMaximise(QWidget& page) {
+  page.winId();
+  QWindow* window = page.windowHandle();
+  if (!window) return;
+  window->setProperty(kX11WindowTypeProperty, kX11ToolbarWindowType);
+  // The platform reads the property when the flags change: one flag that
+  // means nothing there is set and cleared again.
+  window->setFlag(Qt::WindowContextHelpButtonHint, true);
+  window->setFlag(Qt::WindowContextHelpButtonHint, false);
+}
 
 }  // namespace
 
@@ -30,6 +52,7 @@ TWizardPage::TWizardPage(PageKind kind, SetupEngine& engine, const QString& capt
   setWindowFlags(flags);
   setWindowTitle(caption);
   setModal(true);
+  WithoutMinimiseAndMaximise(*this);
   new TResolutionFix(this, 96);
 
   auto* outer = new QVBoxLayout(this);

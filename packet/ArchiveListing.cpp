@@ -1,5 +1,7 @@
 #include "packet/ArchiveListing.h"
 
+#include <algorithm>
+
 #include "packet/FileNames.h"
 
 namespace ov {
@@ -11,6 +13,7 @@ bool ArchiveListing::load(const std::string& archive) {
     Named& named = byName_[entries_[i].storedName];
     named.last = i;
     ++named.count;
+    named.bytes += static_cast<uint64_t>(std::max<int64_t>(entries_[i].size, 0));
   }
   return true;
 }
@@ -23,6 +26,11 @@ const ArchiveEntry* ArchiveListing::find(const std::string& name) const {
 int ArchiveListing::count(const std::string& name) const {
   const auto it = byName_.find(LowerCase(name));
   return it == byName_.end() ? 0 : it->second.count;
+}
+
+uint64_t ArchiveListing::declaredBytes(const std::string& name) const {
+  const auto it = byName_.find(LowerCase(name));
+  return it == byName_.end() ? 0 : it->second.bytes;
 }
 
 }  // namespace ov

@@ -4,6 +4,7 @@
 // an entry of it is answered from that listing, not by reading the archive
 // again.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,11 +26,14 @@ class ArchiveListing {
   const ArchiveEntry* find(const std::string& name) const;
   // How many entries are stored under that name, case ignored.
   int count(const std::string& name) const;
+  // The sizes those entries declare, added up.
+  uint64_t declaredBytes(const std::string& name) const;
 
  private:
   struct Named {
     std::size_t last = 0;
     int count = 0;
+    uint64_t bytes = 0;
   };
   std::vector<ArchiveEntry> entries_;
   std::unordered_map<std::string, Named> byName_;  // stored names, lower case

@@ -152,6 +152,23 @@ ExtractionPlan PlanExtraction(const std::vector<std::string>& names, const Archi
   return plan;
 }
 
+// The most the extraction may write: every entry stored under each name.
+uint64_t DeclaredBytes(const std::vector<std::string>& names, const ArchiveListing& listing) {
+  uint64_t bytes = 0;
+  for (const std::string& name : names) bytes += listing.declaredBytes(name);
+  return bytes;
+}
+
+void TellNoRoom(const std::string& packet, const std::string& folder,
+                const SpaceShortage& shortage) {
+  messageDlg("The attached files of packet " + packet + " were not extracted into " + folder +
+                 ": they need " + std::to_string(shortage.needed) + " bytes and " +
+                 std::to_string(shortage.available) +
+                 " bytes are free there.\r\n\r\nThey stay in the packet: the Attached file "
+                 "manager takes them out to another folder.",
+             MsgKind::Warning, MsgButtons::Ok);
+}
+
 void TellLeftOut(const ExtractionPlan& plan, const std::string& folder) {
   std::string text;
   if (!plan.refused.empty())
@@ -247,6 +264,13 @@ bool AutoExtractAttachedFiles(const std::string& packet, const ArchiveListing& l
   const ExtractionPlan plan = PlanExtraction(
       NamesToExtract(state.Packet), listing, folder,
       PacketFolders(state.Settings.PacketsDir, state.Settings.RepliesDir, packet));
+  // All of them or none: the open does not fill the user's disk.
+  if (!plan.extract.empty()) {
+    if (const auto shortage = SpaceShortageFor(folder, DeclaredBytes(plan.extract, listing))) {
+      TellNoRoom(packet, folder, *shortage);
+      return true;
+    }
+  }
   std::vector<std::string> extracted, failed;
   if (!plan.extract.empty()) {
     progressView().setCaption("Attached File");

@@ -72,10 +72,12 @@ std::string PassesForPacketText(const std::string& name, const std::string& fold
 // a file: a name that is in the folder already is left out (silently when
 // that file has the entry's size and time, so it is the one extracted
 // before), as is a name that would pass for a mail or reply packet there;
-// both are told in one box. When the settings say so, what was extracted
-// leaves the packet afterwards (in one rewriting; a name the packet holds
-// more than once stays). False when a file could not be extracted or
-// deleted, after one message naming them.
+// both are told in one box. When the sizes the packet declares for the
+// rest do not fit in the folder's free space, none is extracted and the
+// user is told once. When the settings say so, what was extracted leaves
+// the packet afterwards (in one rewriting; a name the packet holds more
+// than once stays). False when a file could not be extracted or deleted,
+// after one message naming them.
 bool AutoExtractAttachedFiles(const std::string& packet, const ArchiveListing& listing);
 
 }  // namespace ov

@@ -28,13 +28,14 @@ namespace ov {
 namespace {
 
 bool unsafeSkipped = false;
+FreeSpaceProbe freeSpaceProbe;  // the file system's own answer when empty
 
 // Files of the work folder that only the reader writes.
 constexpr const char* kReaderWorkFiles[] = {"replies.ndx", "search.ndx"};
 constexpr const char* kReaderWorkExtensions[] = {".lst", ".ctx"};
 
-// Room kept free beside a packet's files and list caches: the replies and
-// the search hits grow in the same folder.
+// Room always kept free beside what is written, so that no extraction
+// fills a disk to its last byte.
 constexpr uint64_t kSpareBytes = uint64_t{16} << 20;
 // The archive library names an entry of 2 GiB or more by this size.
 constexpr uint64_t kLargestListedSize = 0x7FFFFFFF;
@@ -106,6 +107,14 @@ int RunExtraction(const std::string& archive, std::vector<std::string> masks,
 QDateTime EntryDateTime(double days) {
   const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
   return base.addMSecs(static_cast<qint64>(days * 86400000.0 + 0.5));
+}
+
+std::optional<uint64_t> FreeSpace(const std::string& folder) {
+  if (freeSpaceProbe) return freeSpaceProbe(folder);
+  std::error_code error;
+  const fs::space_info space = fs::space(folder, error);
+  if (error) return std::nullopt;
+  return space.available;
 }
 
 std::string Cut(std::string text, std::size_t max) {
@@ -275,6 +284,15 @@ bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
   return false;
 }
 
+void SetFreeSpaceProbe(FreeSpaceProbe probe) { freeSpaceProbe = std::move(probe); }
+
+std::optional<SpaceShortage> SpaceShortageFor(const std::string& folder, uint64_t bytes) {
+  const std::optional<uint64_t> available = FreeSpace(folder);
+  const uint64_t needed = bytes + kSpareBytes;
+  if (!available || needed <= *available) return std::nullopt;
+  return SpaceShortage{needed, *available};
+}
+
 std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
                                     const std::string& packetFile, const std::string& workDir,
                                     bool replyPacket, bool wholePacket, int* filesToExtract) {
@@ -296,11 +314,12 @@ std::string ExtractionBoundsProblem(const std::vector<ArchiveEntry>& entries,
       return problem;
     total += size;
   }
-  const fs::space_info space = fs::space(workDir, error);
-  const uint64_t needed = total + total / 4 + ListCacheBytesBound(entries) + kSpareBytes;
-  if (error || needed <= space.available) return {};
+  // The replies and the search hits grow beside the packet's files and list
+  // caches.
+  const auto shortage = SpaceShortageFor(workDir, total + total / 4 + ListCacheBytesBound(entries));
+  if (!shortage) return {};
   return "Not enough disk space to open packet " + packetFile + ": its files need " +
-         std::to_string(needed) + " bytes and " + std::to_string(space.available) +
+         std::to_string(shortage->needed) + " bytes and " + std::to_string(shortage->available) +
          " bytes are free in " + workDir + ".";
 }
 

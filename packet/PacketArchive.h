@@ -3,6 +3,7 @@
 // packing of the open packet's archives, with the component's progress shown
 // in the progress window (or the main status line when it is hidden).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,20 @@ void RemoveReaderWorkFiles(const std::string& folder, bool replyPacket);
 // What the open of a packet may extract: the files with these extensions
 // (a reply packet brings .msg in place of .dat).
 bool IsPacketFileToExtract(const std::string& name, bool replyPacket);
+
+// Files of that many bytes written into the folder, with room to spare kept
+// free beside them: what they need and what is free, when they do not fit.
+// Nothing when they fit or the free space cannot be told.
+struct SpaceShortage {
+  uint64_t needed = 0;
+  uint64_t available = 0;
+};
+std::optional<SpaceShortage> SpaceShortageFor(const std::string& folder, uint64_t bytes);
+// What tells the bytes free to files in a folder's file system (nothing
+// when that cannot be told): tests put a probe of their own in place of the
+// file system's answer, and nullptr gives it back.
+using FreeSpaceProbe = std::function<std::optional<uint64_t>(const std::string& folder)>;
+void SetFreeSpaceProbe(FreeSpaceProbe probe);
 
 // Why the packet's files cannot be extracted, judged from the sizes its
 // listed entries declare before anything is written; empty when they can.

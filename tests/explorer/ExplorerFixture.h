@@ -84,13 +84,14 @@ class ExplorerFixture : public testing::Test {
   static fs::path packetPath() { return tempDir() / "OVRIK.QWK"; }
 
   // A packet of one conference, "3 General", whose message 12 is there.
-  static void WritePacket(std::vector<builder::PacketFile> attachments) {
+  static void WritePacket(std::vector<builder::PacketFile> attachments,
+                          const builder::ZipOptions& options = {}) {
     builder::Packet packet;
     packet.conferences = {{3, "General"}};
     packet.messages.push_back(
         {.conference = 3, .number = 12, .subject = "Monthly report", .lines = {"See attached"}});
     packet.attachments = std::move(attachments);
-    builder::writeQwk(packet, packetPath());
+    builder::writeQwk(packet, packetPath(), options);
   }
 
   void Create() {

@@ -1,7 +1,11 @@
 // The explorer's commands on many files at once: the packet is read once
-// for all of them, however many entries it holds; and a file named like a
-// mail or reply packet is never written where the reader looks for packets.
+// for all of them, however many entries it holds, and its listing gives
+// each file of the list its figures without going through the list for
+// every entry; and a file named like a mail or reply packet is never
+// written where the reader looks for packets.
 #include "components/RegHelpers.h"
+#include "explorer/AFEMain.h"
+#include "packet/FileNames.h"
 #include "packet/Settings.h"
 #include "tests/explorer/ExplorerFixture.h"
 #include "tests/support/FileOpenCounter.h"
@@ -47,6 +51,43 @@ TEST_F(ExplorerPacketReadsTest, FilesAreExtractedAndOpenedInOneReadingOfThePacke
   Trigger("Open1");
   EXPECT_LE(reads.opens(), 1) << "opened";
   EXPECT_EQ(messages().pending(), 0u);
+}
+
+// A board may send tens of thousands of files: the rows of the list are
+// looked at a bounded number of times, whatever the packet holds. A longer
+// run: OVQWK_LISTING_ENTRIES=20000 OVQWK_LISTING_ROWS=30 (or 2000)
+// test_explorer_ExplorerPacketReadsTest --gtest_filter='*Listing*'
+TEST_F(ExplorerPacketReadsTest, TheListingLooksAtEachRowOnceHoweverManyEntriesThePacketHolds) {
+  const int entries = fromEnvironment("OVQWK_LISTING_ENTRIES", 2000);
+  const int downloads = fromEnvironment("OVQWK_LISTING_ROWS", 100);
+  const auto name = [](int entry) { return "F" + std::to_string(10000 + entry) + ".TXT"; };
+  std::vector<builder::PacketFile> files;
+  for (int entry = 0; entry < entries; ++entry) files.push_back({name(entry), "x"});
+  // A case twin after its file: the first entry of a name gives the figures.
+  files.push_back({LowerCase(name(0)), std::string(3000, 't')});
+  WritePacket(files, {.names = builder::NameCase::AsGiven});
+
+  TAFMainForm form;
+  form.Zipper.ZipFileName = packetPath().string();
+  for (int i = 0; i < downloads; ++i) {
+    const std::string download = name(i * (entries / downloads));
+    form.AddDownload(i % 2 ? LowerCase(download) : download);
+  }
+  form.AddDownload(name(0));  // listed twice
+  form.AddDownload("GONE.TXT");
+  form.SelectNodeByName("Downloads");
+
+  const TExtListView& list = *form.ListView1;
+  const int rows = downloads + 2;
+  ASSERT_EQ(list.Count(), rows);
+  EXPECT_LE(form.ListingRowVisits(), 2 * rows);
+  for (int row = 0; row < rows - 1; ++row) {
+    SCOPED_TRACE(list.Caption(row).toStdString());
+    ASSERT_EQ(list.SubItems(row).size(), 6);
+    EXPECT_EQ(list.SubItems(row)[5], "1");
+  }
+  EXPECT_EQ(list.Caption(rows - 1), " Deleted GONE.TXT");
+  EXPECT_TRUE(list.SubItems(rows - 1).isEmpty());
 }
 
 TEST_F(ExplorerPacketReadsTest, NamesOfPacketsAreNeverExtractedWhereTheReaderLooksForPackets) {

@@ -1,7 +1,8 @@
 // The open's automatic extraction of attached files: never under the name of
 // a mail or reply packet where the reader looks for packets, never over a
-// file that is there already (the user told once), and every attached file
-// looked up in the one listing of the packet the open makes.
+// file that is there already (the user told once), never more than the
+// folder has room for, and every attached file looked up in the one
+// listing of the packet the open makes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "packet/FileNames.h"
+#include "packet/PacketArchive.h"
 #include "packet/PacketOpen.h"
 #include "packet/ReaderUtils.h"
 #include "packet/Settings.h"
@@ -24,6 +26,10 @@ class AutoExtraction : public PacketLifeCycle {
   void SetUp() override {
     PacketLifeCycle::SetUp();
     packetState().Settings.AutoExtractAttached = true;
+  }
+  void TearDown() override {
+    SetFreeSpaceProbe(nullptr);
+    PacketLifeCycle::TearDown();
   }
   static fs::path attachedDir() { return packetState().Settings.AttachedDir; }
 };
@@ -110,6 +116,50 @@ TEST_F(AutoExtraction, AnExistingFileIsKeptAndTheUserToldOnce) {
     EXPECT_EQ(test::filesIn(attachedDir()),
               (std::vector<std::string>{"KEEP.TXT", "SAME.TXT", "mine.txt"}));
     ASSERT_TRUE(ClosePacket());
+  }
+}
+
+// The sizes the packet declares for its attached files are held to the
+// free space of the attached-files folder before any is written: when they
+// do not all fit, none is extracted, the user is told once, and the packet
+// opens with its attached files, for the explorer to take out elsewhere.
+TEST_F(AutoExtraction, AttachedFilesThatDoNotFitInTheFreeSpaceStayInThePacket) {
+  auto packet = SamplePacket();
+  packet.toReaderExt = {builder::attachLine("BIG.ZIP", 1, 10), "FILE NEWS.TXT"};
+  packet.attachments = {{"BIG.ZIP", std::string(3000, 'b')}, {"NEWS.TXT", std::string(2000, 'n')}};
+  const fs::path path = writeSample(packet);
+  const std::string packetBytes = test::readFileBytes(path);
+  const std::string folder = attachedDir().string();
+
+  // The folder's files after each open; the last open finds both there
+  // and has nothing to extract, however little room is left.
+  struct Case {
+    uint64_t free;
+    std::vector<std::string> inFolder;
+  } cases[] = {{4000, {}},
+               {uint64_t{1} << 30, {"BIG.ZIP", "NEWS.TXT"}},
+               {4000, {"BIG.ZIP", "NEWS.TXT"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.free) + " bytes free");
+    SetFreeSpaceProbe([&](const std::string& probed) -> std::optional<uint64_t> {
+      return probed == folder ? std::optional<uint64_t>(c.free) : std::nullopt;
+    });
+    const bool noRoom = c.inFolder.empty();
+    if (noRoom)
+      test::messages().expect(MsgResult::Ok, "The attached files of packet " + path.string() +
+                                                 " were not extracted into " + folder);
+    ASSERT_TRUE(OpenPacket(path.string()));
+    EXPECT_EQ(test::messages().pending(), 0u);
+    ASSERT_EQ(test::messages().shown().size(), noRoom ? 1u : 0u) << "one box";
+    if (noRoom) {
+      EXPECT_EQ(test::messages().shown()[0].kind, MsgKind::Warning);
+    }
+    EXPECT_EQ(test::filesIn(attachedDir()), c.inFolder);
+    EXPECT_EQ(packetState().Packet.AttachedFileCount, 1);
+    EXPECT_EQ(packetState().Packet.Downloads.Count, 1);
+    ASSERT_TRUE(ClosePacket());
+    EXPECT_EQ(test::readFileBytes(path), packetBytes);
+    test::messages().clear();
   }
 }
 

@@ -139,13 +139,6 @@ void Damage(std::vector<builder::PacketFile>& files, std::mt19937& random) {
   }
 }
 
-// A longer hunt runs more packets from another seed:
-// OVQWK_DAMAGE_ROUNDS=2000 OVQWK_DAMAGE_SEED=7 test_reader_DamagedPacketsTest
-int FromEnvironment(const char* name, int otherwise) {
-  const char* value = std::getenv(name);
-  return value ? std::atoi(value) : otherwise;
-}
-
 class DamagedPacketsTest : public PacketWindowsTest {
  protected:
   void SetUp() override {
@@ -208,13 +201,15 @@ class DamagedPacketsTest : public PacketWindowsTest {
   int editorsOpened = 0;
 };
 
+// A longer hunt runs more packets from another seed:
+// OVQWK_DAMAGE_ROUNDS=2000 OVQWK_DAMAGE_SEED=7 test_reader_DamagedPacketsTest
 TEST_F(DamagedPacketsTest, EveryDamagedPacketIsReadRepliedToAndClosedWithItsReply) {
   MakeForm();
   ShowActive();
-  std::mt19937 random(FromEnvironment("OVQWK_DAMAGE_SEED", 20240115));
+  std::mt19937 random(fromEnvironment("OVQWK_DAMAGE_SEED", 20240115));
   const std::vector<builder::PacketFile> base = builder::packetFiles(BasePacket());
   int opened = 0, replied = 0;
-  const int rounds = FromEnvironment("OVQWK_DAMAGE_ROUNDS", 24);
+  const int rounds = fromEnvironment("OVQWK_DAMAGE_ROUNDS", 24);
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("packet " + std::to_string(round));
     std::vector<builder::PacketFile> files = base;

@@ -33,6 +33,7 @@
 #include "components/ProductKey.h"
 #include "packet/Settings.h"
 #include "platform/Registry.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/TestSupport.h"
 #include "tools/DemoPacket.h"
 #include "tools/PacketBuilder.h"
@@ -73,183 +74,11 @@ const Answer* AnswerFor(const QString& title) {
   return nullptr;
 }
 
-// What the window manager and the X server say of one window.
-struct XWindow {
-  QString id;
-  QString title;
-  QString types;
-  qint64 pid = 0;
-  bool viewable = false;
-  QRect geometry;
-  QRect frame;  // with the window manager's title bar and borders
-};
-
-// An X server with a window manager on a display of its own, for the test's
-// lifetime.
-class Desktop {
- public:
-  ~Desktop() {
-    for (QProcess* process : {&windowManager_, &server_}) {
-      process->terminate();
-      if (!process->waitForFinished(5000)) process->kill();
-      process->waitForFinished(5000);
-    }
-  }
-
-  // False, with the reason, when no X server could be started.
-  bool start(std::string& why) {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
-      why = "Xvfb is not installed";
-      return false;
-    }
-    // The server picks a display nobody uses and says which on its output.
-    server_.setProcessChannelMode(QProcess::SeparateChannels);
-    server_.setReadChannel(QProcess::StandardOutput);
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0",
-                           QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), "-nolisten",
-                           "tcp"});
-    QByteArray number;
-    const bool announced = server_.waitForStarted(kWaitMs) && waitFor([&] {
-      server_.waitForReadyRead(50);
-      number += server_.readAllStandardOutput();
-      return number.contains('\n') || server_.state() == QProcess::NotRunning;
-    });
-    if (!announced || !number.contains('\n')) {
-      why = "Xvfb did not start: " + server_.readAllStandardError().toStdString();
-      return false;
-    }
-    display_ = ":" + QString::fromLatin1(number.trimmed());
-    if (!waitFor([this] { return x({"xprop", "-root"}); })) {
-      why = "the X server on " + display_.toStdString() + " does not answer";
-      return false;
-    }
-    windowManager_.setProcessEnvironment(environment());
-    windowManager_.setProcessChannelMode(QProcess::ForwardedChannels);
-    const auto managed = [this] {
-      return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-    };
-    // A window manager that ended at once (a busy machine) gets one more try.
-    for (int attempt = 0; attempt < 2 && !managed(); ++attempt) {
-      windowManager_.start("openbox", {});
-      windowManager_.waitForStarted(kWaitMs);
-      if (waitFor([&] { return managed() || windowManager_.waitForFinished(0); }, kWaitMs) &&
-          managed())
-        break;
-    }
-    if (!managed()) {
-      ADD_FAILURE() << "openbox did not start (scripts/setup.sh installs it)";
-      return false;
-    }
-    return true;
-  }
-
-  QProcessEnvironment environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    env.remove("QT_QPA_PLATFORM");
-    return env;
-  }
-
-  // The output of an X tool; empty when it failed.
-  QString run(const QStringList& command) const {
-    QProcess tool;
-    tool.setProcessEnvironment(environment());
-    tool.start(command.first(), command.mid(1));
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0) return {};
-    return QString::fromUtf8(tool.readAllStandardOutput());
-  }
-  bool x(const QStringList& command) const {
-    QProcess tool;
-    tool.setProcessEnvironment(environment());
-    tool.start(command.first(), command.mid(1));
-    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
-           tool.exitCode() == 0;
-  }
-
-  QString activeWindow() const {
-    const QString out = run({"xprop", "-root", "_NET_ACTIVE_WINDOW"});
-    const QRegularExpressionMatch id = QRegularExpression("# (0x[0-9a-f]+)").match(out);
-    return id.hasMatch() && id.captured(1) != "0x0" ? id.captured(1) : QString();
-  }
-
-  // Client windows from the bottom of the stack to its top.
-  QStringList stacking() const {
-    const QString out = run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
-    const qsizetype hash = out.indexOf('#');
-    if (hash < 0) return {};
-    QStringList ids = out.mid(hash + 1).split(',', Qt::SkipEmptyParts);
-    for (QString& id : ids) id = id.trimmed();
-    return ids;
-  }
-
-  XWindow window(const QString& id) const {
-    XWindow w;
-    w.id = id;
-    const QString props = run({"xprop", "-id", id, "_NET_WM_NAME", "_NET_WM_WINDOW_TYPE", "_NET_WM_PID"});
-    w.title = QRegularExpression("_NET_WM_NAME\\(UTF8_STRING\\) = \"(.*)\"").match(props).captured(1);
-    w.types = QRegularExpression("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (.*)").match(props).captured(1);
-    w.pid = QRegularExpression("_NET_WM_PID\\(CARDINAL\\) = (\\d+)").match(props).captured(1).toLongLong();
-    const QString info = run({"xwininfo", "-id", id});
-    w.viewable = info.contains("Map State: IsViewable");
-    const auto number = [&info](const char* label) {
-      return QRegularExpression(QString(label) + ":\\s+(-?\\d+)").match(info).captured(1).toInt();
-    };
-    w.geometry = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"),
-                       number("Width"), number("Height"));
-    // _NET_FRAME_EXTENTS: left, right, top, bottom.
-    const QStringList extents =
-        QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)")
-            .match(run({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}))
-            .capturedTexts()
-            .mid(1);
-    w.frame = extents.size() == 4 ? w.geometry.adjusted(-extents[0].toInt(), -extents[2].toInt(),
-                                                        extents[1].toInt(), extents[3].toInt())
-                                  : w.geometry;
-    return w;
-  }
-
-  void keys(const QStringList& command) const {
-    EXPECT_TRUE(x(QStringList{"xdotool"} + command)) << command.join(' ').toStdString();
-  }
-
-  void screenshot(const QString& name) const {
-    const QString folder = QString::fromUtf8(OVQWK_SCREENSHOT_DIR);
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath("ovscreenshot");
-    QProcess shot;
-    QProcessEnvironment env = environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    shot.setProcessEnvironment(env);
-    shot.start(tool, {QDir(folder).filePath(name)});
-    EXPECT_TRUE(shot.waitForFinished(10000) && shot.exitCode() == 0) << "screenshot " << name.toStdString();
-  }
-
-  // Polls the condition (each poll asks the X server) until it holds.
-  static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-      if (deadline.hasExpired()) return false;
-      QThread::msleep(50);
-    }
-    return true;
-  }
-
- private:
-  QString display_;
-  QProcess server_;
-  QProcess windowManager_;
-};
-
 // The reader as a process, with the trace of its start-up steps.
 class Reader {
  public:
   Reader(const Desktop& desktop, const fs::path& root, const QStringList& arguments) {
-    QProcessEnvironment env = desktop.environment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", QString::fromStdString((root / "home").string()));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString((root / "runtime").string()));
-    env.insert("OVQWK_REGISTRY", QString::fromStdString((root / "registry.json").string()));
+    QProcessEnvironment env = desktop.userEnvironment(root);
     env.insert("OVQWK_DATA", QString::fromStdString((root / "data").string()));
     env.insert("OVQWK_STARTUP_TRACE", "1");
     process_.setProcessEnvironment(env);
@@ -336,16 +165,14 @@ class FirstStartDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!desktop.start(why)) {
+    if (!desktop.start(why, kScreenWidth, kScreenHeight)) {
       if (HasFailure()) FAIL();
       GTEST_SKIP() << "no X server: " << why;
     }
     for (const char* tool : {"xdotool", "xprop", "xwininfo"})
       ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
           << tool << " is missing: scripts/setup.sh installs it";
-    for (const char* folder : {"home", "runtime", "data", "packets"})
-      fs::create_directories(root / folder);
-    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (const char* folder : {"data", "packets"}) fs::create_directories(root / folder);
     builder::writeQwk(builder::demoPacket(), packet);
   }
 

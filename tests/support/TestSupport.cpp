@@ -43,6 +43,11 @@ std::filesystem::path tempDir() { return detail::currentTempDir / "work"; }
 std::filesystem::path dataDir() { return detail::currentTempDir / "data"; }
 std::filesystem::path registryFile() { return detail::currentTempDir / "registry.json"; }
 
+int fromEnvironment(const char* name, int otherwise) {
+  const char* value = std::getenv(name);
+  return value ? std::atoi(value) : otherwise;
+}
+
 std::filesystem::path sharedDir() {
   if (const char* env = std::getenv("OVQWK_SHARED"); env && *env) return env;
   return std::filesystem::path(OVQWK_SOURCE_DIR) / ".." / "shared";

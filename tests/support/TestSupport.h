@@ -28,6 +28,10 @@ std::filesystem::path tempDir();
 std::filesystem::path dataDir();
 std::filesystem::path registryFile();
 
+// A number from the environment, for a longer run of a test; otherwise when
+// the variable is not set.
+int fromEnvironment(const char* name, int otherwise);
+
 // ../shared beside the project (fixtures written by other software).
 std::filesystem::path sharedDir();
 
