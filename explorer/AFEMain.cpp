@@ -35,7 +35,6 @@
 #include "components/AppPaths.h"
 #include "components/Gauge95.h"
 #include "components/RegHelpers.h"
-#include "explorer/ContextHelp.h"
 #include "explorer/ExplorerHost.h"
 #include "explorer/ExplorerImages.h"
 #include "explorer/ExtListView.h"
@@ -314,7 +313,7 @@ void TAFMainForm::CreateMenus() {
   auto add = [](QMenu* menu, const char* name, const char* caption, const char* hint) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
-    action->setProperty(kHelpContextProperty, kHelpContext);
+    SetHelpContext(action, kHelpContext);
     SetStatusHint(action, hint);
     return action;
   };
@@ -423,8 +422,7 @@ void TAFMainForm::ConnectHandlers() {
   bind(HelpTopics1, &TAFMainForm::HelpTopics1Click);
   bind(About1, &TAFMainForm::About1Click);
 
-  auto* help = new ContextHelp(this);
-  for (QMenu* menu : {File1, Edit1, View1, Help1, PopupMenu1}) help->WatchMenu(menu);
+  InstallContextHelp();
 
   connect(File1, &QMenu::aboutToShow, this, [this] { File1Click(); });
   connect(View1, &QMenu::aboutToShow, this, [this] { View1Click(); });
@@ -456,7 +454,7 @@ void TAFMainForm::FormCreate() {
   ToolbarVisible = true;
   StatusVisible = true;
   Dragging = false;
-  setProperty(kHelpContextProperty, kHelpContext);
+  SetHelpContext(this, kHelpContext);
   SetHelpFile((fs::path(AppPaths::resourceDir()) / kHelpFileName).string());
   Zipper.Compression = 6;
   Zipper.UseTempFile = false;

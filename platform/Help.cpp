@@ -139,6 +139,8 @@ class ContextHelpFilter : public QObject {
     if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
     const int context = ContextHelpFor(static_cast<QWidget*>(watched));
     if (context <= 0) return false;
+    // An open menu closes first, so that the help window is not behind it.
+    if (auto* menu = qobject_cast<QMenu*>(watched)) menu->close();
     HelpContext(context);
     return true;
   }
