@@ -73,7 +73,7 @@ int TOvrikWizard::FormCreate() {
     engine_.RemoveWorkDir();
     return 1;
   }
-  QApplication::setApplicationDisplayName(QString::fromStdString(engine_.Inf.Name + " Setup"));
+  setApplicationTitle(QString::fromStdString(engine_.Inf.Name + " Setup"));
   ShowBackground();
   engine_.LoadProgramGroups();
   SetupLabel->setText(QString::fromStdString(engine_.Inf.Name + " Setup"));
@@ -158,7 +158,7 @@ int TOvrikWizard::FinishOrExit() {
 int InstallerMain(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("installer");
-  QApplication::setApplicationDisplayName(QString(kDefaultProductName) + " Setup");
+  setApplicationTitle(QString(kDefaultProductName) + " Setup");
   installDesktopServices();
   ModalPageRunner runner;
   TOvrikWizard wizard(SetupFolders::ForUser(QApplication::applicationDirPath().toStdString()),
