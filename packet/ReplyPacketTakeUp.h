@@ -21,13 +21,17 @@ struct ReplyPacketReading {
   bool whole() const { return problems.empty(); }
 };
 
-// Writes <work>/<BBSID>.msg from the packet's reply file entries (the first
-// one, then the replies of each later one after it) and <work>/todoor.ext
-// from its todoor.ext entries (text after a Ctrl-Z dropped, a line that an
-// earlier entry holds not repeated, and a line end at the end, so that the
-// commands added later start on a line of their own). What was there under
-// those names is replaced; nothing is written for a name without entries.
-ReplyPacketReading ReadReplyPacket(const std::string& repFile);
+// Writes <folder>/<bbsid>.msg from the packet's reply file entries (the
+// first one, then the replies of each later one after it) and
+// <folder>/todoor.ext from its todoor.ext entries (text after a Ctrl-Z
+// dropped, a line that an earlier entry holds not repeated, and a line end
+// at the end, so that the commands added later start on a line of their
+// own). What was there under those names is replaced; nothing is written
+// for a name without entries. The folder is the work folder at the open;
+// the rescue of a left work folder reads a reply packet so too, to see
+// whether the reply file took its replies up.
+ReplyPacketReading ReadReplyPacket(const std::string& repFile, const std::string& bbsId,
+                                   const std::string& folder);
 
 // How a reply packet that could not be read whole is kept: renamed, when
 // it waits under the name the close writes the board's reply packet to; a

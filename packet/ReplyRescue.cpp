@@ -11,11 +11,11 @@
 #include "packet/BlockFile.h"
 #include "packet/FileNames.h"
 #include "packet/MessageBase.h"
-#include "packet/PacketArchive.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
+#include "packet/ReplyPacketTakeUp.h"
 #include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
@@ -148,8 +148,9 @@ bool SameUpTo(std::string_view a, std::string_view b, std::size_t length) {
   return true;
 }
 
-// The packet's files are in scratch: the saved files byte for byte, or the
-// reply file the open took from it, whole or (an open cut short) in part.
+// The packet's files are in scratch as the open takes them up: the saved
+// files byte for byte, or the reply file the open took from it, whole or
+// (an open cut short) in part.
 PacketHolds HowPacketHolds(const fs::path& scratch, const std::vector<std::string>& files,
                            const fs::path& replyFile, bool doorCommandsLeft) {
   std::error_code error;
@@ -171,11 +172,15 @@ PacketHolds HowPacketHolds(const fs::path& scratch, const std::vector<std::strin
   return PacketHolds::Others;
 }
 
-bool Unpack(const std::string& packet, const fs::path& scratch) {
+// The packet's reply file and door commands written into scratch as the
+// open takes them up (every entry of their names, case twins joined), so
+// that they compare with what the open left in the work folder. False when
+// the packet cannot be read whole.
+bool ReadAsTakenUp(const std::string& packet, const std::string& bbsId, const fs::path& scratch) {
   std::error_code error;
   fs::remove_all(scratch, error);
   fs::create_directories(scratch, error);
-  return ExtractArchiveFiles(packet, "*", scratch.string()) == XCD_OK;
+  return ReadReplyPacket(packet, bbsId, scratch.string()).whole();
 }
 
 // The name the replaced packet is kept under: "<name>.before-rescue", or
@@ -254,7 +259,7 @@ std::string SaveLeftover(const fs::path& work, const fs::path& replyFile,
   const std::string inReplies = FindFileNoCase(repliesDir, bbsId + ".rep");
   for (const std::string& packet : BoardReplyPackets(work, repliesDir, bbsId)) {
     RemoveInterruptedWritesIn(fs::path(packet).parent_path());
-    if (!Unpack(packet, scratch)) continue;
+    if (!ReadAsTakenUp(packet, bbsId, scratch)) continue;
     switch (HowPacketHolds(scratch, files, replyFile, !toDoor.empty())) {
       case PacketHolds::All:
         return packet;
