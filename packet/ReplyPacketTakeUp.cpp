@@ -18,6 +18,7 @@
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/ShellFileOps.h"
+#include "platform/safefiles/FaultPoints.h"
 
 namespace fs = std::filesystem;
 
@@ -266,8 +267,15 @@ ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how) 
   const PacketState& state = packetState();
   ReplyPacketReading reading =
       ReadReplyPacket(repFile, state.Packet.BbsId, state.Settings.WorkDir);
-  if (!reading.whole()) reading.keptAs = KeepDamagedReplyPacket(repFile, how);
+  reading.keepAside = how;
+  FaultPoint("takeup:read");
   return reading;
+}
+
+void KeepAsideAndReport(ReplyPacketReading& reading) {
+  if (reading.whole()) return;
+  reading.keptAs = KeepDamagedReplyPacket(reading.packet, reading.keepAside);
+  ReportReplyPacketReading(reading, packetState().Packet.ReplyCount);
 }
 
 std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how) {
@@ -291,7 +299,7 @@ std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how) {
   }
 }
 
-void ReportReplyPacketReading(const ReplyPacketReading& reading) {
+void ReportReplyPacketReading(const ReplyPacketReading& reading, int32_t repliesTakenUp) {
   if (reading.whole()) return;
   std::string causes;
   for (const std::string& problem : reading.problems)
@@ -303,7 +311,7 @@ void ReportReplyPacketReading(const ReplyPacketReading& reading) {
           : "It is kept as " + reading.keptAs +
                 ", which the reply packet written at the close does not replace.";
   messageDlg("The reply packet " + reading.packet + " could not be read whole: " + causes +
-                 ".\r\n\r\n" + TakenUpText(packetState().Packet.ReplyCount, reading.doorCommands) +
+                 ".\r\n\r\n" + TakenUpText(repliesTakenUp, reading.doorCommands) +
                  "\r\n\r\n" + kept,
              MsgKind::Warning, MsgButtons::Ok);
 }

@@ -221,6 +221,9 @@ int main(int argc, char** argv) {
   phase = "open";
   const std::string packet = (std::filesystem::path(packetsDir) / "OVRIK.QWK").string();
   if (!ov::OpenPacket(packet)) return 3;
+  // The reader copies the board's files once its windows have painted: here
+  // at once, so that every run passes the same steps.
+  ov::SavePendingBoardFiles();
   phase = "post1";
   if (!Post("New reply 1")) return 4;
   phase = "edit";
