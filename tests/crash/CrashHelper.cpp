@@ -93,7 +93,7 @@ class SessionMessages : public ov::MessageService {
         return ov::MsgResult::Ok;
       case ov::MsgButtons::OkCancel:
         return text.find("Request file") != std::string_view::npos ? ov::MsgResult::Ok
-                                                                    : ov::MsgResult::Cancel;
+                                                                   : ov::MsgResult::Cancel;
       default:
         if (text.starts_with(kOldReplyQuestion))
           return deleteWhenAsked_ ? ov::MsgResult::Yes : ov::MsgResult::No;
