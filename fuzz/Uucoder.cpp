@@ -15,12 +15,12 @@ namespace {
 
 [[noreturn]] void broken(const char* promise) { ov::fuzz::broken("Uucoder", promise); }
 
-// A decode that succeeds leaves a file with data; whatever the outcome, no
-// temporary file stays behind.
+// A decode that succeeds leaves its file (an empty part decodes to an empty
+// file); whatever the outcome, no temporary file stays behind.
 void checkOutcome(bool decoded, const std::string& output, const fs::path& out) {
   std::error_code error;
-  if (decoded && (!fs::is_regular_file(output, error) || fs::file_size(output, error) == 0))
-    broken("a decode reported success without a file of data");
+  if (decoded && !fs::is_regular_file(output, error))
+    broken("a decode reported success without its file");
   for (const auto& entry : fs::directory_iterator(out))
     if (entry.path().filename().string().starts_with(".ovtmp"))
       broken("a temporary file was left behind");
