@@ -197,11 +197,12 @@ std::optional<ReplyPacketReading> HandleOldReplies() {
 }
 
 // The reply file opened, taking up the replies of the reply packet read
-// before, and the user told what of that packet could not be read.
-void OpenReplyFileAfter(const std::optional<ReplyPacketReading>& reading) {
+// before; then a packet that could not be read whole is kept aside and the
+// user told what of it could not be read.
+void OpenReplyFileAfter(std::optional<ReplyPacketReading> reading) {
   OpenReplyFile();
   HideProgressWindow();
-  if (reading) ReportReplyPacketReading(*reading);
+  if (reading) KeepAsideAndReport(*reading);
 }
 
 // Conferences whose index file is in the packet but that control.dat does

@@ -172,17 +172,29 @@ void CutBackTo(OpenPacketRecord& packet, const FileEnds& ends) {
   packet.ReplyFile.truncate(ends.replyFile);
 }
 
+// Where a message landed: the block of its header in messages.dat, and
+// the offset of its active mark in the reply file.
+struct Appended {
+  int32_t headerBlock = 0;
+  uint64_t replyFileMark = 0;
+};
+
 // Appends the message to the reply file and then to messages.dat, both or
-// neither. headerBlock is where the header landed in messages.dat.
+// neither. The reply file's copy of an edit is held back (marked killed)
+// until the edit's record names the new copy: so that a crash between the
+// two sends the reply once, in one of its versions.
 bool AppendToBothFiles(OpenPacketRecord& packet, const QwkHeader& header, std::string_view blocks,
-                       int32_t& headerBlock) {
-  headerBlock = 0;
+                       bool heldBack, Appended& appended) {
+  appended = Appended{};
   if (!packet.ReplyFile.isOpen() || !packet.MessagesFile.isOpen()) return false;
   const FileEnds ends{packet.ReplyFile.size(), packet.MessagesFile.size()};
+  QwkHeader replyFileCopy = header;
+  if (heldBack) replyFileCopy[kActiveOffset] = kKilledMessage;
   int32_t replyBlock = 0;
-  if (!AppendMessage(packet.ReplyFile, header, blocks, replyBlock)) return false;
+  if (!AppendMessage(packet.ReplyFile, replyFileCopy, blocks, replyBlock)) return false;
+  appended.replyFileMark = static_cast<uint64_t>(replyBlock - 1) * kBlockSize + kActiveOffset;
   FaultPoint("post:reply-file");
-  if (AppendMessage(packet.MessagesFile, header, blocks, headerBlock)) {
+  if (AppendMessage(packet.MessagesFile, header, blocks, appended.headerBlock)) {
     FaultPoint("post:messages");
     return true;
   }
@@ -285,14 +297,21 @@ std::optional<uint64_t> SupersedeInReplyFile(int32_t earlierBlock) {
   return mark;
 }
 
-void PutBackSuperseded(std::optional<uint64_t> mark) {
+bool MarkActiveInReplyFile(uint64_t mark) {
   const char active = static_cast<char>(kActiveMessage);
-  if (mark) packetState().Packet.ReplyFile.writeAt(*mark, &active, 1);
+  return packetState().Packet.ReplyFile.writeAt(mark, &active, 1);
+}
+
+void PutBackSuperseded(std::optional<uint64_t> mark) {
+  if (mark) MarkActiveInReplyFile(*mark);
 }
 
 // Points the edited reply's own record of replies.NDX at its new copy,
-// whatever message the viewer shows now.
-bool UpdateRepliesRecord(const QwkHeader& replyHeader, uint64_t offset) {
+// whatever message the viewer shows now. In the reply file the earlier
+// copy is marked killed first and the new one (held back) active last: the
+// record is the one write that turns the old version into the new.
+bool UpdateRepliesRecord(const QwkHeader& replyHeader, uint64_t offset,
+                         uint64_t newReplyFileMark) {
   const PacketState& state = packetState();
   const std::string path = RepliesIndexPath(state.Settings.WorkDir);
   const auto record = IndexRecord(offset, replyHeader[kConferenceLowOffset]);
@@ -302,12 +321,17 @@ bool UpdateRepliesRecord(const QwkHeader& replyHeader, uint64_t offset) {
                       number <= WholeRecords(index);
   const int32_t earlierBlock = listed ? ReadIndexEntry(path, number) : 0;
   const auto superseded = earlierBlock > 0 ? SupersedeInReplyFile(earlierBlock) : std::nullopt;
+  FaultPoint("post:superseded");
   if (earlierBlock == 0 || !index.writeAt(RecordOffset(number), record->data(), record->size())) {
     PutBackSuperseded(superseded);
     showError("Could not read file " + path);
     return false;
   }
   index.close();
+  FaultPoint("post:edit-indexed");
+  // Without the mark the close still sends the new version: the record
+  // names its copy in messages.dat.
+  MarkActiveInReplyFile(newReplyFileMark);
   RefreshRepliesList();
   showInfo(kReplyUpdated);
   return true;
@@ -439,23 +463,24 @@ bool PostReply(const std::vector<std::string>& textLines,
   // A reply whose header no index record could name would be lost at close.
   const bool indexable = NextBlockIndexable(state.Packet.MessagesFile.size());
   const FileEnds ends{state.Packet.ReplyFile.size(), state.Packet.MessagesFile.size()};
-  int32_t headerBlock = 0;
+  const bool edit = state.Compose.EditExisting;
+  Appended appended;
   if (!countFits || !indexable ||
-      !AppendToBothFiles(state.Packet, replyHeader, blocks, headerBlock)) {
+      !AppendToBothFiles(state.Packet, replyHeader, blocks, edit, appended)) {
     showError("Could not create " + Cp437ToUtf8(GetField(replyHeader, QwkField::To)) + " reply");
     return false;
   }
 
   // A message that cannot be listed in replies.NDX is not posted: the user
   // keeps it in the editor, and both files go back to what they were.
-  const uint64_t offset = static_cast<uint64_t>(headerBlock - 1) * kBlockSize;
-  const bool listed = state.Compose.EditExisting ? UpdateRepliesRecord(replyHeader, offset)
-                                                 : AddToReplies(replyHeader, offset);
+  const uint64_t offset = static_cast<uint64_t>(appended.headerBlock - 1) * kBlockSize;
+  const bool listed = edit ? UpdateRepliesRecord(replyHeader, offset, appended.replyFileMark)
+                           : AddToReplies(replyHeader, offset);
   if (!listed) {
     CutBackTo(state.Packet, ends);
     return false;
   }
-  if (!state.Compose.EditExisting) ++state.Packet.ReplyCount;
+  if (!edit) ++state.Packet.ReplyCount;
   FaultPoint("post:indexed");
   return true;
 }

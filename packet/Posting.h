@@ -69,7 +69,9 @@ std::string BuildReplyBody(const std::vector<std::string>& textLines,
 // True when the message reached both the reply file and messages.dat and
 // is listed in replies.NDX: a new message gets a record of its own; an
 // edited one has its own record (Compose.EditedReply) pointed at the new
-// copy, and its earlier copy in the reply file is marked killed. On false
+// copy, and its earlier copy in the reply file is marked killed (the new
+// copy there is marked active only after its record is written, so that an
+// edit cut short by a crash is sent once, old or new). On false
 // the user was told, all three files are as they were, and the text stays
 // with the caller.
 bool PostReply(const std::vector<std::string>& textLines,

@@ -19,6 +19,7 @@
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/ShellFileOps.h"
+#include "platform/safefiles/FaultPoints.h"
 
 namespace fs = std::filesystem;
 
@@ -189,6 +190,7 @@ std::string ReplyFilePath() {
 }
 
 void OpenReplyFile() {
+  FaultPoint("reply-file:opening");
   NoteReplyPacket();
   PacketState& state = packetState();
   state.Packet.FirstReplyBlock = BlockCount(state.Packet.MessagesFile) + 1;

@@ -18,6 +18,7 @@
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/ShellFileOps.h"
+#include "platform/safefiles/FaultPoints.h"
 
 namespace fs = std::filesystem;
 
@@ -180,13 +181,13 @@ class PacketEntries {
   std::vector<std::string> problems_;
 };
 
-// The path a work file is written to, whatever case an earlier one had.
-std::string FreshWorkFile(const std::string& name) {
-  const std::string& workDir = packetState().Settings.WorkDir;
+// The path a file of the folder is written to, whatever case an earlier
+// one had.
+std::string FreshFile(const std::string& folder, const std::string& name) {
   std::error_code error;
-  if (const std::string found = FindFileNoCase(workDir, name); !found.empty())
+  if (const std::string found = FindFileNoCase(folder, name); !found.empty())
     fs::remove(found, error);
-  return (fs::path(workDir) / LowerCase(name)).string();
+  return (fs::path(folder) / LowerCase(name)).string();
 }
 
 // Copies the file from the offset on to the end of out; with padToBlock,
@@ -242,19 +243,19 @@ std::string TakenUpText(int32_t replies, bool doorCommands) {
 
 }  // namespace
 
-ReplyPacketReading ReadReplyPacket(const std::string& repFile) {
-  const PacketState& state = packetState();
-  const std::string replyName = state.Packet.BbsId + ".msg";
-  ScratchFolder scratch(fs::path(state.Settings.WorkDir) / kScratchFolder);
+ReplyPacketReading ReadReplyPacket(const std::string& repFile, const std::string& bbsId,
+                                   const std::string& folder) {
+  const std::string replyName = bbsId + ".msg";
+  ScratchFolder scratch(fs::path(folder) / kScratchFolder);
   PacketEntries entries(repFile, scratch.path());
   const std::vector<std::string> replyFiles = entries.extract(replyName);
   const std::vector<std::string> toDoorFiles = entries.extract(kToDoorFileName);
   ReplyPacketReading reading;
   reading.packet = repFile;
-  if (!replyFiles.empty() && !WriteJoinedReplyFile(replyFiles, FreshWorkFile(replyName)))
+  if (!replyFiles.empty() && !WriteJoinedReplyFile(replyFiles, FreshFile(folder, replyName)))
     entries.note("its replies could not be written to the work folder");
   if (!toDoorFiles.empty()) {
-    reading.doorCommands = WriteMergedDoorCommands(toDoorFiles, FreshWorkFile(kToDoorFileName));
+    reading.doorCommands = WriteMergedDoorCommands(toDoorFiles, FreshFile(folder, kToDoorFileName));
     if (!reading.doorCommands)
       entries.note("its door commands could not be written to the work folder");
   }
@@ -263,9 +264,18 @@ ReplyPacketReading ReadReplyPacket(const std::string& repFile) {
 }
 
 ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how) {
-  ReplyPacketReading reading = ReadReplyPacket(repFile);
-  if (!reading.whole()) reading.keptAs = KeepDamagedReplyPacket(repFile, how);
+  const PacketState& state = packetState();
+  ReplyPacketReading reading =
+      ReadReplyPacket(repFile, state.Packet.BbsId, state.Settings.WorkDir);
+  reading.keepAside = how;
+  FaultPoint("takeup:read");
   return reading;
+}
+
+void KeepAsideAndReport(ReplyPacketReading& reading) {
+  if (reading.whole()) return;
+  reading.keptAs = KeepDamagedReplyPacket(reading.packet, reading.keepAside);
+  ReportReplyPacketReading(reading, packetState().Packet.ReplyCount);
 }
 
 std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how) {
@@ -289,7 +299,7 @@ std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how) {
   }
 }
 
-void ReportReplyPacketReading(const ReplyPacketReading& reading) {
+void ReportReplyPacketReading(const ReplyPacketReading& reading, int32_t repliesTakenUp) {
   if (reading.whole()) return;
   std::string causes;
   for (const std::string& problem : reading.problems)
@@ -301,7 +311,7 @@ void ReportReplyPacketReading(const ReplyPacketReading& reading) {
           : "It is kept as " + reading.keptAs +
                 ", which the reply packet written at the close does not replace.";
   messageDlg("The reply packet " + reading.packet + " could not be read whole: " + causes +
-                 ".\r\n\r\n" + TakenUpText(packetState().Packet.ReplyCount, reading.doorCommands) +
+                 ".\r\n\r\n" + TakenUpText(repliesTakenUp, reading.doorCommands) +
                  "\r\n\r\n" + kept,
              MsgKind::Warning, MsgButtons::Ok);
 }

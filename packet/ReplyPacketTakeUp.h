@@ -7,34 +7,44 @@
 // archive order; a damaged archive is read as far as its local headers go.
 // A reply packet that could not be read whole is never replaced: it is
 // kept aside and the user is told what was taken up from it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace ov {
-
-struct ReplyPacketReading {
-  std::string packet;
-  // Why it could not be read whole, one text per cause; empty when it was.
-  std::vector<std::string> problems;
-  bool doorCommands = false;  // todoor.ext was written into the work folder
-  std::string keptAs;         // where the packet is kept, when it is
-  bool whole() const { return problems.empty(); }
-};
-
-// Writes <work>/<BBSID>.msg from the packet's reply file entries (the first
-// one, then the replies of each later one after it) and <work>/todoor.ext
-// from its todoor.ext entries (text after a Ctrl-Z dropped, a line that an
-// earlier entry holds not repeated, and a line end at the end, so that the
-// commands added later start on a line of their own). What was there under
-// those names is replaced; nothing is written for a name without entries.
-ReplyPacketReading ReadReplyPacket(const std::string& repFile);
 
 // How a reply packet that could not be read whole is kept: renamed, when
 // it waits under the name the close writes the board's reply packet to; a
 // copy, when it was opened alone and the close writes over it.
 enum class KeepAside { ByRenaming, ByCopying };
 
-// ReadReplyPacket, and a packet that could not be read whole kept aside.
+struct ReplyPacketReading {
+  std::string packet;
+  // Why it could not be read whole, one text per cause; empty when it was.
+  std::vector<std::string> problems;
+  bool doorCommands = false;  // todoor.ext was written into the work folder
+  KeepAside keepAside = KeepAside::ByRenaming;
+  std::string keptAs;         // where the packet is kept, when it is
+  bool whole() const { return problems.empty(); }
+};
+
+// Writes <folder>/<bbsid>.msg from the packet's reply file entries (the
+// first one, then the replies of each later one after it) and
+// <folder>/todoor.ext from its todoor.ext entries (text after a Ctrl-Z
+// dropped, a line that an earlier entry holds not repeated, and a line end
+// at the end, so that the commands added later start on a line of their
+// own). What was there under those names is replaced; nothing is written
+// for a name without entries. The folder is the work folder at the open;
+// the rescue of a left work folder reads a reply packet so too, to see
+// whether the reply file took its replies up.
+ReplyPacketReading ReadReplyPacket(const std::string& repFile, const std::string& bbsId,
+                                   const std::string& folder);
+
+// ReadReplyPacket into the work folder for the open packet's board; a
+// packet that cannot be read whole is kept aside (how) by
+// KeepAsideAndReport once the reply file has taken its replies up. Until
+// then it stays where it is, so that an open cut short leaves it where the
+// next open or the rescue of the work folder reads it again.
 ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how);
 
 // Keeps a reply packet under "<name>.damaged", or the first of
@@ -43,9 +53,14 @@ ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how);
 // kept. The kept path; empty when it could not be kept.
 std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how);
 
-// Tells the user, once the reply file has taken up its replies, which reply
-// packet could not be read whole, why, what was taken up and where the
-// packet is kept. Nothing when it was read whole.
-void ReportReplyPacketReading(const ReplyPacketReading& reading);
+// Tells the user which reply packet could not be read whole, why, how many
+// replies (and whether its door commands) were taken up from it, and where
+// the packet is kept. Nothing when it was read whole.
+void ReportReplyPacketReading(const ReplyPacketReading& reading, int32_t repliesTakenUp);
+
+// Once the reply file has taken up the replies of a packet taken up by
+// TakeUpReplyPacket: a packet that could not be read whole is kept aside as
+// the reading says, and the user told.
+void KeepAsideAndReport(ReplyPacketReading& reading);
 
 }  // namespace ov

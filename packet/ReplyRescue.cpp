@@ -11,11 +11,11 @@
 #include "packet/BlockFile.h"
 #include "packet/FileNames.h"
 #include "packet/MessageBase.h"
-#include "packet/PacketArchive.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
+#include "packet/ReplyPacketTakeUp.h"
 #include "platform/safefiles/SafeReplace.h"
 
 namespace fs = std::filesystem;
@@ -148,8 +148,9 @@ bool SameUpTo(std::string_view a, std::string_view b, std::size_t length) {
   return true;
 }
 
-// The packet's files are in scratch: the saved files byte for byte, or the
-// reply file the open took from it, whole or (an open cut short) in part.
+// The packet's files are in scratch as the open takes them up: the saved
+// files byte for byte, or the reply file the open took from it, whole or
+// (an open cut short) in part.
 PacketHolds HowPacketHolds(const fs::path& scratch, const std::vector<std::string>& files,
                            const fs::path& replyFile, bool doorCommandsLeft) {
   std::error_code error;
@@ -171,11 +172,45 @@ PacketHolds HowPacketHolds(const fs::path& scratch, const std::vector<std::strin
   return PacketHolds::Others;
 }
 
-bool Unpack(const std::string& packet, const fs::path& scratch) {
+// The packet's reply file and door commands written into scratch as the
+// open takes them up (every entry of their names, case twins joined, as
+// far as a damaged packet can be read), so that they compare with what the
+// open left in the work folder.
+ReplyPacketReading ReadAsTakenUp(const std::string& packet, const std::string& bbsId,
+                                 const fs::path& scratch) {
   std::error_code error;
   fs::remove_all(scratch, error);
   fs::create_directories(scratch, error);
-  return ExtractArchiveFiles(packet, "*", scratch.string()) == XCD_OK;
+  return ReadReplyPacket(packet, bbsId, scratch.string());
+}
+
+int32_t RepliesIn(const std::string& replyFile) {
+  BlockFile file;
+  int32_t replies = 0;
+  if (!replyFile.empty() && file.openExisting(replyFile))
+    ForEachReply(file, [&](const ReplySpan&, std::string_view) {
+      ++replies;
+      return true;
+    });
+  return replies;
+}
+
+// A packet that could not be read whole, whose replies the reply file took
+// up: the open was cut short before it kept the packet aside. It is kept
+// aside now as that open would have, the user told, and the replies
+// written in its place; when they cannot be, it goes back.
+bool ReplaceDamagedPacket(const std::string& packet, const std::vector<std::string>& files,
+                          const fs::path& scratch, ReplyPacketReading reading) {
+  reading.keptAs = KeepDamagedReplyPacket(packet, KeepAside::ByRenaming);
+  if (reading.keptAs.empty()) return false;
+  if (!PackReplyPacket(packet, files).empty()) {
+    std::error_code error;
+    fs::rename(reading.keptAs, packet, error);
+    return false;
+  }
+  ReportReplyPacketReading(reading,
+                           RepliesIn(FindFileNoCase(scratch.string(), FileNameOf(files[0]))));
+  return true;
 }
 
 // The name the replaced packet is kept under: "<name>.before-rescue", or
@@ -190,14 +225,15 @@ fs::path KeptName(const std::string& packet) {
 }
 
 // Replaces the packet whose replies the reply file took up, keeping the
-// old one beside it. Door commands of the old packet that the work folder
-// does not hold go into the new one.
+// old one beside it (a damaged one as the open keeps it). Door commands of
+// the old packet that the work folder does not hold go into the new one.
 bool ReplaceTakenUpPacket(const std::string& packet, std::vector<std::string> files,
-                          const fs::path& scratch) {
+                          const fs::path& scratch, const ReplyPacketReading& reading) {
   if (files.size() == 1) {
     const std::string oldDoorCommands = FindFileNoCase(scratch.string(), "todoor.ext");
     if (!oldDoorCommands.empty()) files.push_back(oldDoorCommands);
   }
+  if (!reading.whole()) return ReplaceDamagedPacket(packet, files, scratch, reading);
   const fs::path kept = KeptName(packet);
   std::error_code error;
   const bool keptBefore = fs::exists(kept, error);
@@ -254,12 +290,12 @@ std::string SaveLeftover(const fs::path& work, const fs::path& replyFile,
   const std::string inReplies = FindFileNoCase(repliesDir, bbsId + ".rep");
   for (const std::string& packet : BoardReplyPackets(work, repliesDir, bbsId)) {
     RemoveInterruptedWritesIn(fs::path(packet).parent_path());
-    if (!Unpack(packet, scratch)) continue;
+    const ReplyPacketReading reading = ReadAsTakenUp(packet, bbsId, scratch);
     switch (HowPacketHolds(scratch, files, replyFile, !toDoor.empty())) {
       case PacketHolds::All:
         return packet;
       case PacketHolds::TakenUp:
-        if (ReplaceTakenUpPacket(packet, files, scratch)) return packet;
+        if (ReplaceTakenUpPacket(packet, files, scratch, reading)) return packet;
         break;
       case PacketHolds::Others:
         break;

@@ -2,19 +2,11 @@
 // program that posts and closes is killed at each step in turn, and what
 // the next start of the reader does with the work folder left behind finds
 // every reply in a reply packet that the reader's open command opens.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,21 +19,14 @@
 #include "packet/ReplyFile.h"
 #include "reader/ReaderHooks.h"
 #include "reader/WorkDirRecovery.h"
+#include "tests/crash/CrashHelperRun.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PacketBuilder.h"
-
-extern char** environ;
 
 namespace ov::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct HelperRun {
-  bool killed = false;  // by SIGKILL
-  int exitCode = -1;
-  std::string output;
-};
 
 class CrashRecoveryTest : public ::testing::Test {
  protected:
@@ -73,29 +58,7 @@ class CrashRecoveryTest : public ::testing::Test {
   }
 
   static HelperRun RunHelper(const std::string& stopAt) {
-    const std::string program =
-        QCoreApplication::applicationDirPath().toStdString() + "/crash_helper";
-    const std::string out = (tempDir() / "helper-output.txt").string();
-    const std::string packets = packetsDir().string();
-    const std::string replies = repliesDir().string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()),
-                               const_cast<char*>(packets.c_str()),
-                               const_cast<char*>(replies.c_str()),
-                               const_cast<char*>(stopAt.c_str()), nullptr};
-    pid_t pid = 0;
-    HelperRun run;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = readFileBytes(out);
-    return run;
+    return RunCrashHelper({packetsDir().string(), repliesDir().string(), stopAt});
   }
 
   static std::vector<fs::path> ReplyPacketsIn(const fs::path& folder) {
@@ -109,26 +72,10 @@ class CrashRecoveryTest : public ::testing::Test {
     return packets;
   }
 
-  // What an interrupted write left in the folder: hidden files (the
-  // pending files of a replacement) and empty folders.
-  static std::vector<std::string> LeftOversIn(const fs::path& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      const std::string name = entry.path().filename().string();
-      if (name.starts_with('.') || (entry.is_directory() && fs::is_empty(entry.path())))
-        found.push_back(fs::relative(entry.path(), folder).string());
-    }
-    return found;
-  }
-
   static std::vector<std::string> PointsListed(const std::string& phase) {
     const HelperRun listed = RunHelper("list");
     EXPECT_EQ(listed.exitCode, 0) << listed.output;
-    std::vector<std::string> points;
-    std::istringstream lines(listed.output);
-    for (std::string line; std::getline(lines, line);)
-      if (line.starts_with(phase)) points.push_back(line);
-    return points;
+    return OutputLines(listed.output, phase);
   }
 
   // The subjects of the replies of the open packet, as its replies index
