@@ -146,7 +146,9 @@ MsgListFigures MeasureMsgList(const BenchWorld& world, const fs::path& packet, i
       cache = ListCachePath(FirstWord(
           state.Packet.MailConferences[static_cast<std::size_t>(conference.position - 1)]));
     }
+    // The menus and buttons follow the state once the event loop turns.
     form->UpdateMenuItems();
+    QCoreApplication::processEvents();
     auto* button = qobject_cast<QToolButton*>(form->Control(MenuItem::MsgButton));
     figures.ok = !cache.empty() && button && button->isEnabled();
     if (figures.ok) {
