@@ -1,5 +1,6 @@
 #include "platform/xcdzip/XcdExtract.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -18,6 +19,8 @@ std::string LowerCased(std::string name) {
 }
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Room taken at once for an entry read into memory; a larger one grows.
+constexpr uint64_t kMemoryReserve = uint64_t{16} << 20;
 constexpr int kPasswordQuestions = 3;
 
 struct FileCloser {
@@ -42,6 +45,15 @@ void KeepPassword(Session& session, const std::string& password) {
 
 // Set when an entry's handling ends the way handle() answers; empty to go on.
 using Stop = std::optional<int32_t>;
+
+// Where the bytes of an entry go as it is read: into a file, into memory to
+// be handed to the caller under the name its file would have had, or
+// nowhere (a test).
+struct Destination {
+  PendingFile* file = nullptr;
+  std::string* memory = nullptr;
+  std::string name{};
+};
 
 class Unzipper {
  public:
@@ -100,7 +112,7 @@ class Unzipper {
     EntryFile file = openEntryData(entry, index);
     if (!file) return session_.aborted() ? XCD_ABORTED : XCD_OK;
     std::vector<char> buffer(kChunk);
-    return copyData(entry, file.get(), buffer, nullptr);
+    return copyData(entry, file.get(), buffer, Destination{});
   }
 
   int32_t extract(EntryDescription& entry, zip_uint64_t index) {
@@ -113,6 +125,8 @@ class Unzipper {
     }
     if (path->isFolder()) return extractFolder(entry, *path);
     if (request_.lowerCaseNames) path->fileName = LowerCased(path->fileName);
+    if (AnyMaskMatches(request_.memoryMasks, entry.name()))
+      return extractToMemory(entry, index, path->joined());
 
     FileDescriptor folderFd;
     if (Stop stop = openFolders(entry, *path, folderFd)) return *stop;
@@ -127,7 +141,18 @@ class Unzipper {
     PendingFile target(folderFd.get(), path->fileName);
     if (!target.open()) return skip(entry, XCD_SKIP_CANNOT_WRITE);
     std::vector<char> buffer(kChunk);
-    return copyData(entry, file.get(), buffer, &target);
+    return copyData(entry, file.get(), buffer, Destination{.file = &target});
+  }
+
+  int32_t extractToMemory(EntryDescription& entry, zip_uint64_t index, std::string name) {
+    if (!session_.notify(XCD_CB_EXTRACTING, entry.record(0, 0))) return XCD_ABORTED;
+    EntryFile file = openEntryData(entry, index);
+    if (!file) return session_.aborted() ? XCD_ABORTED : XCD_OK;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(entry.stat().size, kMemoryReserve)));
+    std::vector<char> buffer(kChunk);
+    return copyData(entry, file.get(), buffer,
+                    Destination{.memory = &bytes, .name = std::move(name)});
   }
 
   int32_t extractFolder(EntryDescription& entry, const SafePath& path) {
@@ -256,10 +281,12 @@ class Unzipper {
     return EntryFile(zip_fopen_index_encrypted(archive_.get(), index, 0, password.c_str()));
   }
 
-  // Reads the entry to its end, into target when there is one; status
-  // events as it goes and exactly one at 100 % when the entry is complete.
+  // Reads the entry to its end, into its destination; status events as it
+  // goes and exactly one at 100 % when the entry is complete (after an
+  // entry in memory was handed over).
   int32_t copyData(EntryDescription& entry, zip_file_t* file, std::vector<char>& buffer,
-                   PendingFile* target) {
+                   const Destination& to) {
+    PendingFile* target = to.file;
     uint64_t done = 0;
     uint8_t shownPercent = 0;
     for (;;) {
@@ -273,7 +300,8 @@ class Unzipper {
       }
       if (got == 0) break;
       // An entry never brings more bytes than its directory declares: a
-      // damaged or hostile one would fill the disk before its check fails.
+      // damaged or hostile one would fill the disk (or the memory) before
+      // its check fails.
       if (static_cast<uint64_t>(got) > entry.stat().size - done) {
         if (target) target->abandon();
         session_.noteCorrupt();
@@ -284,6 +312,7 @@ class Unzipper {
         if (status == WriteStatus::DiskFull) return XCD_DISK_FULL;
         if (status != WriteStatus::Ok) return skip(entry, XCD_SKIP_CANNOT_WRITE);
       }
+      if (to.memory) to.memory->append(buffer.data(), static_cast<std::size_t>(got));
       done += static_cast<uint64_t>(got);
       uint8_t percent = PercentOf(done, entry.stat().size);
       if (percent > shownPercent && percent < 100) {
@@ -303,6 +332,11 @@ class Unzipper {
       WriteStatus status = target->commit(entry.stat().mtime, entry.isExecutable());
       if (status == WriteStatus::DiskFull) return XCD_DISK_FULL;
       if (status != WriteStatus::Ok) return skip(entry, XCD_SKIP_CANNOT_WRITE);
+    }
+    if (to.memory) {
+      XcdEntryDataRecord record{to.name.c_str(),
+                                reinterpret_cast<const uint8_t*>(to.memory->data()), done};
+      if (!session_.notify(XCD_CB_ENTRY_DATA, &record)) return XCD_ABORTED;
     }
     return finishEntry(entry, done);
   }
