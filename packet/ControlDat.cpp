@@ -32,10 +32,12 @@ std::string Cut(std::string_view text, std::size_t width) {
   return std::string(text.substr(0, width));
 }
 
-// The stems of the .ndx files of the folder, lower-cased: one scan instead
-// of one look-up per conference.
+// The names of the packet's indexes, lower-cased and without ".ndx": those
+// of the store and of the .ndx files of the folder, in one scan instead of
+// one look-up per conference.
 std::unordered_set<std::string> IndexFileStems(const std::string& folder) {
-  std::unordered_set<std::string> stems;
+  const std::vector<std::string> held = packetState().Packet.Indexes.names();
+  std::unordered_set<std::string> stems(held.begin(), held.end());
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = LowerCase(it->path().filename().string());

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "packet/ConferenceIndexStore.h"
 #include "packet/DecimalText.h"
 #include "packet/FileNames.h"
 #include "packet/PacketState.h"
@@ -241,14 +242,14 @@ int32_t CountIndexEntries(const std::string& fileName) {
 
 void CountIndexedMessages() {
   PacketState& state = packetState();
-  int64_t total = 0;
-  // One listing, each size asked of the folder itself: a packet may hold
-  // thousands of indexes.
+  const ConferenceIndexStore& store = state.Packet.Indexes;
+  int64_t total = store.totalRecords();
+  // One listing, each size asked of the folder itself.
   if (DIR* folder = ::opendir(state.Settings.WorkDir.c_str())) {
     while (const dirent* entry = ::readdir(folder)) {
       const std::string name = LowerCase(entry->d_name);
       struct stat info {};
-      if (name == "replies.ndx" || !name.ends_with(".ndx") ||
+      if (name == "replies.ndx" || !name.ends_with(".ndx") || store.covers(name) ||
           ::fstatat(::dirfd(folder), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
         continue;
       total += RecordsIn(static_cast<uint64_t>(info.st_size));

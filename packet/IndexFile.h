@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ov {
 
@@ -36,6 +37,9 @@ std::optional<IndexRecordBytes> EncodeIndexRecord(int32_t block, uint8_t confere
 // One index file read into memory once, for loops over its records.
 class IndexFile {
  public:
+  IndexFile() = default;
+  // Records held in memory (a cut last record does not count).
+  explicit IndexFile(std::string records) : bytes_(std::move(records)) {}
   // Reads the whole file; false when it cannot be read.
   bool load(const std::string& path);
   // The same for a file named inside an open folder (the open reads
@@ -83,8 +87,9 @@ bool AppendIndexEntry(const std::string& fileName, int32_t block, uint8_t confer
 // The number of whole records (file size / 5); a file that cannot be read
 // shows "Could not read file <name>" and gives 0.
 int32_t CountIndexEntries(const std::string& fileName);
-// Totals the records of every .ndx file of the work folder except
-// replies.NDX into packetState().Packet.TotalIndexEntries.
+// Totals the records of every index of the open packet's store, and of
+// every .ndx file of the work folder that the store does not hold except
+// replies.NDX, into packetState().Packet.TotalIndexEntries.
 void CountIndexedMessages();
 
 }  // namespace ov
