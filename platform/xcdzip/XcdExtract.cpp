@@ -111,8 +111,7 @@ class Unzipper {
     if (entry.isFolder()) return finishEntry(entry);
     EntryFile file = openEntryData(entry, index);
     if (!file) return session_.aborted() ? XCD_ABORTED : XCD_OK;
-    std::vector<char> buffer(kChunk);
-    return copyData(entry, file.get(), buffer, Destination{});
+    return copyData(entry, file.get(), Destination{});
   }
 
   int32_t extract(EntryDescription& entry, zip_uint64_t index) {
@@ -140,8 +139,7 @@ class Unzipper {
     if (!file) return session_.aborted() ? XCD_ABORTED : XCD_OK;
     PendingFile target(folderFd.get(), path->fileName);
     if (!target.open()) return skip(entry, XCD_SKIP_CANNOT_WRITE);
-    std::vector<char> buffer(kChunk);
-    return copyData(entry, file.get(), buffer, Destination{.file = &target});
+    return copyData(entry, file.get(), Destination{.file = &target});
   }
 
   int32_t extractToMemory(EntryDescription& entry, zip_uint64_t index, std::string name) {
@@ -150,9 +148,7 @@ class Unzipper {
     if (!file) return session_.aborted() ? XCD_ABORTED : XCD_OK;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(entry.stat().size, kMemoryReserve)));
-    std::vector<char> buffer(kChunk);
-    return copyData(entry, file.get(), buffer,
-                    Destination{.memory = &bytes, .name = std::move(name)});
+    return copyData(entry, file.get(), Destination{.memory = &bytes, .name = std::move(name)});
   }
 
   int32_t extractFolder(EntryDescription& entry, const SafePath& path) {
@@ -273,7 +269,7 @@ class Unzipper {
   EntryFile tryPassword(zip_uint64_t index, const std::string& password) {
     EntryFile probe(zip_fopen_index_encrypted(archive_.get(), index, 0, password.c_str()));
     if (!probe) return nullptr;
-    std::vector<char> buffer(kChunk);
+    std::vector<char>& buffer = chunk();
     zip_int64_t got = 0;
     while ((got = zip_fread(probe.get(), buffer.data(), buffer.size())) > 0) {
     }
@@ -284,8 +280,8 @@ class Unzipper {
   // Reads the entry to its end, into its destination; status events as it
   // goes and exactly one at 100 % when the entry is complete (after an
   // entry in memory was handed over).
-  int32_t copyData(EntryDescription& entry, zip_file_t* file, std::vector<char>& buffer,
-                   const Destination& to) {
+  int32_t copyData(EntryDescription& entry, zip_file_t* file, const Destination& to) {
+    std::vector<char>& buffer = chunk();
     PendingFile* target = to.file;
     uint64_t done = 0;
     uint8_t shownPercent = 0;
@@ -350,6 +346,13 @@ class Unzipper {
     return session_.skip(entry.name(), reason) ? XCD_OK : XCD_ABORTED;
   }
 
+  // The one buffer that entries are read through: an archive of thousands
+  // of small entries allocates it once, not once each.
+  std::vector<char>& chunk() {
+    if (chunk_.empty()) chunk_.resize(kChunk);
+    return chunk_;
+  }
+
   const UnzipRequest& request_;
   Session& session_;
   MaskSet selection_;
@@ -358,6 +361,7 @@ class Unzipper {
   std::string allFilesPassword_;
   std::string kept_;
   bool keptAsked_ = false;
+  std::vector<char> chunk_;
 };
 
 }  // namespace
