@@ -71,6 +71,7 @@ void ConferenceIndexStore::normalizeNames() {
       byConference[*conference].push_back(key);
   for (const auto& [conference, keys] : byConference) {
     const std::string wanted = KeyOfFileName(ConferenceIndexName(conference));
+    if (keys.size() == 1 && keys.front() == wanted) continue;  // as boards mostly name them
     const std::string kept = held_.contains(wanted) ? wanted : keys.front();
     Held index = std::move(held_[kept]);
     for (const std::string& key : keys) held_.erase(key);
