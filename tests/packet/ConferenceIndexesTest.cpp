@@ -137,18 +137,28 @@ TEST_F(ConferenceIndexes, DamagedRecordsAreSkippedAndCountedOnce) {
   EXPECT_EQ(test::messages().pending(), 0u);
 }
 
+// An index far larger than the messages it can name is not taken into
+// memory: it is extracted and read as a file, and checked the same way.
 TEST_F(ConferenceIndexes, ARunOfUnreadableRecordsEndsTheIndex) {
-  builder::Packet packet = BoardWith({Msg(1, "A"), Msg(1, "B")});
-  const std::string index = GeneratedFile(packet, "001.NDX");
-  // A, then a megabyte of zeros, then B: the zeros are damage, not mail.
-  const std::string zeros(5 * 200000, '\0');
-  packet.extraFiles = {{"001.NDX", index.substr(0, 5) + zeros + index.substr(5, 5), {}}};
+  for (const int zeroRecords : {200000, 400000}) {
+    const bool inMemory = zeroRecords == 200000;
+    SCOPED_TRACE(inMemory ? "a megabyte of zeros, in memory" : "two megabytes, a file");
+    builder::Packet packet = BoardWith({Msg(1, "A"), Msg(1, "B")});
+    const std::string index = GeneratedFile(packet, "001.NDX");
+    // A, then the zeros, then B: the zeros are damage, not mail.
+    const std::string zeros(5 * static_cast<std::size_t>(zeroRecords), '\0');
+    packet.extraFiles = {{"001.NDX", index.substr(0, 5) + zeros + index.substr(5, 5), {}}};
 
-  test::messages().expect(MsgResult::Ok, "200001 index records of conference 001 General");
-  ASSERT_TRUE(open(packet));
-  EXPECT_EQ(subjects("001"), (Lines{"A"}));
-  EXPECT_LT(fs::file_size(ListCachePath("001")), 100u);
-  EXPECT_EQ(test::messages().pending(), 0u);
+    test::messages().expect(MsgResult::Ok, std::to_string(zeroRecords + 1) +
+                                               " index records of conference 001 General");
+    ASSERT_TRUE(open(packet));
+    EXPECT_EQ(fs::exists(workFile("001.ndx")), !inMemory);
+    EXPECT_EQ(subjects("001"), (Lines{"A"}));
+    EXPECT_EQ(ConferenceIndexCount("001"), 1);
+    EXPECT_LT(fs::file_size(ListCachePath("001")), 100u);
+    EXPECT_EQ(test::messages().pending(), 0u);
+    EXPECT_TRUE(ClosePacket());
+  }
 }
 
 // Boards name indexes "7.NDX" or "0001.NDX": each is found by its number
@@ -376,6 +386,35 @@ TEST(ListCacheBound, IsWhatTheMessagesAndIndexesCanName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ListCacheBytesBound(c.entries), c.bytes);
+  }
+}
+
+// The indexes are taken into memory when together they hold at most two
+// records for every block of messages.dat, and a mebibyte more; the
+// reader's own indexes in a packet are never taken.
+TEST(IndexesInMemory, AtMostTwoRecordsPerBlockOfTheMessagesAndAMebibyte) {
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  constexpr int64_t kMessages = 1000 * 128;  // 1,000 blocks
+  const struct Case {
+    const char* what;
+    std::vector<ArchiveEntry> entries;
+    bool fits;
+  } cases[] = {
+      {"a board's indexes",
+       {{"messages.dat", kMessages}, {"001.ndx", 5 * 600}, {"personal.ndx", 5 * 400}},
+       true},
+      {"as many as may be", {{"messages.dat", kMessages}, {"001.ndx", 2 * 5 * 1000 + kMiB}}, true},
+      {"a byte more",
+       {{"messages.dat", kMessages}, {"001.ndx", 2 * 5 * 1000 + kMiB}, {"7.ndx", 1}},
+       false},
+      {"the reader's own names",
+       {{"messages.dat", kMessages}, {"replies.ndx", 2 * kMiB}, {"search.ndx", 2 * kMiB}},
+       true},
+      {"no messages.dat", {{"001.ndx", kMiB + 5}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IndexesFitInMemory(c.entries), c.fits);
   }
 }
 
