@@ -115,13 +115,10 @@ std::optional<int32_t> MbfToBlock(const MbfSingle& mbf) {
   return static_cast<int32_t>(mantissa >> dropped);
 }
 
-bool IndexFile::load(const std::string& path) { return loadAt(AT_FDCWD, path); }
-
-bool IndexFile::loadAt(int folderFd, const std::string& name) {
+bool IndexFile::load(const std::string& path) {
   bytes_.clear();
-  // One open and one read of the whole file: an index is read for every
-  // conference at every open and whenever a conference is shown.
-  Fd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC));
+  // One open and one read of the whole file.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   uint64_t size = 0;
   if (!fd.ok() || !RegularFileSize(fd.get(), size)) return false;
   bytes_.resize(static_cast<std::size_t>(size));
@@ -162,16 +159,6 @@ bool ReadIndexFile(const std::string& fileName, IndexFile& index) {
   if (index.load(fileName)) return true;
   ReportUnreadable(fileName);
   return false;
-}
-
-bool RewriteIndexFile(const std::string& fileName, std::string_view records) {
-  Fd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!fd.ok() ||
-      !WriteAll(fd.get(), reinterpret_cast<const uint8_t*>(records.data()), records.size(), 0)) {
-    showError("Could not write file " + fileName);
-    return false;
-  }
-  return true;
 }
 
 std::string ConferenceIndexName(int32_t conference) {

@@ -42,9 +42,6 @@ class IndexFile {
   explicit IndexFile(std::string records) : bytes_(std::move(records)) {}
   // Reads the whole file; false when it cannot be read.
   bool load(const std::string& path);
-  // The same for a file named inside an open folder (the open reads
-  // thousands of indexes from the work folder).
-  bool loadAt(int folderFd, const std::string& name);
   // Whole records: a cut last record does not count.
   int32_t count() const;
   // The block number of record i (1-based); 0 when i is outside the file or
@@ -59,9 +56,6 @@ class IndexFile {
 
 // As IndexFile::load, showing "Could not read file <name>" on failure.
 bool ReadIndexFile(const std::string& fileName, IndexFile& index);
-// Replaces the file's records with the given bytes (whole 5-byte records);
-// "Could not write file <name>" and false when that fails.
-bool RewriteIndexFile(const std::string& fileName, std::string_view records);
 
 // "001.ndx", "1234.ndx": the name of a conference's index in the work
 // folder, the number zero-padded to three digits.
