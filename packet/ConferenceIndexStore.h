@@ -25,7 +25,8 @@ class ConferenceIndexStore {
   // An index's records under its file name ("007.ndx", "7.NDX",
   // "Personal.ndx"; any case, any folder part dropped). One held under that
   // name before is replaced, as a later file of one name replaces an
-  // earlier one.
+  // earlier one. A packet's "replies.ndx" or "search.ndx" is never taken:
+  // those are the reader's own.
   void take(std::string_view fileName, std::string records);
   // An index file of the work folder, read when it is first asked for.
   void takeFile(const std::string& path);
