@@ -22,6 +22,7 @@
 #include "message/Msgview.h"
 #include "message/ViewerHost.h"
 #include "packet/FileNames.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/IndexFile.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketClose.h"
@@ -77,13 +78,11 @@ class PaintCounter : public QObject {
 Conference LargestConference(const PacketState& state) {
   Conference largest;
   for (std::size_t i = 0; i < state.Packet.MailConferences.size(); ++i) {
-    const std::string path =
-        FindFileNoCase(state.Settings.WorkDir, FirstWord(state.Packet.MailConferences[i]) + ".ndx");
-    IndexFile index;
-    if (path.empty() || !index.load(path)) continue;
-    if (largest.position == 0 || index.count() > largest.index.count()) {
+    const auto index = ConferenceIndex(FirstWord(state.Packet.MailConferences[i]), false);
+    if (!index) continue;
+    if (largest.position == 0 || index->count() > largest.index.count()) {
       largest.position = static_cast<int32_t>(i) + 1;
-      largest.index = std::move(index);
+      largest.index = *index;
     }
   }
   return largest;

@@ -50,6 +50,12 @@ std::string LowerCase(std::string text) {
 
 std::string Text(const char* text) { return text ? text : ""; }
 
+std::string JoinedMasks(const std::vector<std::string>& masks) {
+  std::string joined;
+  for (const auto& mask : masks) joined += (joined.empty() ? "" : ";") + mask;
+  return joined;
+}
+
 void CopyTerminated(const std::string& text, char* buffer, std::size_t capacity) {
   if (!buffer || capacity == 0) return;
   std::size_t length = std::min(text.size(), capacity - 1);
@@ -190,6 +196,7 @@ std::vector<std::string> TXceedZip::UnzipArguments(int Kind) const {
   if (MultidiskMode) args.push_back("-!");
   if (Overwrite == xowNever) args.push_back("-n");
   if (Overwrite == xowAlways) args.push_back("-o");
+  if (!ExtractToMemory.empty()) args.insert(args.end(), {"-M", JoinedMasks(ExtractToMemory)});
   args.push_back(ZipFileName);
   AppendFileList(args, false);
   if (!ExtractDirectory.empty()) args.insert(args.end(), {"-d", ExtractDirectory});
@@ -390,6 +397,14 @@ void TXceedZip::Dispatch(int32_t code, void* data) {
       break;
     case XCD_CB_FIXING:
       if (OnFixing) OnFixing(*this, Text(static_cast<const char*>(data)));
+      break;
+    case XCD_CB_ENTRY_DATA:
+      if (OnEntryData) {
+        auto* record = static_cast<XcdEntryDataRecord*>(data);
+        const auto* bytes = reinterpret_cast<const char*>(record->data);
+        const std::size_t size = bytes ? static_cast<std::size_t>(record->size) : 0;
+        OnEntryData(*this, TXcdEntryData{Text(record->name), std::string_view(bytes, size)});
+      }
       break;
     default: break;
   }

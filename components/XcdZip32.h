@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/xcdzip/XcdZipApi.h"
@@ -67,6 +68,13 @@ struct TXcdSkipping {
   uint8_t Reason = 0;    // XCD_SKIP_*
 };
 
+// An entry that Unzip read into memory (ExtractToMemory), whole and checked.
+// Bytes is valid during the event only.
+struct TXcdEntryData {
+  std::string FileName;  // the name its file would have had
+  std::string_view Bytes;
+};
+
 struct TXcdFileComment {
   std::string FileName;
   std::string Comment;  // empty on entry; at most 255 characters are passed on
@@ -79,6 +87,7 @@ using TXcdReplaceEvent = std::function<void(TXceedZip& XceedZip, TXcdReplace& Re
 using TXcdPwdQueryEvent = std::function<void(TXceedZip& XceedZip, TXcdPwdQuery& PwdQuery)>;
 using TXcdSkippingEvent = std::function<void(TXceedZip& XceedZip, const TXcdSkipping& Skipping)>;
 using TXcdNewdiskEvent = std::function<void(TXceedZip& XceedZip, int32_t Disknumber)>;
+using TXcdEntryDataEvent = std::function<void(TXceedZip& XceedZip, const TXcdEntryData& EntryData)>;
 
 // The library's DOS date (high word) and time (low word) as a date-time;
 // 0 for an impossible date.
@@ -112,6 +121,9 @@ class TXceedZip {
   bool LowerCaseNames = false;
   bool UseTempFile = true;
   std::string ZipFileName;
+  // Masks of the entries that Unzip hands to OnEntryData instead of writing
+  // them (each at most its declared size); empty: every entry is written.
+  std::vector<std::string> ExtractToMemory;
 
   // Published events.
   TXcdFileStatsEvent OnAdding;
@@ -127,6 +139,7 @@ class TXceedZip {
   TXcdSkippingEvent OnSkippingFile;
   TXcdFileStatsEvent OnStatus;
   TXcdNewdiskEvent OnNewdisk;
+  TXcdEntryDataEvent OnEntryData;
 
   // Set by an event handler to stop the running operation.
   bool Abort = false;

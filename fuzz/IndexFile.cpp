@@ -1,11 +1,13 @@
 // A conference index (5-byte records: an MBF block number and a conference
-// byte) beside the messages.dat and control.dat of the sample packet, read
-// as the open counts and bounds it, as the list caches are written from it
-// and as the viewer finds a message by it.
+// byte) beside the messages.dat and control.dat of the sample packet, taken
+// into the packet's index store as the open takes it, counted and bounded
+// as the open does, and read as the list caches are written from it and as
+// the viewer finds a message by it.
 #include <algorithm>
 
 #include "fuzz/support/FuzzWorld.h"
 #include "message/MessageLoader.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/ControlDat.h"
 #include "packet/IndexFile.h"
 #include "packet/ListCaches.h"
@@ -36,14 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto& work = fuzz::folders().work;
   for (const auto& file : boardFiles()) fuzz::writeFile(work / file.name, file.bytes);
   for (const char* name : {"001.ndx", "personal.ndx"})
-    fuzz::writeFile(work / name, fuzz::bytesOf(data, size));
+    conferenceIndexes().take(name, std::string(fuzz::bytesOf(data, size)));
 
-  IndexFile index;
-  if (index.load((work / "001.ndx").string())) {
-    for (int32_t record = 0; record <= index.count() + 1; ++record) {
-      index.block(record);
-      index.conferenceByte(record);
-    }
+  const IndexFile index{std::string(fuzz::bytesOf(data, size))};
+  for (int32_t record = 0; record <= index.count() + 1; ++record) {
+    index.block(record);
+    index.conferenceByte(record);
   }
   if (!ReadControlDat("FUZZ.QWK") || !OpenMessages()) return 0;
   CacheMessageLists();

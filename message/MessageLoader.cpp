@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 
+#include "packet/ConferenceIndexStore.h"
 #include "packet/FileNames.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
@@ -167,6 +168,7 @@ bool ConferenceIndexCache::stampOf(const std::string& path, Stamp& stamp) {
 const IndexFile* ConferenceIndexCache::indexFor(const std::string& workDir,
                                                 std::string_view conferenceLine) {
   const std::string conference = FirstWord(conferenceLine);
+  if ((held_ = conferenceIndexes().find(conference))) return held_.get();
   Stamp stamp;
   if (loaded_ && workDir == workDir_ && conference == conference_ && stampOf(path_, stamp) &&
       stamp == stamp_)
@@ -190,6 +192,7 @@ const IndexFile* ConferenceIndexCache::indexFor(const std::string& workDir,
 }
 
 void ConferenceIndexCache::forget() {
+  held_.reset();
   loaded_ = false;
   index_ = IndexFile();
   path_.clear();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,13 +64,14 @@ QwkeBodyFields ApplyQwkeHeaderLines(std::vector<std::string>& lines, bool delete
 // True for the with-mail list line of the Replies pseudo-conference.
 bool IsRepliesLine(std::string_view conferenceLine);
 
-// The index file of the conference being read, loaded once and reloaded only
-// when another conference is asked for or the file changed on disk.
+// The index of the conference being read: the open packet's store's when it
+// holds it; else its file, loaded once and reloaded only when another
+// conference is asked for or the file changed on disk.
 class ConferenceIndexCache {
  public:
-  // The index of the with-mail line's conference (work folder + first word +
-  // ".ndx", matched without regard to case); nullptr, after "Could not read
-  // file <name>", when it cannot be read.
+  // The index of the with-mail line's conference (in the store, or the work
+  // folder + first word + ".ndx", matched without regard to case); nullptr,
+  // after "Could not read file <name>", when it cannot be read.
   const IndexFile* indexFor(const std::string& workDir, std::string_view conferenceLine);
   void forget();
   // How often a file was read; a test sees that paging does not reread it.
@@ -89,6 +91,7 @@ class ConferenceIndexCache {
   std::string path_;
   Stamp stamp_;
   IndexFile index_;
+  std::shared_ptr<const IndexFile> held_;  // the store's, while it is the one read
   bool loaded_ = false;
   int loadCount_ = 0;
 };

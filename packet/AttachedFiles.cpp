@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "packet/ArchiveListing.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/ControlDat.h"
 #include "packet/DecimalText.h"
 #include "packet/FileNames.h"
@@ -48,14 +49,12 @@ using Waiting = std::multimap<int32_t, ExplorerAttachment*>;
 // pass ends as soon as every message asked for was found. A missing or
 // unreadable index leaves From and Subject empty.
 void FillFromIndex(const PacketState& state, int32_t conference, Waiting& waiting) {
-  const std::string path =
-      FindFileNoCase(state.Settings.WorkDir, Pad3(std::to_string(conference)) + ".ndx");
-  IndexFile index;
-  if (path.empty() || !index.load(path)) return;
-  for (int32_t record = 1; record <= index.count() && !waiting.empty(); ++record) {
+  const auto index = ConferenceIndex(Pad3(std::to_string(conference)), false);
+  if (!index) return;
+  for (int32_t record = 1; record <= index->count() && !waiting.empty(); ++record) {
     QwkHeader header;
     int32_t blocks = 0;
-    if (ReadHeaderAt(state.Packet.MessagesFile, index.block(record), header, blocks) !=
+    if (ReadHeaderAt(state.Packet.MessagesFile, index->block(record), header, blocks) !=
         HeaderRead::Ok)
       continue;
     const auto number = MessageNumber(HeaderNumberText(header));

@@ -1,12 +1,11 @@
 #include "packet/ConferenceIndexes.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "packet/ConferenceIndexStore.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
 #include "packet/MessageBase.h"
@@ -15,41 +14,10 @@
 #include "platform/Cp437.h"
 #include "platform/Progress.h"
 
-namespace fs = std::filesystem;
-
 namespace ov {
 namespace {
 
 constexpr const char* kPersonalIndexName = "personal.ndx";
-
-struct IndexName {
-  int32_t conference;
-  std::string name;
-};
-
-// The conference indexes of the folder, by conference, then by name.
-std::vector<IndexName> ConferenceIndexFiles(const std::string& workDir) {
-  std::vector<IndexName> found;
-  std::error_code error;
-  for (fs::directory_iterator it(workDir, error), end; !error && it != end; it.increment(error)) {
-    std::error_code fileError;
-    if (!it->is_regular_file(fileError)) continue;
-    const std::string name = it->path().filename().string();
-    if (const auto conference = ConferenceOfIndexName(name)) found.push_back({*conference, name});
-  }
-  std::sort(found.begin(), found.end(), [](const IndexName& a, const IndexName& b) {
-    return a.conference != b.conference ? a.conference < b.conference : a.name < b.name;
-  });
-  return found;
-}
-
-bool AnyIndexFile(const std::string& workDir) {
-  std::error_code error;
-  for (fs::directory_iterator it(workDir, error), end; !error && it != end; it.increment(error)) {
-    if (LowerCase(it->path().filename().string()).ends_with(".ndx")) return true;
-  }
-  return false;
-}
 
 // The Blocks field of a real header is a number of at least 1.
 bool LooksLikeHeader(const QwkHeader& header) { return HeaderBlockCount(header) >= 1; }
@@ -86,10 +54,10 @@ struct IndexesToBuild {
   std::vector<std::string> personalNames;  // compared as the board does; none: no personal index
 };
 
-bool BuildIndexesFromMessages(const std::string& workDir, const IndexesToBuild& wanted) {
+void BuildIndexesFromMessages(const std::string& workDir, const IndexesToBuild& wanted) {
   const std::string path = FindFileNoCase(workDir, kMessagesFileName);
   BlockFile messages;
-  if (path.empty() || !messages.openExisting(path)) return true;  // the open reports it
+  if (path.empty() || !messages.openExisting(path)) return;  // the open reports it
   SequentialHeaderReader headers(messages);
   const int32_t last = std::min(headers.lastBlock(), kMaxIndexedBlock);
   std::map<uint16_t, std::string> records;
@@ -106,43 +74,23 @@ bool BuildIndexesFromMessages(const std::string& workDir, const IndexesToBuild& 
     block += std::min(HeaderBlockCount(header), last - block + 1);
     letPendingEventsRun();
   }
-  for (const auto& [conference, bytes] : records) {
-    if (!RewriteIndexFile((fs::path(workDir) / ConferenceIndexName(conference)).string(), bytes))
-      return false;
-  }
-  return personal.empty() ||
-         RewriteIndexFile((fs::path(workDir) / kPersonalIndexName).string(), personal);
+  ConferenceIndexStore& store = conferenceIndexes();
+  for (auto& [conference, bytes] : records)
+    store.take(ConferenceIndexName(conference), std::move(bytes));
+  if (!personal.empty()) store.take(kPersonalIndexName, std::move(personal));
 }
 
 }  // namespace
 
-void NormalizeIndexNames(const std::string& workDir) {
-  const std::vector<IndexName> files = ConferenceIndexFiles(workDir);
-  const fs::path folder(workDir);
-  for (std::size_t first = 0; first < files.size();) {
-    std::size_t end = first;
-    while (end < files.size() && files[end].conference == files[first].conference) ++end;
-    const std::string wanted = ConferenceIndexName(files[first].conference);
-    std::size_t keep = first;
-    for (std::size_t i = first; i < end; ++i)
-      if (files[i].name == wanted) keep = i;
-    std::error_code error;
-    for (std::size_t i = first; i < end; ++i)
-      if (i != keep) fs::remove(folder / files[i].name, error);
-    if (files[keep].name != wanted) fs::rename(folder / files[keep].name, folder / wanted, error);
-    first = end;
-  }
-}
-
-bool PrepareConferenceIndexes(const std::string& workDir,
+void PrepareConferenceIndexes(const std::string& workDir,
                               const std::vector<std::string>& userNames) {
-  NormalizeIndexNames(workDir);
+  ConferenceIndexStore& store = conferenceIndexes();
+  store.normalizeNames();
   IndexesToBuild wanted;
-  wanted.conferences = !AnyIndexFile(workDir);
-  if (FindFileNoCase(workDir, kPersonalIndexName).empty())
-    wanted.personalNames = ComparedNames(userNames);
-  if (!wanted.conferences && wanted.personalNames.empty()) return true;
-  return BuildIndexesFromMessages(workDir, wanted);
+  wanted.conferences = store.empty();
+  if (!store.holds("personal")) wanted.personalNames = ComparedNames(userNames);
+  if (wanted.conferences || !wanted.personalNames.empty())
+    BuildIndexesFromMessages(workDir, wanted);
 }
 
 }  // namespace ov

@@ -32,10 +32,12 @@ std::string Cut(std::string_view text, std::size_t width) {
   return std::string(text.substr(0, width));
 }
 
-// The stems of the .ndx files of the folder, lower-cased: one scan instead
-// of one look-up per conference.
+// The names of the packet's indexes, lower-cased and without ".ndx": those
+// of the store and of the .ndx files of the folder, in one scan instead of
+// one look-up per conference.
 std::unordered_set<std::string> IndexFileStems(const std::string& folder) {
-  std::unordered_set<std::string> stems;
+  const std::vector<std::string> held = packetState().Packet.Indexes.names();
+  std::unordered_set<std::string> stems(held.begin(), held.end());
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = LowerCase(it->path().filename().string());
@@ -105,11 +107,15 @@ void ReadConferencePairs(TextLineReader& reader, int32_t highestIndex,
                          OpenPacketRecord& packet) {
   std::unordered_set<int32_t> listedWithMail;
   ProgressView& progress = progressView();
+  int shownPercent = -1;
   for (int64_t i = 0; i <= highestIndex; ++i) {
     auto numberLine = reader.next();
     if (!numberLine) break;
-    progress.setFilePercent(Percent(i, highestIndex));
-    progress.setTotalPercent(Percent(i, int64_t{highestIndex} + packet.TotalIndexEntries));
+    // The gauges move when their figure does, not at every conference.
+    if (const int percent = Percent(i, highestIndex); percent != shownPercent) {
+      progress.setFilePercent(shownPercent = percent);
+      progress.setTotalPercent(Percent(i, int64_t{highestIndex} + packet.TotalIndexEntries));
+    }
     if (numberLine->find("GOODB") != std::string::npos ||
         numberLine->find("WELCO") != std::string::npos)
       break;
@@ -169,7 +175,8 @@ std::string MailConferenceLine(std::string_view numberLine, std::string_view nam
   std::string line = Pad3(RemoveBlanks(numberLine));
   line.append(line.size() < kNameColumn ? kNameColumn - line.size() : 1, ' ');
   line.append(nameLine);
-  return PadTo(line, kMailLineWidth);
+  line.resize(static_cast<std::size_t>(kMailLineWidth), ' ');  // padded with blanks, or cut
+  return line;
 }
 
 std::string PseudoConferenceLine(std::string_view name) { return PadTo(name, kMailLineWidth); }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "packet/ConferenceIndexStore.h"
 #include "packet/DecimalText.h"
 #include "packet/FileNames.h"
 #include "packet/PacketState.h"
@@ -114,13 +115,10 @@ std::optional<int32_t> MbfToBlock(const MbfSingle& mbf) {
   return static_cast<int32_t>(mantissa >> dropped);
 }
 
-bool IndexFile::load(const std::string& path) { return loadAt(AT_FDCWD, path); }
-
-bool IndexFile::loadAt(int folderFd, const std::string& name) {
+bool IndexFile::load(const std::string& path) {
   bytes_.clear();
-  // One open and one read of the whole file: an index is read for every
-  // conference at every open and whenever a conference is shown.
-  Fd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC));
+  // One open and one read of the whole file.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   uint64_t size = 0;
   if (!fd.ok() || !RegularFileSize(fd.get(), size)) return false;
   bytes_.resize(static_cast<std::size_t>(size));
@@ -161,16 +159,6 @@ bool ReadIndexFile(const std::string& fileName, IndexFile& index) {
   if (index.load(fileName)) return true;
   ReportUnreadable(fileName);
   return false;
-}
-
-bool RewriteIndexFile(const std::string& fileName, std::string_view records) {
-  Fd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!fd.ok() ||
-      !WriteAll(fd.get(), reinterpret_cast<const uint8_t*>(records.data()), records.size(), 0)) {
-    showError("Could not write file " + fileName);
-    return false;
-  }
-  return true;
 }
 
 std::string ConferenceIndexName(int32_t conference) {
@@ -241,14 +229,14 @@ int32_t CountIndexEntries(const std::string& fileName) {
 
 void CountIndexedMessages() {
   PacketState& state = packetState();
-  int64_t total = 0;
-  // One listing, each size asked of the folder itself: a packet may hold
-  // thousands of indexes.
+  const ConferenceIndexStore& store = state.Packet.Indexes;
+  int64_t total = store.totalRecords();
+  // One listing, each size asked of the folder itself.
   if (DIR* folder = ::opendir(state.Settings.WorkDir.c_str())) {
     while (const dirent* entry = ::readdir(folder)) {
       const std::string name = LowerCase(entry->d_name);
       struct stat info {};
-      if (name == "replies.ndx" || !name.ends_with(".ndx") ||
+      if (name == "replies.ndx" || !name.ends_with(".ndx") || store.covers(name) ||
           ::fstatat(::dirfd(folder), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
         continue;
       total += RecordsIn(static_cast<uint64_t>(info.st_size));

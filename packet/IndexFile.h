@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ov {
 
@@ -36,11 +37,11 @@ std::optional<IndexRecordBytes> EncodeIndexRecord(int32_t block, uint8_t confere
 // One index file read into memory once, for loops over its records.
 class IndexFile {
  public:
+  IndexFile() = default;
+  // Records held in memory (a cut last record does not count).
+  explicit IndexFile(std::string records) : bytes_(std::move(records)) {}
   // Reads the whole file; false when it cannot be read.
   bool load(const std::string& path);
-  // The same for a file named inside an open folder (the open reads
-  // thousands of indexes from the work folder).
-  bool loadAt(int folderFd, const std::string& name);
   // Whole records: a cut last record does not count.
   int32_t count() const;
   // The block number of record i (1-based); 0 when i is outside the file or
@@ -55,9 +56,6 @@ class IndexFile {
 
 // As IndexFile::load, showing "Could not read file <name>" on failure.
 bool ReadIndexFile(const std::string& fileName, IndexFile& index);
-// Replaces the file's records with the given bytes (whole 5-byte records);
-// "Could not write file <name>" and false when that fails.
-bool RewriteIndexFile(const std::string& fileName, std::string_view records);
 
 // "001.ndx", "1234.ndx": the name of a conference's index in the work
 // folder, the number zero-padded to three digits.
@@ -83,8 +81,9 @@ bool AppendIndexEntry(const std::string& fileName, int32_t block, uint8_t confer
 // The number of whole records (file size / 5); a file that cannot be read
 // shows "Could not read file <name>" and gives 0.
 int32_t CountIndexEntries(const std::string& fileName);
-// Totals the records of every .ndx file of the work folder except
-// replies.NDX into packetState().Packet.TotalIndexEntries.
+// Totals the records of every index of the open packet's store, and of
+// every .ndx file of the work folder that the store does not hold except
+// replies.NDX, into packetState().Packet.TotalIndexEntries.
 void CountIndexedMessages();
 
 }  // namespace ov

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "packet/ConferenceIndexStore.h"
 #include "packet/ControlDat.h"
 #include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
@@ -19,7 +21,6 @@
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
-#include "platform/safefiles/PendingFile.h"
 
 namespace fs = std::filesystem;
 
@@ -32,15 +33,6 @@ char* CopyFieldUpToNul(char* out, const QwkHeader& header, HeaderField field) {
   const char* start = reinterpret_cast<const char*>(header.data()) + field.offset;
   const void* nul = std::memchr(start, 0, field.width);
   return std::copy_n(start, nul ? static_cast<const char*>(nul) - start : field.width, out);
-}
-
-// The open names the files of the work folder in lower case: that name is
-// tried first.
-std::string IndexPathOf(const std::string& conference) {
-  const std::string& work = packetState().Settings.WorkDir;
-  const std::string name = LowerCase(conference) + ".ndx";
-  const std::string found = FindFileNoCase(work, name);
-  return found.empty() ? (fs::path(work) / name).string() : found;
 }
 
 void ReportUnwritable(const std::string& path) { showError("Could not write file " + path); }
@@ -118,8 +110,9 @@ class CacheFileWriter {
 // name no message or a message listed already, so no cache holds more
 // lines than messages.dat holds messages.
 bool WriteIndexCache(const std::string& conference) {
-  IndexFile index;
-  if (!ReadIndexFile(IndexPathOf(conference), index)) index = IndexFile();
+  static const IndexFile kNoRecords;
+  const std::shared_ptr<const IndexFile> found = ConferenceIndex(conference);
+  const IndexFile& index = found ? *found : kNoRecords;
   std::vector<int32_t> blocks(static_cast<std::size_t>(index.count()));
   for (int32_t i = 1; i <= index.count(); ++i) blocks[static_cast<std::size_t>(i - 1)] = index.block(i);
   // Search hits come conference by conference, not in file order: read
@@ -173,37 +166,30 @@ struct SkippedRecords {
 };
 
 // Keeps the records of the conference's index that the blocks take, up to
-// a run of kUnusableRun others; rewrites the work folder's index when any
-// were dropped and answers how many (through skipped).
-bool BoundIndex(int workFolder, const std::string& conference, ListedBlocks& listed,
-                int32_t& skipped) {
-  skipped = 0;
-  // The open names indexes in lower case: that name is tried first.
-  const std::string name = LowerCase(conference) + ".ndx";
-  std::string indexPath = (fs::path(packetState().Settings.WorkDir) / name).string();
-  IndexFile index;
-  if (!index.loadAt(workFolder, name)) {
-    indexPath = IndexPathOf(conference);
-    if (!ReadIndexFile(indexPath, index)) return true;  // an empty cache, as for an empty index
-  }
-  const int32_t count = index.count();
+// a run of kUnusableRun others; when any were dropped, the store holds the
+// records kept in place of the index. Answers how many were dropped.
+int32_t BoundIndex(const std::string& conference, ListedBlocks& listed) {
+  const std::shared_ptr<const IndexFile> index = ConferenceIndex(conference);
+  if (!index) return 0;  // an empty cache, as for an empty index
+  const int32_t count = index->count();
   std::vector<bool> kept(static_cast<std::size_t>(count));
   int32_t keptCount = 0, run = 0;
   for (int32_t i = 1; i <= count && run < kUnusableRun; ++i) {
-    const bool taken = listed.take(index.block(i));
+    const bool taken = listed.take(index->block(i));
     kept[static_cast<std::size_t>(i - 1)] = taken;
     keptCount += taken;
     run = taken ? 0 : run + 1;
   }
-  skipped = count - keptCount;
-  if (skipped == 0) return true;
+  if (keptCount == count) return 0;
   std::string records;
+  records.reserve(static_cast<std::size_t>(keptCount) * kIndexRecordSize);
   for (int32_t i = 1; i <= count; ++i) {
     if (!kept[static_cast<std::size_t>(i - 1)]) continue;
-    const auto record = EncodeIndexRecord(index.block(i), index.conferenceByte(i));
+    const auto record = EncodeIndexRecord(index->block(i), index->conferenceByte(i));
     records.append(reinterpret_cast<const char*>(record->data()), record->size());
   }
-  return RewriteIndexFile(indexPath, records);
+  conferenceIndexes().take(conference + ".ndx", std::move(records));
+  return count - keptCount;
 }
 
 // "3 index records of conference 001 General name no message or one listed
@@ -252,16 +238,15 @@ std::string ListCachePath(const std::string& conference) {
   return (fs::path(packetState().Settings.WorkDir) / (LowerCase(conference) + ".lst")).string();
 }
 
-bool CacheMessageLists() {
+void CacheMessageLists() {
   PacketState& state = packetState();
   const std::vector<std::string>& lines = state.Packet.MailConferences;
-  if (lines.empty()) return true;
+  if (lines.empty()) return;
   ProgressView& progress = progressView();
   progress.setCaption("Cache Message Lists - " +
                       fs::path(state.Packet.ZipFileName).filename().string());
   const int32_t lastBlock = BlockCount(state.Packet.MessagesFile);
   ListedBlocks inConferences(lastBlock), inPersonal(lastBlock);
-  const FileDescriptor workFolder = OpenFolder(state.Settings.WorkDir);
   std::unordered_set<std::string> checked;
   std::vector<SkippedRecords> skipped;
   int lastPercent = -1;
@@ -270,10 +255,8 @@ bool CacheMessageLists() {
     // The Search and Replies indexes are the reader's own.
     if (IsOwnIndex(conference) || !checked.insert(LowerCase(conference)).second) continue;
     const bool personal = UpperCase(conference) == "PERSONAL";
-    int32_t count = 0;
-    if (!BoundIndex(workFolder.get(), conference, personal ? inPersonal : inConferences, count))
-      return false;
-    if (count > 0) skipped.push_back({lines[n], conference, count});
+    if (const int32_t count = BoundIndex(conference, personal ? inPersonal : inConferences))
+      skipped.push_back({lines[n], conference, count});
     if (const int percent = RoundedPercent(static_cast<int64_t>(n) + 1,
                                            static_cast<int64_t>(lines.size()));
         percent != lastPercent) {
@@ -282,10 +265,9 @@ bool CacheMessageLists() {
       letPendingEventsRun();
     }
   }
-  if (skipped.empty()) return true;
+  if (skipped.empty()) return;
   CountIndexedMessages();  // the records left are the messages of the packet
   ReportSkippedRecords(skipped);
-  return true;
 }
 
 bool EnsureListCache(const std::string& conference) {

@@ -30,14 +30,13 @@ char* WriteListLine(char* out, const QwkHeader& header);
 // The open's step for the caches: every conference index of the with-mail
 // list keeps only the records that name a message of messages.dat that no
 // index before it in the list names (Personal.ndx is checked against
-// itself alone: its messages are also in their conferences). The work
-// folder's index is rewritten without the others, so that record i and
-// cache line i stay one message for every later reader, and no cache can
-// grow past the messages the packet holds; a run of such records ends the
-// index. The user is told once how many were skipped in which conference.
-// No cache file is written here. False, after "Could not write file
-// <name>", when an index cannot be rewritten.
-bool CacheMessageLists();
+// itself alone: its messages are also in their conferences). The store of
+// the packet's indexes holds the index without the others, so that record
+// i and cache line i stay one message for every later reader, and no cache
+// can grow past the messages the packet holds; a run of such records ends
+// the index. The user is told once how many were skipped in which
+// conference. No file is written here.
+void CacheMessageLists();
 // Writes the cache of a with-mail line's first word ("001", "Personal",
 // "Search", "Replies") when it has not been written yet: one line per
 // record of its index, in index order. False, after "Could not write file

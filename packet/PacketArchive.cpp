@@ -145,6 +145,43 @@ int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
   return RunExtraction(archive, std::move(masks), destFolder, xowAlways);
 }
 
+ExtractionRecord ExtractArchiveEntries(const std::string& archive,
+                                       const std::vector<std::string>& masks,
+                                       const std::string& destFolder,
+                                       const std::vector<std::string>& excluded,
+                                       const std::vector<std::string>& memoryMasks,
+                                       const TXcdEntryDataEvent& take) {
+  TXceedZip& zip = packetZip();
+  ExtractionRecord record;
+  std::vector<std::string> lines = masks;
+  for (const auto& exclusion : excluded) lines.push_back("<" + exclusion);
+  const TXcdFileStatsEvent status = zip.OnStatus;
+  const TXcdSkippingEvent skipping = zip.OnSkippingFile;
+  zip.OnStatus = [&](TXceedZip& self, const TXcdFileStats& stats) {
+    if (status) status(self, stats);
+    if (stats.Percent == 100) record.whole.push_back(stats.FileName);
+  };
+  zip.OnSkippingFile = [&](TXceedZip& self, const TXcdSkipping& skipped) {
+    if (skipping) skipping(self, skipped);
+    record.skipped.push_back(skipped.FileName);
+  };
+  zip.ExtractToMemory = memoryMasks;
+  zip.OnEntryData = take;
+  struct Restore {
+    TXceedZip& zip;
+    const TXcdFileStatsEvent& status;
+    const TXcdSkippingEvent& skipping;
+    ~Restore() {
+      zip.OnStatus = status;
+      zip.OnSkippingFile = skipping;
+      zip.ExtractToMemory.clear();
+      zip.OnEntryData = nullptr;
+    }
+  } restore{zip, status, skipping};
+  record.result = RunExtraction(archive, std::move(lines), destFolder, xowAlways);
+  return record;
+}
+
 int ExtractNewArchiveFiles(const std::string& archive, const std::vector<std::string>& names,
                            const std::string& destFolder) {
   return RunExtraction(archive, names, destFolder, xowNever);

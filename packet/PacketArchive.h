@@ -25,6 +25,23 @@ int ListArchiveEntries(const std::string& archive, const std::vector<std::string
 int ExtractArchiveFiles(const std::string& archive, const std::string& mask,
                         const std::string& destFolder,
                         const std::vector<std::string>& excluded = {});
+// What one extraction did: its result, and the entries (as stored, lower
+// case) it took whole, written or handed over, and those it skipped.
+struct ExtractionRecord {
+  int result = XCD_OK;
+  std::vector<std::string> whole;
+  std::vector<std::string> skipped;
+};
+// Extracts the entries that match one of the masks and none of the excluded
+// masks in one reading of the archive, replacing the folder's files; an
+// entry that also matches one of the memory masks is handed to take
+// instead of being written.
+ExtractionRecord ExtractArchiveEntries(const std::string& archive,
+                                       const std::vector<std::string>& masks,
+                                       const std::string& destFolder,
+                                       const std::vector<std::string>& excluded,
+                                       const std::vector<std::string>& memoryMasks,
+                                       const TXcdEntryDataEvent& take);
 // Extracts the entries of those names in one reading of the archive; a file
 // already in the folder is never replaced.
 int ExtractNewArchiveFiles(const std::string& archive, const std::vector<std::string>& names,

@@ -11,6 +11,7 @@
 #include "components/ShellFileHelpers.h"
 #include "packet/ArchiveListing.h"
 #include "packet/AttachedFiles.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/ConferenceIndexes.h"
 #include "packet/ControlDat.h"
 #include "packet/DecimalText.h"
@@ -98,6 +99,26 @@ std::string IdFromFileName(const std::string& path) {
   return name.substr(0, 8);
 }
 
+// Whether one of the kinds of packet files (by extension) came out as its
+// own extraction would have: at least one entry of it, and every entry of
+// it whole. An extraction that stopped on the way (a full disk, an archive
+// that cannot be read) took none.
+bool AnyKindExtractedWhole(const ExtractionRecord& extraction,
+                           const std::vector<std::string>& extensions) {
+  switch (extraction.result) {
+    case XCD_OK: case XCD_NO_MATCH: case XCD_NOTHING_CHANGED: case XCD_FILES_SKIPPED:
+    case XCD_ENTRY_CORRUPT: break;
+    default: return false;
+  }
+  auto ofKind = [](const std::vector<std::string>& names, const std::string& extension) {
+    return std::count_if(names.begin(), names.end(),
+                         [&](const std::string& name) { return name.ends_with(extension); });
+  };
+  return std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
+    return ofKind(extraction.whole, extension) > 0 && ofKind(extraction.skipped, extension) == 0;
+  });
+}
+
 bool UnsafePacketMessage(const std::string& path) {
   return FailOpen("Packet " + path +
                   " holds files that would be written outside the work folder; it was not "
@@ -141,6 +162,8 @@ bool ExtractPacketFiles(const std::string& path) {
     if (const std::string problem = WorkFolderBoundsProblem(path, workDir, replyPacket);
         !problem.empty())
       return FailOpen(problem);
+  // Indexes extracted as files are the store's too.
+  TakeIndexFiles(workDir);
   return true;
 }
 
@@ -205,17 +228,14 @@ void OpenReplyFileAfter(std::optional<ReplyPacketReading> reading) {
   if (reading) KeepAsideAndReport(*reading);
 }
 
-// Conferences whose index file is in the packet but that control.dat does
-// not list (some doors write names without their numbers): their mail is
-// shown under a plain name instead of being hidden.
+// Conferences whose index is in the packet but that control.dat does not
+// list (some doors write names without their numbers): their mail is shown
+// under a plain name instead of being hidden.
 void AddUnlistedIndexedConferences() {
   PacketState& state = packetState();
   std::vector<int32_t> numbers;
-  std::error_code error;
-  for (fs::directory_iterator it(state.Settings.WorkDir, error), end; !error && it != end;
-       it.increment(error)) {
-    if (const auto number = ConferenceOfIndexName(it->path().filename().string()))
-      numbers.push_back(*number);
+  for (const std::string& name : state.Packet.Indexes.names()) {
+    if (const auto number = ConferenceOfIndexName(name + ".ndx")) numbers.push_back(*number);
   }
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
@@ -245,12 +265,6 @@ bool ReadBoardFiles(const std::string& path) {
   return true;
 }
 
-// A cache or index that cannot be written has been reported by name.
-bool CacheLists() {
-  if (!CacheMessageLists()) return FailOpen();
-  return true;
-}
-
 }  // namespace
 
 bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtract,
@@ -269,20 +283,24 @@ bool ExtractPacket(const std::string& packetFile, std::optional<int> filesToExtr
   progressView().setCaption("Opening packet - " + FileNameOf(fs::absolute(packetFile).string()));
   progressView().setTotalPercent(0);
   Repaint();
-  bool unsafe = false;
-  int succeeded = 0;
-  const auto ownFiles = ReaderWorkFileExclusions(HasExtension(state.Packet.ZipFileName, ".REP"));
-  auto extract = [&](const char* mask) {
-    if (ExtractArchiveFiles(packetFile, mask, state.Settings.WorkDir, ownFiles) == XCD_OK)
-      ++succeeded;
-    unsafe = unsafe || LastExtractionSkippedUnsafeNames();
-  };
-  for (const char* mask : {"*.ndx", "*.id", "*.ext"}) extract(mask);
-  extract(HasExtension(state.Packet.ZipFileName, ".REP") ? "*.msg" : "*.dat");
-  packetHadUnsafeNames = unsafe;
-  if (!HasExtension(state.Packet.ZipFileName, ".REP") && !unsafe)
-    ExtractAttachedFiles(packetFile, listing);
-  return succeeded > 0;
+  const bool replyPacket = HasExtension(packetFile, ".REP");
+  const std::vector<std::string> extensions = {".ndx", ".id", ".ext",
+                                               replyPacket ? ".msg" : ".dat"};
+  std::vector<std::string> masks;
+  for (const std::string& extension : extensions) masks.push_back("*" + extension);
+  // The indexes go into the store rather than into a file each, when the
+  // listing shows that they fit.
+  const bool indexesInMemory = listing && IndexesFitInMemory(listing->entries());
+  ConferenceIndexStore& store = state.Packet.Indexes;
+  const ExtractionRecord extraction = ExtractArchiveEntries(
+      packetFile, masks, state.Settings.WorkDir, ReaderWorkFileExclusions(replyPacket),
+      indexesInMemory ? std::vector<std::string>{"*.ndx"} : std::vector<std::string>{},
+      [&store](TXceedZip&, const TXcdEntryData& entry) {
+        store.take(entry.FileName, std::string(entry.Bytes));
+      });
+  packetHadUnsafeNames = LastExtractionSkippedUnsafeNames();
+  if (!replyPacket && !packetHadUnsafeNames) ExtractAttachedFiles(packetFile, listing);
+  return AnyKindExtractedWhole(extraction, extensions);
 }
 
 bool ExtractWithPkunzip(const std::string& packetFile) {
@@ -341,10 +359,10 @@ bool OpenPacket(const std::string& packetFile) {
     return FailOpen("Packet corrupted! Could not read control.dat");
   }
   if (!MessagesFilePresent()) return FailOpen(CorruptedMessage(packetFile));
-  if (!PrepareConferenceIndexes(state.Settings.WorkDir,
-                                {state.Settings.UserName, state.Settings.UserAlias}))
-    return FailOpen();
-  if (!ReadBoardFiles(packetFile) || !CacheLists()) return false;
+  PrepareConferenceIndexes(state.Settings.WorkDir,
+                           {state.Settings.UserName, state.Settings.UserAlias});
+  if (!ReadBoardFiles(packetFile)) return false;
+  CacheMessageLists();
   state.Packet.PacketFileName = packetFile;
   SaveBoardFilesLater();
   state.Position.CurrentConference = 1;
@@ -380,7 +398,7 @@ bool OpenReplyPacket(const std::string& replyFile) {
   // The reply file carries the name the packet was given, in the board's
   // own spelling when the two differ only in case.
   if (UpperCase(state.Packet.BbsId) != UpperCase(bbsId)) state.Packet.BbsId = bbsId;
-  if (!CacheLists()) return false;
+  CacheMessageLists();
   state.Packet.PacketFileName = replyFile;
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
@@ -406,7 +424,7 @@ bool StartNewReplyPacket(const std::string& bbsId) {
   state.Packet.QwkeMode = WorkFileExists("toreader.ext");
   if (!ReadBoardFiles(state.Packet.ZipFileName)) return false;
   state.Packet.BbsId = id;
-  if (!CacheLists()) return false;
+  CacheMessageLists();
   state.Packet.PacketFileName = state.Packet.ZipFileName;
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;

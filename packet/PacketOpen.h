@@ -17,12 +17,14 @@ bool OpenReplyPacket(const std::string& replyFile);
 // board files kept in its board folder ("<BBSID>.REP", no folder).
 bool StartNewReplyPacket(const std::string& bbsId);
 
-// The packet's files (*.ndx, *.id, *.ext, then *.dat or, for a .REP, *.msg)
-// extracted into the work folder; true when one of the extractions worked.
-// filesToExtract is how many there are, when the caller has listed the
-// packet already (the progress gauge's total); else the packet is listed.
-// listing, the packet's listing when the caller has made it, is where the
-// attached files are looked up.
+// The packet's files (*.ndx, *.id, *.ext and *.dat or, for a .REP, *.msg)
+// extracted into the work folder in one reading of the archive; true when
+// one of those kinds came out whole (a damaged entry is left out). The
+// indexes go into the packet's index store instead of a file each when
+// the listing shows that they fit in memory. filesToExtract is how many
+// there are, when the caller has listed the packet already (the progress
+// gauge's total); else the packet is listed. listing, the packet's listing
+// when the caller has made it, is where the attached files are looked up.
 bool ExtractPacket(const std::string& packetFile,
                    std::optional<int> filesToExtract = std::nullopt,
                    const ArchiveListing* listing = nullptr);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "packet/BlockFile.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/MessageBase.h"
 #include "packet/ReaderUtils.h"
 
@@ -74,6 +75,8 @@ struct OpenPacketRecord {
   int32_t ConferenceCount = 0;
   std::vector<std::string> AllConferences;
   std::vector<std::string> MailConferences;
+  // The packet's conference indexes, taken in by the open.
+  ConferenceIndexStore Indexes;
   int32_t TotalIndexEntries = 0;
   int32_t ReplyCount = 0;
   // Replies of the reply file that could not be added to messages.dat (the

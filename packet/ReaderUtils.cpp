@@ -14,6 +14,7 @@
 
 #include "components/ProductKey.h"
 #include "components/RegHelpers.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/FileNames.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
@@ -291,6 +292,7 @@ char DateSeparator() { return dateSeparator; }
 bool ConferenceHasIndex(const std::string& workDir, std::string_view conference) {
   std::string name = RemoveBlanks(conference);
   if (name.size() < 3) name.insert(0, 3 - name.size(), '0');
+  if (conferenceIndexes().holds(name)) return true;
   const std::string found = FindFileNoCase(workDir, name + ".ndx");
   std::error_code error;
   return !found.empty() && fs::is_regular_file(found, error);

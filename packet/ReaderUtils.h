@@ -63,7 +63,8 @@ bool ReadConfigFlag(const std::string& section, const std::string& name, bool de
 void SetDateSeparator(std::string_view dateFormat);
 char DateSeparator();
 
-// True when "<nnn>.ndx" (or "Personal.ndx") exists in the work folder.
+// True when the open packet's store holds the index "<nnn>" (or
+// "Personal"), or "<nnn>.ndx" exists in the work folder.
 bool ConferenceHasIndex(const std::string& workDir, std::string_view conference);
 bool FolderFound(const std::string& path);
 // Deletes every file of the work folder; each one that stays gives

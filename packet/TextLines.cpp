@@ -51,10 +51,11 @@ TextLineReader::~TextLineReader() {
   if (file_) std::fclose(file_);
 }
 
-int TextLineReader::get() { return std::fgetc(file_); }
+// The file is this reader's alone: its bytes are taken without a lock each.
+int TextLineReader::get() { return getc_unlocked(file_); }
 
 int TextLineReader::peek() {
-  const int c = std::fgetc(file_);
+  const int c = getc_unlocked(file_);
   if (c != EOF) std::ungetc(c, file_);
   return c;
 }

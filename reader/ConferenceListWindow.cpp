@@ -8,11 +8,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include <filesystem>
-
 #include "components/ResolutionFix.h"
-#include "packet/FileNames.h"
-#include "packet/IndexFile.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "platform/Cp437.h"
@@ -28,14 +25,6 @@ constexpr int kFormHeight = 205;
 enum Column { NumberColumn, NameColumn, CountColumn, ColumnCount };
 const char* const kCaptions[ColumnCount] = {" Number", " Conference", " Messages"};
 
-// The index file of a with-mail line's first word; file names in the work
-// folder are matched without regard to case ("Personal.ndx", "replies.NDX").
-std::string IndexFileOf(const std::string& workDir, const std::string& conference) {
-  const std::string found = FindFileNoCase(workDir, conference + ".ndx");
-  return found.empty() ? (std::filesystem::path(workDir) / (conference + ".ndx")).string()
-                       : found;
-}
-
 bool IsOpenKey(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
 }
@@ -49,7 +38,7 @@ std::vector<ConferenceRow> ConferenceRows(const PacketState& state) {
     ConferenceRow row;
     row.number = FirstWord(line);
     row.name = TrimCh(std::string_view(line).substr(row.number.size()), ' ');
-    row.count = CountIndexEntries(IndexFileOf(state.Settings.WorkDir, row.number));
+    row.count = ConferenceIndexCount(row.number);
     rows.push_back(std::move(row));
   }
   return rows;

@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "packet/FileNames.h"
-#include "packet/IndexFile.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/ListCaches.h"
 #include "packet/PacketState.h"
 #include "packet/QwkeFiles.h"
@@ -298,8 +298,8 @@ bool TMsgForm::LoadCurrentConference() {
   if (missingReported_ != cache && !EnsureListCache(conference)) missingReported_ = cache;
   // One cache line per index record: the index tells the rows, and the
   // cache is read as far as they are shown.
-  const std::string index = FindFileNoCase(s.Settings.WorkDir, conference + ".ndx");
-  const int rows = index.empty() ? -1 : CountIndexEntries(index);
+  const bool indexed = ConferenceHasIndex(s.Settings.WorkDir, conference);
+  const int rows = indexed ? ConferenceIndexCount(conference) : -1;
   const auto loaded = model_->Load(cache, rows);
   // A file that stays missing is reported once, not at every activation.
   const bool report = loaded == MessageListModel::LoadResult::Loaded || missingReported_ != cache;
@@ -309,12 +309,8 @@ bool TMsgForm::LoadCurrentConference() {
   } else {
     missingReported_.clear();
   }
-  if (!index.empty())
-    s.Position.ConferenceMessageCount = rows;
-  else
-    s.Position.ConferenceMessageCount =
-        report ? CountIndexEntries((fs::path(s.Settings.WorkDir) / (conference + ".ndx")).string())
-               : 0;
+  s.Position.ConferenceMessageCount =
+      indexed ? rows : report ? ConferenceIndexCount(conference) : 0;
   setWindowTitle("Conf " + FromCp437(TrimRightCh(*line, ' ')));
   return true;
 }

@@ -4,8 +4,7 @@
 // in the viewer is marked read.
 #include "reader/MainWindow.h"
 
-#include "packet/FileNames.h"
-#include "packet/IndexFile.h"
+#include "packet/ConferenceIndexStore.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
@@ -34,9 +33,8 @@ void TMainForm::MoveTo(const NavPosition& position) {
 int TMainForm::CountConferenceMessages(int conference) const {
   const PacketState& s = packetState();
   if (conference < 1 || conference > static_cast<int>(s.Packet.MailConferences.size())) return 0;
-  const std::string word = RemoveBlanks(FirstWord(s.Packet.MailConferences[conference - 1]));
-  const std::string index = FindFileNoCase(s.Settings.WorkDir, word + ".ndx");
-  return index.empty() ? 0 : CountIndexEntries(index);
+  return ConferenceIndexCount(RemoveBlanks(FirstWord(s.Packet.MailConferences[conference - 1])),
+                              false);
 }
 
 void TMainForm::ShowConferenceChange() {

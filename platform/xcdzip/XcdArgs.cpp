@@ -5,16 +5,23 @@
 namespace xcd {
 namespace {
 
-std::vector<std::string> SplitExtensions(const std::string& list) {
+// The non-empty items of a list separated by ";".
+std::vector<std::string> SplitList(const std::string& list) {
   std::vector<std::string> result;
   std::size_t start = 0;
   while (start <= list.size()) {
     std::size_t end = list.find(';', start);
     if (end == std::string::npos) end = list.size();
-    std::string ext = list.substr(start, end - start);
-    if (!ext.empty()) result.push_back(ext[0] == '.' ? ext : "." + ext);
+    if (end > start) result.push_back(list.substr(start, end - start));
     start = end + 1;
   }
+  return result;
+}
+
+std::vector<std::string> SplitExtensions(const std::string& list) {
+  std::vector<std::string> result = SplitList(list);
+  for (std::string& ext : result)
+    if (ext[0] != '.') ext.insert(0, 1, '.');
   return result;
 }
 
@@ -127,7 +134,10 @@ std::optional<UnzipRequest> ParseUnzipArgs(const std::vector<std::string>& args)
     else if (arg == "-!") request.multidisk = true;
     else if (arg == "-n") request.overwrite = OverwriteMode::Never;
     else if (arg == "-o") request.overwrite = OverwriteMode::Always;
-    else break;
+    else if (arg == "-M") {
+      if (i + 1 >= end) return std::nullopt;
+      request.memoryMasks = SplitList(args[++i]);
+    } else break;
   }
   if (i >= end || args[i].empty()) return std::nullopt;
   request.archive = args[i];

@@ -44,6 +44,9 @@ struct UnzipRequest {
   bool lowerCaseNames = false;  // file names written in lower case
   bool multidisk = false;
   OverwriteMode overwrite = OverwriteMode::Ask;
+  // Selected entries that match one of these are handed to the caller, not
+  // written (XCD_CB_ENTRY_DATA).
+  std::vector<std::string> memoryMasks;
   std::string archive;
   std::vector<std::string> masks;
   std::vector<std::string> excludes;

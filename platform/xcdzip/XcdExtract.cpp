@@ -1,5 +1,6 @@
 #include "platform/xcdzip/XcdExtract.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -18,6 +19,8 @@ std::string LowerCased(std::string name) {
 }
 
 constexpr std::size_t kChunk = 64 * 1024;
+// Room taken at once for an entry read into memory; a larger one grows.
+constexpr uint64_t kMemoryReserve = uint64_t{16} << 20;
 constexpr int kPasswordQuestions = 3;
 
 struct FileCloser {
@@ -42,6 +45,15 @@ void KeepPassword(Session& session, const std::string& password) {
 
 // Set when an entry's handling ends the way handle() answers; empty to go on.
 using Stop = std::optional<int32_t>;
+
+// Where the bytes of an entry go as it is read: into a file, into memory to
+// be handed to the caller under the name its file would have had, or
+// nowhere (a test).
+struct Destination {
+  PendingFile* file = nullptr;
+  std::string* memory = nullptr;
+  std::string name{};
+};
 
 class Unzipper {
  public:
@@ -99,8 +111,7 @@ class Unzipper {
     if (entry.isFolder()) return finishEntry(entry);
     EntryFile file = openEntryData(entry, index);
     if (!file) return session_.aborted() ? XCD_ABORTED : XCD_OK;
-    std::vector<char> buffer(kChunk);
-    return copyData(entry, file.get(), buffer, nullptr);
+    return copyData(entry, file.get(), Destination{});
   }
 
   int32_t extract(EntryDescription& entry, zip_uint64_t index) {
@@ -113,6 +124,8 @@ class Unzipper {
     }
     if (path->isFolder()) return extractFolder(entry, *path);
     if (request_.lowerCaseNames) path->fileName = LowerCased(path->fileName);
+    if (AnyMaskMatches(request_.memoryMasks, entry.name()))
+      return extractToMemory(entry, index, path->joined());
 
     FileDescriptor folderFd;
     if (Stop stop = openFolders(entry, *path, folderFd)) return *stop;
@@ -126,8 +139,16 @@ class Unzipper {
     if (!file) return session_.aborted() ? XCD_ABORTED : XCD_OK;
     PendingFile target(folderFd.get(), path->fileName);
     if (!target.open()) return skip(entry, XCD_SKIP_CANNOT_WRITE);
-    std::vector<char> buffer(kChunk);
-    return copyData(entry, file.get(), buffer, &target);
+    return copyData(entry, file.get(), Destination{.file = &target});
+  }
+
+  int32_t extractToMemory(EntryDescription& entry, zip_uint64_t index, std::string name) {
+    if (!session_.notify(XCD_CB_EXTRACTING, entry.record(0, 0))) return XCD_ABORTED;
+    EntryFile file = openEntryData(entry, index);
+    if (!file) return session_.aborted() ? XCD_ABORTED : XCD_OK;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<uint64_t>(entry.stat().size, kMemoryReserve)));
+    return copyData(entry, file.get(), Destination{.memory = &bytes, .name = std::move(name)});
   }
 
   int32_t extractFolder(EntryDescription& entry, const SafePath& path) {
@@ -248,7 +269,7 @@ class Unzipper {
   EntryFile tryPassword(zip_uint64_t index, const std::string& password) {
     EntryFile probe(zip_fopen_index_encrypted(archive_.get(), index, 0, password.c_str()));
     if (!probe) return nullptr;
-    std::vector<char> buffer(kChunk);
+    std::vector<char>& buffer = chunk();
     zip_int64_t got = 0;
     while ((got = zip_fread(probe.get(), buffer.data(), buffer.size())) > 0) {
     }
@@ -256,10 +277,12 @@ class Unzipper {
     return EntryFile(zip_fopen_index_encrypted(archive_.get(), index, 0, password.c_str()));
   }
 
-  // Reads the entry to its end, into target when there is one; status
-  // events as it goes and exactly one at 100 % when the entry is complete.
-  int32_t copyData(EntryDescription& entry, zip_file_t* file, std::vector<char>& buffer,
-                   PendingFile* target) {
+  // Reads the entry to its end, into its destination; status events as it
+  // goes and exactly one at 100 % when the entry is complete (after an
+  // entry in memory was handed over).
+  int32_t copyData(EntryDescription& entry, zip_file_t* file, const Destination& to) {
+    std::vector<char>& buffer = chunk();
+    PendingFile* target = to.file;
     uint64_t done = 0;
     uint8_t shownPercent = 0;
     for (;;) {
@@ -273,7 +296,8 @@ class Unzipper {
       }
       if (got == 0) break;
       // An entry never brings more bytes than its directory declares: a
-      // damaged or hostile one would fill the disk before its check fails.
+      // damaged or hostile one would fill the disk (or the memory) before
+      // its check fails.
       if (static_cast<uint64_t>(got) > entry.stat().size - done) {
         if (target) target->abandon();
         session_.noteCorrupt();
@@ -284,6 +308,7 @@ class Unzipper {
         if (status == WriteStatus::DiskFull) return XCD_DISK_FULL;
         if (status != WriteStatus::Ok) return skip(entry, XCD_SKIP_CANNOT_WRITE);
       }
+      if (to.memory) to.memory->append(buffer.data(), static_cast<std::size_t>(got));
       done += static_cast<uint64_t>(got);
       uint8_t percent = PercentOf(done, entry.stat().size);
       if (percent > shownPercent && percent < 100) {
@@ -304,6 +329,11 @@ class Unzipper {
       if (status == WriteStatus::DiskFull) return XCD_DISK_FULL;
       if (status != WriteStatus::Ok) return skip(entry, XCD_SKIP_CANNOT_WRITE);
     }
+    if (to.memory) {
+      XcdEntryDataRecord record{to.name.c_str(),
+                                reinterpret_cast<const uint8_t*>(to.memory->data()), done};
+      if (!session_.notify(XCD_CB_ENTRY_DATA, &record)) return XCD_ABORTED;
+    }
     return finishEntry(entry, done);
   }
 
@@ -316,6 +346,13 @@ class Unzipper {
     return session_.skip(entry.name(), reason) ? XCD_OK : XCD_ABORTED;
   }
 
+  // The one buffer that entries are read through: an archive of thousands
+  // of small entries allocates it once, not once each.
+  std::vector<char>& chunk() {
+    if (chunk_.empty()) chunk_.resize(kChunk);
+    return chunk_;
+  }
+
   const UnzipRequest& request_;
   Session& session_;
   MaskSet selection_;
@@ -324,6 +361,7 @@ class Unzipper {
   std::string allFilesPassword_;
   std::string kept_;
   bool keptAsked_ = false;
+  std::vector<char> chunk_;
 };
 
 }  // namespace

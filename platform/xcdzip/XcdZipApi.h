@@ -14,8 +14,8 @@
  *             [-b tempdir] [-n .ext;.ext] [-!] [-&] [-c] [-t mmddyy]
  *             archive files... [-i masks...] [-x masks...]
  *   xcdzip    password -d [-b tempdir] archive masks... [-i masks...] [-x masks...]
- *   xcdunzip  password [-f|-u] [-j] [-!] [-n|-o] archive masks... [-x masks...]
- *             [-d folder]                                   (extract)
+ *   xcdunzip  password [-f|-u] [-j] [-L] [-!] [-n|-o] [-M masks] archive masks...
+ *             [-x masks...] [-d folder]                     (extract)
  *   xcdunzip  password -v [-!] archive masks... [-x masks...]   (list)
  *   xcdunzip  password -t [-!] archive masks... [-x masks...]   (test)
  *
@@ -27,6 +27,14 @@
  * Masks ("*", "?") match entry names without regard to case; "*" also
  * matches "/", and "name.*" also matches "name". No mask selects every entry
  * (except for -d, where no mask selects nothing).
+ *
+ * Extraction options: -L writes file names in lower case. -M and a list of
+ * masks separated by ";" ("*.ndx;*.id") hands the selected entries that
+ * match one of them to the caller instead of writing them: each entry's
+ * bytes, read whole and checked, through callback XCD_CB_ENTRY_DATA, under
+ * the name its file would have had. Such an entry never brings more bytes
+ * than the archive's directory declares for it, nor fewer; freshen, update
+ * and the overwrite choice do not apply to it (there is no file to compare).
  *
  * The callback answers 1 to abort the operation, 0 to go on.
  */
@@ -91,6 +99,7 @@ extern "C" {
 #define XCD_CB_STATUS 1030
 #define XCD_CB_SKIPPING 1060
 #define XCD_CB_FIXING 1070     /* data is the file name (const char*) */
+#define XCD_CB_ENTRY_DATA 1080 /* an entry extracted to memory (-M) */
 
 #define XCD_ANSWER_CONTINUE 0
 #define XCD_ANSWER_ABORT 1
@@ -179,6 +188,15 @@ typedef struct XcdSkippingRecord {
   const char* name;
   uint8_t reason;
 } XcdSkippingRecord;
+
+/* Callback 1080: the whole data of an entry extracted to memory, valid
+   during the call only. The entry's own callbacks 60 and 1030 come before
+   it, as for an entry written to a file. */
+typedef struct XcdEntryDataRecord {
+  const char* name;        /* the name its file would have had (-j, -L applied) */
+  const uint8_t* data;
+  uint64_t size;           /* the size the archive's directory declares */
+} XcdEntryDataRecord;
 
 typedef int32_t (*XcdCallback)(int32_t code, void* data, void* user);
 typedef int32_t (*XcdEntryPoint)(int32_t function, int32_t argc, char** argv,

@@ -188,6 +188,13 @@ TEST_F(XcdZipContract, ArgumentVectorsFollowThePropertiesInTheirFixedOrder) {
        Op::Unzip1, kUnzipEntry, {"", "-f", "-o", "a.zip", "a"}},
       {"unzip update with only an exclusion", [](TXceedZip& z) { z.FilesToProcess = {"<y"}; },
        Op::Unzip2, kUnzipEntry, {"", "-u", "a.zip"}},
+      {"unzip with entries to memory: -M and the masks joined by semicolons",
+       [](TXceedZip& z) {
+         z.Overwrite = xowAlways;
+         z.ExtractToMemory = {"*.ndx", "*.id"};
+         z.FilesToProcess = {"*.*"};
+       },
+       Op::Unzip0, kUnzipEntry, {"", "-o", "-M", "*.ndx;*.id", "a.zip", "*.*"}},
       {"list in multidisk mode runs and passes -!",
        [](TXceedZip& z) {
          z.MultidiskMode = true;

@@ -193,6 +193,39 @@ TEST_F(XcdZipInterop, ArchiveWrittenByInfoZipIsReadThroughTheComponent) {
   }
 }
 
+// Entries named by the memory masks reach the caller whole, under the names
+// their files would have had, and are not written; the others are.
+TEST_F(XcdZipInterop, EntriesExtractedToMemoryAreHandedWholeAndNotWritten) {
+  fs::path archive = InfoZip("memory.zip", {"-9"});
+  fs::path out = test::tempDir() / "out";
+  TXceedZip zip;
+  std::map<std::string, std::string> handed;
+  std::set<std::string> extracting;
+  test::StatusLog status;
+  status.attach(zip);
+  zip.OnEntryData = [&](TXceedZip&, const TXcdEntryData& data) {
+    EXPECT_TRUE(handed.emplace(data.FileName, std::string(data.Bytes)).second) << data.FileName;
+  };
+  zip.OnExtracting = [&](TXceedZip&, const TXcdFileStats& s) { extracting.insert(s.FileName); };
+  zip.ZipFileName = archive.string();
+  zip.ExtractDirectory = out.string();
+  zip.UsePaths = false;
+  zip.LowerCaseNames = true;
+  zip.ExtractToMemory = {"*.bin", "*.TXT"};
+  zip.FilesToProcess = {"*"};
+  EXPECT_EQ(zip.Unzip(0), 0);
+  EXPECT_EQ(handed, (std::map<std::string, std::string>{
+                        {"big.bin", SampleFiles().at("big.bin")},
+                        {"upper.txt", SampleFiles().at("Sub/UPPER.TXT")},
+                        {"lower.txt", SampleFiles().at("sub2/lower.txt")}}));
+  EXPECT_EQ(test::TreeOf(out), (std::set<std::string>{"empty.dat", "readme"}));
+  EXPECT_EQ(extracting, (std::set<std::string>{"big.bin", "sub/upper.txt", "sub2/lower.txt",
+                                               "empty.dat", "readme"}));
+  EXPECT_EQ(status.finished.size(), 5u);
+  EXPECT_EQ(zip.ExtractToMemory, (std::vector<std::string>{"*.bin", "*.TXT"}))
+      << "a property, kept for the next operation";
+}
+
 TEST_F(XcdZipInterop, EncryptedEntriesTakeThePasswordThroughTheCallback) {
   fs::path archive = test::tempDir() / "enc.zip";
   ASSERT_EQ(RunProgram("zip", {"-q", "-P", "secret", archive.string(), "README", "big.bin"}, src).exitCode, 0);

@@ -158,6 +158,43 @@ TEST(XcdZipSafety, AnEntryThatEndsBeforeItsDeclaredSizeIsRefusedAsDamaged) {
   EXPECT_EQ(test::TreeOf(out), std::set<std::string>{"after.txt"});
 }
 
+// An entry read into memory is held to the rules of one written to a file:
+// never more bytes than it declares, nor fewer, nor bytes that fail their
+// check, nor a link or a name that leaves the folder; such an entry is
+// reported and never handed over.
+TEST(XcdZipSafety, DamagedEntriesExtractedToMemoryAreReportedAndNotHanded) {
+  fs::path archive = test::tempDir() / "memory.zip";
+  ASSERT_TRUE(test::WriteRawZip(
+      archive, {{"good.ndx", "good"},
+                {"liar.ndx", std::string(4096, 'x'), false, false, {}, 1024},
+                {"short.ndx", "short", false, false, {}, 10},
+                {"crc.ndx", "these bytes do not match their CRC", false, true},
+                {"../evil.ndx", "climbs"},
+                {"link.ndx", "/etc/passwd", true},
+                {"other.txt", "other"}}));
+  fs::path out = test::tempDir() / "out";
+  TXceedZip zip;
+  Outcome outcome;
+  std::map<std::string, std::string> handed;
+  zip.OnSkippingFile = [&](TXceedZip&, const TXcdSkipping& s) { outcome.skipped[s.FileName] = s.Reason; };
+  zip.OnEntryData = [&](TXceedZip&, const TXcdEntryData& data) {
+    handed[data.FileName] = std::string(data.Bytes);
+  };
+  zip.ZipFileName = archive.string();
+  zip.ExtractDirectory = out.string();
+  zip.UsePaths = false;
+  zip.ExtractToMemory = {"*.ndx"};
+  zip.FilesToProcess = {"*"};
+  EXPECT_EQ(zip.Unzip(0), XCD_ENTRY_CORRUPT);
+  EXPECT_EQ(handed, (std::map<std::string, std::string>{{"good.ndx", "good"}}));
+  EXPECT_EQ(outcome.skipped, (std::map<std::string, int>{{"liar.ndx", XCD_SKIP_CORRUPT},
+                                                         {"short.ndx", XCD_SKIP_CORRUPT},
+                                                         {"crc.ndx", XCD_SKIP_CORRUPT},
+                                                         {"../evil.ndx", XCD_SKIP_UNSAFE_NAME},
+                                                         {"link.ndx", XCD_SKIP_LINK}}));
+  EXPECT_EQ(test::TreeOf(out), std::set<std::string>{"other.txt"});
+}
+
 TEST(XcdZipSafety, LinksAlreadyInTheExtractFolderAreNotFollowed) {
   fs::path outside = test::tempDir() / "outside";
   test::writeFileBytes(outside / "victim.txt", "precious");

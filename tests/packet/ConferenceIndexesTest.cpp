@@ -14,10 +14,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/packet/PacketFixture.h"
+#include "packet/ConferenceIndexStore.h"
+#include "packet/DecimalText.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
 #include "packet/ListCaches.h"
@@ -129,27 +132,39 @@ TEST_F(ConferenceIndexes, DamagedRecordsAreSkippedAndCountedOnce) {
   ASSERT_TRUE(open(packet));
   EXPECT_EQ(subjects("001"), (Lines{"A", "C"}));
   EXPECT_EQ(subjects("002"), (Lines{"E"}));
-  // The work folder's index holds what the list shows: record i is line i.
-  EXPECT_EQ(CountIndexEntries(workFile("001.ndx").string()), 2);
+  // The packet's index holds what the list shows: record i is line i.
+  EXPECT_EQ(ConferenceIndexCount("001"), 2);
   EXPECT_EQ(test::messages().pending(), 0u);
 }
 
+// An index far larger than the messages it can name is not taken into
+// memory: it is extracted and read as a file, and checked the same way.
 TEST_F(ConferenceIndexes, ARunOfUnreadableRecordsEndsTheIndex) {
-  builder::Packet packet = BoardWith({Msg(1, "A"), Msg(1, "B")});
-  const std::string index = GeneratedFile(packet, "001.NDX");
-  // A, then a megabyte of zeros, then B: the zeros are damage, not mail.
-  const std::string zeros(5 * 200000, '\0');
-  packet.extraFiles = {{"001.NDX", index.substr(0, 5) + zeros + index.substr(5, 5), {}}};
+  for (const int zeroRecords : {200000, 400000}) {
+    const bool inMemory = zeroRecords == 200000;
+    SCOPED_TRACE(inMemory ? "a megabyte of zeros, in memory" : "two megabytes, a file");
+    builder::Packet packet = BoardWith({Msg(1, "A"), Msg(1, "B")});
+    const std::string index = GeneratedFile(packet, "001.NDX");
+    // A, then the zeros, then B: the zeros are damage, not mail.
+    const std::string zeros(5 * static_cast<std::size_t>(zeroRecords), '\0');
+    packet.extraFiles = {{"001.NDX", index.substr(0, 5) + zeros + index.substr(5, 5), {}}};
 
-  test::messages().expect(MsgResult::Ok, "200001 index records of conference 001 General");
-  ASSERT_TRUE(open(packet));
-  EXPECT_EQ(subjects("001"), (Lines{"A"}));
-  EXPECT_LT(fs::file_size(ListCachePath("001")), 100u);
-  EXPECT_EQ(test::messages().pending(), 0u);
+    test::messages().expect(MsgResult::Ok, std::to_string(zeroRecords + 1) +
+                                               " index records of conference 001 General");
+    ASSERT_TRUE(open(packet));
+    EXPECT_EQ(fs::exists(workFile("001.ndx")), !inMemory);
+    EXPECT_EQ(subjects("001"), (Lines{"A"}));
+    EXPECT_EQ(ConferenceIndexCount("001"), 1);
+    EXPECT_LT(fs::file_size(ListCachePath("001")), 100u);
+    EXPECT_EQ(test::messages().pending(), 0u);
+    EXPECT_TRUE(ClosePacket());
+  }
 }
 
 // Boards name indexes "7.NDX" or "0001.NDX": each is found by its number
-// and the conference keeps the name control.dat gives it.
+// and the conference keeps the name control.dat gives it, whether the
+// indexes were taken from the packet into memory or unpacked as files by
+// the external unpacker.
 TEST_F(ConferenceIndexes, IndexNamesWithoutThreeDigitsAreFoundByTheirNumber) {
   struct Case {
     uint16_t conference;
@@ -162,20 +177,24 @@ TEST_F(ConferenceIndexes, IndexNamesWithoutThreeDigitsAreFoundByTheirNumber) {
       {7, "7.ndx", "007       Seven"},
       {7, "00007.NDX", "007       Seven"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.given);
-    builder::Packet packet = BoardWith({Msg(c.conference, "Mine"), Msg(2, "Other")});
-    const std::string standard = builder::ndxFileName(c.conference);
-    packet.extraFiles = {{c.given, GeneratedFile(packet, standard), {}}};
-    packet.omittedFiles = {standard};
+  packetState().Settings.ZipDir = QCoreApplication::applicationDirPath().toStdString();
+  for (const bool internalZip : {true, false}) {
+    packetState().Settings.InternalZip = internalZip;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.given) + (internalZip ? "" : ", external unpacker"));
+      builder::Packet packet = BoardWith({Msg(c.conference, "Mine"), Msg(2, "Other")});
+      const std::string standard = builder::ndxFileName(c.conference);
+      packet.extraFiles = {{c.given, GeneratedFile(packet, standard), {}}};
+      packet.omittedFiles = {standard};
 
-    ASSERT_TRUE(open(packet));
-    const std::string number = FirstWord(c.mailLine);
-    EXPECT_EQ(mailLine(number), c.mailLine);
-    EXPECT_EQ(subjects(number), (Lines{"Mine"}));
-    EXPECT_EQ(subjects("002"), (Lines{"Other"}));
-    EXPECT_TRUE(fs::exists(workFile(number + ".ndx")));
-    EXPECT_TRUE(ClosePacket());
+      ASSERT_TRUE(open(packet));
+      const std::string number = FirstWord(c.mailLine);
+      EXPECT_EQ(mailLine(number), c.mailLine);
+      EXPECT_EQ(subjects(number), (Lines{"Mine"}));
+      EXPECT_EQ(subjects("002"), (Lines{"Other"}));
+      EXPECT_EQ(ConferenceIndexCount(number), 1);
+      EXPECT_TRUE(ClosePacket());
+    }
   }
   EXPECT_TRUE(test::messages().shown().empty());  // no "Could not read file ..."
 }
@@ -246,7 +265,7 @@ TEST_F(ConferenceIndexes, ARecordPastTheEndOfTheMessagesIsSkipped) {
   ASSERT_TRUE(open(packet));
   EXPECT_EQ(subjects("001"), (Lines{"A", "B"}));
   EXPECT_EQ(subjects("002"), (Lines{"C"}));
-  EXPECT_EQ(CountIndexEntries(workFile("001.ndx").string()), 2);
+  EXPECT_EQ(ConferenceIndexCount("001"), 2);
   EXPECT_EQ(test::messages().pending(), 0u);
 }
 
@@ -282,9 +301,61 @@ TEST_F(ConferenceIndexes, RepeatedAndOverlappingRecordsAreListedOnce) {
   EXPECT_EQ(subjects("Personal"), (Lines{"C", "A"}));
   // The message counts of the conference list and the board's total are
   // those of the lists.
-  EXPECT_EQ(CountIndexEntries(workFile("001.ndx").string()), 2);
-  EXPECT_EQ(CountIndexEntries(workFile("002.ndx").string()), 1);
+  EXPECT_EQ(ConferenceIndexCount("001"), 2);
+  EXPECT_EQ(ConferenceIndexCount("002"), 1);
   EXPECT_EQ(packetState().Packet.TotalIndexEntries, 6);
+}
+
+// The list cache line of a message as the board describes it: number,
+// From, To and Subject in their header widths, TAB between them.
+std::string ListLineOf(const builder::Message& message) {
+  auto field = [](const std::string& text, std::size_t width) {
+    return text.substr(0, width) + std::string(width - std::min(width, text.size()), ' ');
+  };
+  return field(std::to_string(message.number), 7) + "\t" + field(message.from, 25) + "\t" +
+         field(message.to, 25) + "\t" + field(message.subject, 25) + "\r\n";
+}
+
+std::set<std::string> WorkFolderNames() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(packetState().Settings.WorkDir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A packet of very many conferences opens without a file for each: their
+// indexes are held in memory, the counts come from there, and a
+// conference's list, written when it is first shown, holds line for line
+// the messages its index names, as the board sent them.
+TEST_F(ConferenceIndexes, ManyConferencesOpenWithoutAFileEachAndListAsTheBoardSent) {
+  constexpr int kConferences = 300, kMessages = 900, kPersonalEvery = 7;
+  const builder::Packet packet = InterleavedBoard(1, kConferences, kMessages, kPersonalEvery);
+  ASSERT_TRUE(open(packet));
+  const std::set<std::string> opened = WorkFolderNames();
+  EXPECT_EQ(opened, (std::set<std::string>{"control.dat", "messages.dat", "OVRIK.msg"}));
+
+  const int personal = (kMessages + kPersonalEvery - 1) / kPersonalEvery;
+  EXPECT_EQ(packetState().Packet.MailConferences.size(), 1u + kConferences);
+  EXPECT_EQ(packetState().Packet.TotalIndexEntries, kMessages + personal);
+  EXPECT_EQ(ConferenceIndexCount("Personal"), personal);
+  for (int c = 1; c <= kConferences; ++c)
+    ASSERT_EQ(ConferenceIndexCount(Pad3(std::to_string(c))), kMessages / kConferences) << c;
+
+  std::map<std::string, std::string> expected;
+  for (std::size_t i = 0; i < packet.messages.size(); ++i) {
+    const builder::Message& message = packet.messages[i];
+    expected[Pad3(std::to_string(message.conference))] += ListLineOf(message);
+    if (message.personal) expected["Personal"] += ListLineOf(message);
+  }
+  std::set<std::string> shown = opened;
+  for (const std::string conference : {"001", "150", "300", "Personal"}) {
+    SCOPED_TRACE(conference);
+    ASSERT_TRUE(EnsureListCache(conference));
+    EXPECT_EQ(test::readFileBytes(ListCachePath(conference)), expected.at(conference));
+    shown.insert(fs::path(ListCachePath(conference)).filename().string());
+  }
+  EXPECT_EQ(WorkFolderNames(), shown) << "a cache for each conference shown, nothing else";
+  EXPECT_TRUE(test::messages().shown().empty());
 }
 
 // What the caches of a packet can take is judged from its archive before
@@ -315,6 +386,35 @@ TEST(ListCacheBound, IsWhatTheMessagesAndIndexesCanName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ListCacheBytesBound(c.entries), c.bytes);
+  }
+}
+
+// The indexes are taken into memory when together they hold at most two
+// records for every block of messages.dat, and a mebibyte more; the
+// reader's own indexes in a packet are never taken.
+TEST(IndexesInMemory, AtMostTwoRecordsPerBlockOfTheMessagesAndAMebibyte) {
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  constexpr int64_t kMessages = 1000 * 128;  // 1,000 blocks
+  const struct Case {
+    const char* what;
+    std::vector<ArchiveEntry> entries;
+    bool fits;
+  } cases[] = {
+      {"a board's indexes",
+       {{"messages.dat", kMessages}, {"001.ndx", 5 * 600}, {"personal.ndx", 5 * 400}},
+       true},
+      {"as many as may be", {{"messages.dat", kMessages}, {"001.ndx", 2 * 5 * 1000 + kMiB}}, true},
+      {"a byte more",
+       {{"messages.dat", kMessages}, {"001.ndx", 2 * 5 * 1000 + kMiB}, {"7.ndx", 1}},
+       false},
+      {"the reader's own names",
+       {{"messages.dat", kMessages}, {"replies.ndx", 2 * kMiB}, {"search.ndx", 2 * kMiB}},
+       true},
+      {"no messages.dat", {{"001.ndx", kMiB + 5}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IndexesFitInMemory(c.entries), c.fits);
   }
 }
 

@@ -52,12 +52,13 @@ inline builder::Packet SamplePacket() {
   return packet;
 }
 
-// Makes the archive declare another size for the entry, in its local
-// header and in its central directory, as a hostile or damaged packet does.
-inline void DeclareSize(const fs::path& zip, const std::string& entry, uint32_t size) {
+// Puts a 32-bit value into a field of the entry's local header and of its
+// central directory record (offsets from each one's start).
+inline void PutEntryField(const fs::path& zip, const std::string& entry, std::size_t localField,
+                          std::size_t centralField, uint32_t value) {
   std::string bytes = test::readFileBytes(zip);
   auto put32 = [&](std::size_t at) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
   };
   auto nameAt = [&](std::size_t at, std::size_t lengthAt) {
     const std::size_t length = static_cast<uint8_t>(bytes[lengthAt]) |
@@ -65,10 +66,22 @@ inline void DeclareSize(const fs::path& zip, const std::string& entry, uint32_t 
     return length == entry.size() && bytes.compare(at, entry.size(), entry) == 0;
   };
   for (std::size_t at = 0; at + 46 + entry.size() <= bytes.size(); ++at) {
-    if (bytes.compare(at, 4, "PK\x03\x04") == 0 && nameAt(at + 30, at + 26)) put32(at + 22);
-    if (bytes.compare(at, 4, "PK\x01\x02") == 0 && nameAt(at + 46, at + 28)) put32(at + 24);
+    if (bytes.compare(at, 4, "PK\x03\x04") == 0 && nameAt(at + 30, at + 26)) put32(at + localField);
+    if (bytes.compare(at, 4, "PK\x01\x02") == 0 && nameAt(at + 46, at + 28))
+      put32(at + centralField);
   }
   test::writeFileBytes(zip, bytes);
+}
+
+// Makes the archive declare another size for the entry, in its local
+// header and in its central directory, as a hostile or damaged packet does.
+inline void DeclareSize(const fs::path& zip, const std::string& entry, uint32_t size) {
+  PutEntryField(zip, entry, 22, 24, size);
+}
+
+// Makes the entry's data fail its checksum, as a damaged download does.
+inline void DamageChecksum(const fs::path& zip, const std::string& entry) {
+  PutEntryField(zip, entry, 14, 16, 0xDEADBEEF);
 }
 
 // A fresh packet state for engine tests: the work and replies folders made,

@@ -248,6 +248,38 @@ TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {
   }
 }
 
+// The packet's files come out of one extraction: an entry that is damaged
+// is left out, and the open goes on while one kind of file (indexes, .id,
+// .ext, .dat) came out whole; what is then missing is reported as such.
+TEST_F(PacketLifeCycle, DamagedEntriesAreLeftOutAndTheOpenGoesOnWithTheRest) {
+  std::vector<std::string> everyFile;
+  for (const auto& file : builder::packetFiles(SamplePacket())) everyFile.push_back(file.name);
+  struct Case {
+    const char* what;
+    std::vector<std::string> damaged;
+    const char* message;  // null: the packet opens
+  } cases[] = {
+      {"door.id", {"DOOR.ID"}, nullptr},
+      {"toreader.ext", {"TOREADER.EXT"}, nullptr},
+      {"messages.dat", {"MESSAGES.DAT"}, "appears to be corrupted"},
+      {"every file", everyFile, "does not contain any messages."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path qwk = writeSample();
+    for (const std::string& entry : c.damaged) DamageChecksum(qwk, entry);
+    if (c.message) test::messages().expect(MsgResult::Ok, c.message);
+    EXPECT_EQ(OpenPacket(qwk.string()), c.message == nullptr);
+    EXPECT_EQ(test::messages().pending(), 0u);
+    if (!c.message) {
+      EXPECT_FALSE(fs::exists(fs::path(packetState().Settings.WorkDir) / LowerCase(c.damaged[0])));
+      EXPECT_EQ(packetState().Packet.MailConferences.size(), 3u);
+      EXPECT_EQ(packetState().Packet.QwkeMode, c.damaged[0] != "TOREADER.EXT");
+      EXPECT_TRUE(ClosePacket());
+    }
+  }
+}
+
 TEST_F(PacketLifeCycle, AReplyPacketOfDoorCommandsOnlyOpensWithANewReplyFile) {
   builder::ReplyPacket reply;
   reply.toDoorExt = {"AREA 1 D"};

@@ -112,8 +112,15 @@ TEST(XcdArgs, UnzipVectorsAreRead) {
   EXPECT_TRUE(list->masks.empty());
   EXPECT_TRUE(list->folder.empty());
 
+  auto memory = ParseUnzipArgs({"", "-L", "-M", "*.ndx;;*.id", "a.zip", "*.*"});
+  ASSERT_TRUE(memory);
+  EXPECT_TRUE(memory->lowerCaseNames);
+  EXPECT_EQ(memory->memoryMasks, (std::vector<std::string>{"*.ndx", "*.id"}));
+  EXPECT_EQ(memory->masks, std::vector<std::string>{"*.*"});
+
   EXPECT_FALSE(ParseUnzipArgs({""}).has_value());
   EXPECT_FALSE(ParseUnzipArgs({"", "-o"}).has_value());
+  EXPECT_FALSE(ParseUnzipArgs({"", "-M"}).has_value());
   EXPECT_FALSE(ParseUnzipArgs({"", "-d", "/out"}).has_value());
 }
 

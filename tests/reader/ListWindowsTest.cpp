@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "packet/ConferenceIndexStore.h"
 #include "packet/EngineHooks.h"
 #include "packet/ListCaches.h"
 #include "packet/TextLines.h"
@@ -72,7 +73,7 @@ TEST_F(ListWindowsTest, ConferenceListSelectionFollowsTheCurrentConference) {
   EXPECT_EQ(form->InfoPanel(3)->text(), "#3");
 
   // The engine refills the list when an index changes (a reply, a search).
-  writeFileBytes(workDir() / "002.ndx", std::string(3 * 5, '\0'));
+  conferenceIndexes().take("002.ndx", std::string(3 * 5, '\0'));
   engineHooks().refreshConferenceList();
   EXPECT_EQ(box->Model()->RowText(2), "002\tChat\t3");
   EXPECT_EQ(box->ListBox1->SelectedRow(), 2);
@@ -183,8 +184,11 @@ TEST_F(ListWindowsTest, ReactivatedMessageListFollowsTheConferenceWithoutReading
   // read again.
   const fs::path cache = ListCachePath("002");
   writeFileBytes(cache, readFileBytes(cache) + "     99\tNEW\tALL\tLate arrival\r\n");
-  const fs::path index = fs::path(s().Settings.WorkDir) / "002.ndx";
-  writeFileBytes(index, readFileBytes(index) + builder::indexRecord(2, 2));
+  const auto index = ConferenceIndex("002");
+  std::string records;
+  for (int32_t i = 1; i <= index->count(); ++i)
+    records += builder::indexRecord(static_cast<uint32_t>(index->block(i)), 2);
+  conferenceIndexes().take("002.ndx", records + builder::indexRecord(2, 2));
   Activate(ConfBox());
   Activate(list);
   EXPECT_EQ(list->Model()->rowCount(), 3);
