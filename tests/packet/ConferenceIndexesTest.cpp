@@ -332,7 +332,10 @@ TEST_F(ConferenceIndexes, ManyConferencesOpenWithoutAFileEachAndListAsTheBoardSe
   const builder::Packet packet = InterleavedBoard(1, kConferences, kMessages, kPersonalEvery);
   ASSERT_TRUE(open(packet));
   const std::set<std::string> opened = WorkFolderNames();
-  EXPECT_EQ(opened, (std::set<std::string>{"control.dat", "messages.dat", "OVRIK.msg"}));
+  // The packet's two files, the reply file and the note of which reply
+  // packet its replies would go back to.
+  EXPECT_EQ(opened, (std::set<std::string>{"control.dat", "messages.dat", "OVRIK.msg",
+                                           "replypacket.ctx"}));
 
   const int personal = (kMessages + kPersonalEvery - 1) / kPersonalEvery;
   EXPECT_EQ(packetState().Packet.MailConferences.size(), 1u + kConferences);
