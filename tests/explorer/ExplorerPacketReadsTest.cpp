@@ -24,7 +24,9 @@ class ExplorerPacketReadsTest : public ExplorerFixture {
 TEST_F(ExplorerPacketReadsTest, FilesAreExtractedAndOpenedInOneReadingOfThePacket) {
   constexpr int kEntries = 2000;
   constexpr int kChosen = 30;
-  const auto name = [](int entry) { return "F" + std::to_string(1000 + entry) + ".TXT"; };
+  const auto name = [](int entry) {
+    return std::to_string(1000 + entry).insert(0, 1, 'F') + ".TXT";
+  };
   std::vector<builder::PacketFile> entries;
   for (int entry = 0; entry < kEntries; ++entry) entries.push_back({name(entry), "x"});
   WritePacket(entries);
@@ -60,7 +62,9 @@ TEST_F(ExplorerPacketReadsTest, FilesAreExtractedAndOpenedInOneReadingOfThePacke
 TEST_F(ExplorerPacketReadsTest, TheListingLooksAtEachRowOnceHoweverManyEntriesThePacketHolds) {
   const int entries = fromEnvironment("OVQWK_LISTING_ENTRIES", 2000);
   const int downloads = fromEnvironment("OVQWK_LISTING_ROWS", 100);
-  const auto name = [](int entry) { return "F" + std::to_string(10000 + entry) + ".TXT"; };
+  const auto name = [](int entry) {
+    return std::to_string(10000 + entry).insert(0, 1, 'F') + ".TXT";
+  };
   std::vector<builder::PacketFile> files;
   for (int entry = 0; entry < entries; ++entry) files.push_back({name(entry), "x"});
   // A case twin after its file: the first entry of a name gives the figures.
