@@ -241,7 +241,6 @@ class TExtListView : public QWidget {
   void RowClicked();
   bool ViewportEvent(QAbstractItemView* view, QEvent* event);
   void TrackHotRow(QAbstractItemView* view, const QPoint& at);
-  std::vector<std::pair<int, int>> SelectedRanges() const;
 
   ExtListModel* model_ = nullptr;
   QItemSelectionModel* selection_ = nullptr;
