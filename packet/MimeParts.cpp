@@ -7,6 +7,7 @@
 #include <charconv>
 #include <map>
 
+#include "components/Uucoder.h"
 #include "packet/FileNames.h"
 #include "platform/Cp437.h"
 
@@ -14,8 +15,6 @@ namespace ov {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-constexpr std::string_view kBase64Digits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 // More sections of one continued parameter than any mail program writes.
 constexpr int kMaxSections = 1000;
 
@@ -133,26 +132,6 @@ std::string HexDecoded(std::string_view text, char escape) {
   return bytes;
 }
 
-std::string Base64Decoded(std::string_view text) {
-  std::string bytes;
-  uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    const std::size_t value = kBase64Digits.find(c);
-    if (value == std::string_view::npos) continue;
-    bits = (bits << 6) | static_cast<uint32_t>(value);
-    if (++count % 4 == 0) {
-      bytes += static_cast<char>(bits >> 16);
-      bytes += static_cast<char>(bits >> 8);
-      bytes += static_cast<char>(bits);
-      bits = 0;
-    }
-  }
-  if (count % 4 >= 2) bytes += static_cast<char>(bits >> (6 * (count % 4) - 8));
-  if (count % 4 == 3) bytes += static_cast<char>(bits >> 2);
-  return bytes;
-}
-
 // Text in a declared character set as UTF-8; without one, or in a set this
 // system does not know, the bytes are code page 437 as the message's text.
 std::string InCharset(const std::string& bytes, const std::string& charset) {
@@ -200,7 +179,7 @@ std::optional<EncodedWord> EncodedWordAt(std::string_view text, std::size_t star
   std::string data(text.substr(dataStart, dataEnd - dataStart));
   std::string bytes;
   if (encoding == 'B') {
-    bytes = Base64Decoded(data);
+    bytes = Base64Bytes(data);
   } else {
     for (char& c : data)
       if (c == '_') c = ' ';
