@@ -241,8 +241,8 @@ void TExtListView::SetViewStyle(TViewStyle style) {
   ApplyViewStyle();
 }
 
-// Owner-data rows all take the size of the first, so that laying out the
-// icons asks the owner about one row, not about every row.
+// Owner-data rows all take one size, so that laying out the icons measures
+// one row, not every row (and the delegate answers it without the owner).
 void TExtListView::ApplyViewStyle() {
   const bool hadFocus = ListHasFocus();
   iconView_->setUniformItemSizes(VirtualMode());
