@@ -13,6 +13,7 @@
 #include "packet/MessageBase.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketState.h"
+#include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "packet/ReplyPacketTakeUp.h"
@@ -230,7 +231,7 @@ fs::path KeptName(const std::string& packet) {
 bool ReplaceTakenUpPacket(const std::string& packet, std::vector<std::string> files,
                           const fs::path& scratch, const ReplyPacketReading& reading) {
   if (files.size() == 1) {
-    const std::string oldDoorCommands = FindFileNoCase(scratch.string(), "todoor.ext");
+    const std::string oldDoorCommands = FindFileNoCase(scratch.string(), kToDoorFileName);
     if (!oldDoorCommands.empty()) files.push_back(oldDoorCommands);
   }
   if (!reading.whole()) return ReplaceDamagedPacket(packet, files, scratch, reading);
@@ -337,7 +338,7 @@ std::string PackLeftoverReplies(const std::string& workDir, const std::string& r
   RemoveInterruptedReplyPacketWrites(repliesDir);
   std::error_code error;
   const fs::path work(workDir);
-  const std::string toDoor = FindFileNoCase(workDir, "todoor.ext");
+  const std::string toDoor = FindFileNoCase(workDir, kToDoorFileName);
   std::vector<fs::path> replyFiles;
   for (fs::directory_iterator it(work, error), end; !error && it != end; it.increment(error)) {
     std::error_code entryError;
