@@ -16,5 +16,8 @@ std::string UpperCase(std::string text);
 std::string FileNameOf(const std::string& path);
 // True when the path's extension, upper-cased, is the given one (".REP").
 bool HasExtension(const std::string& path, const char* upperExtension);
+// The name a file kept aside takes at its number'th try: the name itself
+// first, then "<name>-2", "<name>-3", ...
+std::string NumberedName(const std::string& name, int number);
 
 }  // namespace ov

@@ -284,8 +284,7 @@ std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how) {
   quiet.showErrors = false;
   std::error_code error;
   for (int number = 1;; ++number) {
-    const std::string kept =
-        repFile + kKeptSuffix + (number == 1 ? std::string() : std::to_string(number).insert(0, 1, '-'));
+    const std::string kept = NumberedName(repFile + kKeptSuffix, number);
     if (fs::exists(fs::symlink_status(kept, error))) {
       if (how == KeepAside::ByCopying && SameFileContents(kept, repFile)) return kept;
       continue;

@@ -218,8 +218,7 @@ bool ReplaceDamagedPacket(const std::string& packet, const std::vector<std::stri
 // with a number when that is taken by another file.
 fs::path KeptName(const std::string& packet) {
   for (int number = 1;; ++number) {
-    std::string kept = packet + kKeptSuffix;
-    if (number > 1) kept.append(1, '-').append(std::to_string(number));
+    const std::string kept = NumberedName(packet + kKeptSuffix, number);
     std::error_code error;
     if (!fs::exists(kept, error) || SameFileContents(kept, packet)) return kept;
   }
