@@ -416,8 +416,9 @@ void TExtListView::SetVirtualMode(bool virtualMode) {
 QSize TExtListView::OwnerDataItemSize() const {
   const QFontMetrics metrics = iconView_->fontMetrics();
   if (viewStyle_ == vsIcon)
-    return iconSpacing_.isValid() ? iconSpacing_
-                                  : QSize(3 * kLargeIconSize, kLargeIconSize + 2 * metrics.height() + 8);
+    return iconSpacing_.isValid()
+               ? iconSpacing_
+               : QSize(3 * kLargeIconSize, kLargeIconSize + 2 * metrics.height() + 8);
   return QSize(kSmallIconSize + 4 + 20 * metrics.averageCharWidth(),
                std::max(kSmallIconSize, metrics.height()) + 4);
 }
@@ -553,8 +554,8 @@ bool TExtListView::ViewportEvent(QAbstractItemView* view, QEvent* event) {
       TrackHotRow(view, mouse->position().toPoint());
       if (!(mouse->buttons() & Qt::LeftButton)) return false;
       if (marqueeRefused_) return true;
-      if (!marqueeWatch_ ||
-          (mouse->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
+      if (!marqueeWatch_ || (mouse->position().toPoint() - pressPos_).manhattanLength() <
+                                QApplication::startDragDistance())
         return false;
       marqueeWatch_ = false;
       bool canBegin = true;

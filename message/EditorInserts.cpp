@@ -51,7 +51,8 @@ std::optional<std::vector<std::string>> Encoded(const std::string& path, const s
 
 bool IsUtf8(std::string_view bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  const QString text =
+      decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return !decoder.hasError();
 }
 

@@ -99,8 +99,9 @@ FieldValue ParseFieldValue(std::string_view field) {
   for (std::size_t i = 1; i < items.size(); ++i) {
     const std::size_t equals = items[i].find('=');
     if (equals == std::string::npos) continue;
-    Parameter parameter{LowerCase(std::string(Trimmed(std::string_view(items[i]).substr(0, equals)))),
-                        Unquoted(Trimmed(std::string_view(items[i]).substr(equals + 1)))};
+    Parameter parameter{
+        LowerCase(std::string(Trimmed(std::string_view(items[i]).substr(0, equals)))),
+        Unquoted(Trimmed(std::string_view(items[i]).substr(equals + 1)))};
     if (!parameter.attribute.empty()) parsed.parameters.push_back(std::move(parameter));
   }
   return parsed;

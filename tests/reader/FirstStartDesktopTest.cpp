@@ -300,8 +300,9 @@ TEST_F(FirstStartDesktop, AtWorkHelpASecondStartAndANewReplyPacketAnswer) {
   desktop.keys({"key", "F1"});
   const QString searchHelp = "OvrikQWK Mail Reader Help - Searching the packet";
   std::optional<XWindow> help;
-  ASSERT_TRUE(Desktop::waitFor([&] { return bool(help = FindShown(desktop, reader.pid(), searchHelp)); }))
-      << reader.output();
+  ASSERT_TRUE(Desktop::waitFor([&] {
+    return bool(help = FindShown(desktop, reader.pid(), searchHelp));
+  })) << reader.output();
   desktop.screenshot("help-from-the-search-dialog.png");
   desktop.keys({"windowactivate", "--sync", help->id});
   EXPECT_TRUE(WaitForActive(desktop, reader.pid(), searchHelp)) << "the help takes input";
