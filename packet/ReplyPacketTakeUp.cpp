@@ -90,13 +90,8 @@ bool ArchiveUnreadable(int result) {
   return result == XCD_ARCHIVE_CORRUPT || result == XCD_MULTIDISK_ARCHIVE;
 }
 
-std::string BaseName(const std::string& name) {
-  const auto cut = name.find_last_of("/\\");
-  return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
 bool SameEntryName(const std::string& entry, const std::string& name) {
-  return LowerCase(BaseName(entry)) == LowerCase(name);
+  return LowerCase(EntryBaseName(entry)) == LowerCase(name);
 }
 
 std::size_t CountNamed(const std::vector<std::string>& entries, const std::string& name) {
