@@ -28,13 +28,6 @@ constexpr const char* kRescueFolderLead = "rescued-";
 constexpr const char* kKeptSuffix = ".before-rescue";
 constexpr std::size_t kArchiverSuffixLength = 6;  // the "XXXXXX" of ".new.XXXXXX"
 
-std::string FileBytes(const std::string& path) {
-  BlockFile file;
-  if (!file.openExisting(path)) return {};
-  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-  return file.readAt(0, bytes.data(), bytes.size()) ? bytes : std::string();
-}
-
 bool IsRescueFolderName(const std::string& name) {
   const std::string_view number = std::string_view(name).substr(
       std::min(name.size(), std::string_view(kRescueFolderLead).size()));
@@ -118,7 +111,7 @@ std::string LeftoverReplyFile(const fs::path& work, const fs::path& replyFile,
 std::string NotedReplyPacket(const fs::path& work, const std::string& bbsId) {
   const std::string note = FindFileNoCase(work.string(), kReplyPacketNoteName);
   if (note.empty()) return {};
-  std::string path = FileBytes(note);
+  std::string path = ReadWholeFile(note).value_or(std::string());
   while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
   std::error_code error;
   const bool packet = !path.empty() && HasExtension(path, ".REP") &&
@@ -166,8 +159,8 @@ PacketHolds HowPacketHolds(const fs::path& scratch, const std::vector<std::strin
   if (same) return PacketHolds::All;
   const std::string packed = FindFileNoCase(scratch.string(), replyFile.filename().string());
   if (packed.empty()) return PacketHolds::Others;
-  const std::string old = FileBytes(packed);
-  const std::string left = FileBytes(replyFile.string());
+  const std::string old = ReadWholeFile(packed).value_or(std::string());
+  const std::string left = ReadWholeFile(replyFile.string()).value_or(std::string());
   if (old.size() <= left.size() && SameUpTo(old, left, old.size())) return PacketHolds::TakenUp;
   if (!doorCommandsLeft && SameUpTo(old, left, left.size())) return PacketHolds::All;
   return PacketHolds::Others;
