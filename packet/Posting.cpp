@@ -1,7 +1,5 @@
 #include "packet/Posting.h"
 
-#include <QDate>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
