@@ -13,8 +13,8 @@ namespace ov {
 // right; the other way round for a negative thickness).
 void DrawCaptionShadows(QPainter& painter, const QRect& area, int flags, const QString& caption,
                         int thickness);
-// A caption as tLabel3D paints it, without a widget: the shadows, then the
-// caption in its colour. Usable on an image off the GUI thread.
+// A caption as tLabel3D paints it, without a widget (onto an image): the
+// shadows, then the caption in its colour.
 void DrawEmbossedCaption(QPainter& painter, const QRect& area, int flags, const QString& caption,
                          int thickness, const QColor& color);
 

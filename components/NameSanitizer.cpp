@@ -37,7 +37,9 @@ bool HasWildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }
 
-std::string RefusedNameText(std::string_view name) { return RefusedUtf8NameText(Cp437ToUtf8(name)); }
+std::string RefusedNameText(std::string_view name) {
+  return RefusedUtf8NameText(Cp437ToUtf8(name));
+}
 
 std::string RefusedUtf8NameText(std::string_view name) {
   return "The file name \"" + std::string(name) + "\" is not a plain file name and was refused.";

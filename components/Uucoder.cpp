@@ -405,6 +405,16 @@ bool finishDecoding(const std::string& sourceName, TextInput& in, OutputFile& ou
 
 }  // namespace
 
+std::string Base64Bytes(std::string_view text) {
+  Base64Groups groups;
+  std::string bytes;
+  for (char c : text)
+    if (const int value = base64Value(c); value != kNotBase64)
+      groups.add(static_cast<unsigned>(value), bytes);
+  groups.finish(bytes);
+  return bytes;
+}
+
 bool TUucode::Execute() {
   BusyCursor busy;
   std::error_code ec;

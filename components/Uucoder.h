@@ -2,11 +2,17 @@
 // Converts a whole file into the uuencode or base64 text of a mail message,
 // or such text back into the file, both named by properties. Works
 // synchronously and tells the user of every failure through the message
-// service.
+// service. Base64Bytes decodes a short text of base64 digits in memory.
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace ov {
+
+// The bytes of a text of base64 digits (an encoded word of a mail header):
+// whatever is no digit, padding included, is passed over, and a last group
+// of two or three digits gives its whole bytes.
+std::string Base64Bytes(std::string_view text);
 
 class TUucode {
  public:

@@ -39,12 +39,6 @@ std::string OpenQuestion(const std::string& name) {
          "\"?\r\n\r\nThe file is handed to the program your desktop uses for files of its kind.";
 }
 
-std::string JoinedNames(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + Cp437ToUtf8(name);
-  return text;
-}
-
 // The folders the reader looks for packets in, as its settings name them.
 std::vector<std::string> ReaderPacketFolders(const std::string& packet) {
   SettingsRecord settings;

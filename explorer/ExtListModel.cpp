@@ -98,7 +98,8 @@ void ExtListModel::SetCaption(int row, const QString& caption) {
 }
 
 QStringList ExtListModel::SubItems(int row) const {
-  if (!ownerData_) return ValidRow(row) ? rows_[static_cast<std::size_t>(row)].subItems : QStringList();
+  if (!ownerData_)
+    return ValidRow(row) ? rows_[static_cast<std::size_t>(row)].subItems : QStringList();
   QStringList subItems;
   for (int column = 1; column < columnCount(); ++column)
     subItems << data(index(row, column), Qt::DisplayRole).toString();
@@ -114,7 +115,8 @@ void ExtListModel::AddSubItem(int row, const QString& text) {
 void ExtListModel::SetSubItemImage(int row, int subItem, int image) {
   if (!ValidRow(row) || subItem < 1) return;
   std::vector<int>& images = rows_[static_cast<std::size_t>(row)].subItemImages;
-  if (images.size() < static_cast<std::size_t>(subItem)) images.resize(static_cast<std::size_t>(subItem), -1);
+  if (images.size() < static_cast<std::size_t>(subItem))
+    images.resize(static_cast<std::size_t>(subItem), -1);
   images[static_cast<std::size_t>(subItem - 1)] = image;
   CellsChanged(row, row);
 }
@@ -207,8 +209,10 @@ QVariant ExtListModel::KeptCell(const Row& row, int column, int role) const {
   }
   const auto subItem = static_cast<std::size_t>(column - 1);
   if (role == Qt::DisplayRole)
-    return subItem < static_cast<std::size_t>(row.subItems.size()) ? row.subItems[column - 1] : QString();
-  if (role == Qt::DecorationRole && (styles & lvxSubItemImages) && subItem < row.subItemImages.size())
+    return subItem < static_cast<std::size_t>(row.subItems.size()) ? row.subItems[column - 1]
+                                                                   : QString();
+  if (role == Qt::DecorationRole && (styles & lvxSubItemImages) &&
+      subItem < row.subItemImages.size())
     return view_.ImageIcon(row.subItemImages[subItem]);
   return {};
 }
@@ -233,7 +237,9 @@ bool ExtListModel::setData(const QModelIndex& index, const QVariant& value, int 
   if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0) return false;
   const auto check = static_cast<Qt::CheckState>(value.toInt());
   if (ownerData_) {
-    const auto checkBits = [](int checked) { return checked == Qt::Checked ? lvisChecked : lvisUnchecked; };
+    const auto checkBits = [](int checked) {
+      return checked == Qt::Checked ? lvisChecked : lvisUnchecked;
+    };
     const uint32_t selection = view_.RowState(index.row());
     const uint32_t old = selection | checkBits(data(index, Qt::CheckStateRole).toInt());
     const uint32_t now = selection | checkBits(check);

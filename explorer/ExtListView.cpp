@@ -241,8 +241,8 @@ void TExtListView::SetViewStyle(TViewStyle style) {
   ApplyViewStyle();
 }
 
-// Owner-data rows all take the size of the first, so that laying out the
-// icons asks the owner about one row, not about every row.
+// Owner-data rows all take one size, so that laying out the icons measures
+// one row, not every row (and the delegate answers it without the owner).
 void TExtListView::ApplyViewStyle() {
   const bool hadFocus = ListHasFocus();
   iconView_->setUniformItemSizes(VirtualMode());
@@ -416,8 +416,9 @@ void TExtListView::SetVirtualMode(bool virtualMode) {
 QSize TExtListView::OwnerDataItemSize() const {
   const QFontMetrics metrics = iconView_->fontMetrics();
   if (viewStyle_ == vsIcon)
-    return iconSpacing_.isValid() ? iconSpacing_
-                                  : QSize(3 * kLargeIconSize, kLargeIconSize + 2 * metrics.height() + 8);
+    return iconSpacing_.isValid()
+               ? iconSpacing_
+               : QSize(3 * kLargeIconSize, kLargeIconSize + 2 * metrics.height() + 8);
   return QSize(kSmallIconSize + 4 + 20 * metrics.averageCharWidth(),
                std::max(kSmallIconSize, metrics.height()) + 4);
 }
@@ -553,8 +554,8 @@ bool TExtListView::ViewportEvent(QAbstractItemView* view, QEvent* event) {
       TrackHotRow(view, mouse->position().toPoint());
       if (!(mouse->buttons() & Qt::LeftButton)) return false;
       if (marqueeRefused_) return true;
-      if (!marqueeWatch_ ||
-          (mouse->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
+      if (!marqueeWatch_ || (mouse->position().toPoint() - pressPos_).manhattanLength() <
+                                QApplication::startDragDistance())
         return false;
       marqueeWatch_ = false;
       bool canBegin = true;

@@ -97,8 +97,8 @@ class TExtListView;
 using TLVMarqueeBeginEvent = std::function<void(TExtListView& sender, bool& canBegin)>;
 using TLVNotifyEvent = std::function<void(TExtListView& sender)>;
 using TLVODGetItemInfoEvent =
-    std::function<void(TExtListView& sender, int item, int subItem, TLVODMaskItems mask,
-                       int& image, const void*& param, uint32_t& state, int& indent, QString& text)>;
+    std::function<void(TExtListView& sender, int item, int subItem, TLVODMaskItems mask, int& image,
+                       const void*& param, uint32_t& state, int& indent, QString& text)>;
 using TLVODCacheHintEvent = std::function<void(TExtListView& sender, const TLVCacheHint& hint)>;
 using TLVODFindItemEvent =
     std::function<void(TExtListView& sender, TLVFindItem& findInfo, bool& found)>;
@@ -241,7 +241,6 @@ class TExtListView : public QWidget {
   void RowClicked();
   bool ViewportEvent(QAbstractItemView* view, QEvent* event);
   void TrackHotRow(QAbstractItemView* view, const QPoint& at);
-  std::vector<std::pair<int, int>> SelectedRanges() const;
 
   ExtListModel* model_ = nullptr;
   QItemSelectionModel* selection_ = nullptr;

@@ -22,6 +22,7 @@
 #include "components/SingleLineEdit.h"
 #include "packet/PacketState.h"
 #include "platform/Cp437.h"
+#include "platform/Help.h"
 
 namespace ov {
 namespace {
@@ -98,7 +99,7 @@ TSendDlg::TSendDlg(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(kClientWidth, kClientHeight);
-  setProperty("helpContext", kHelpContext);
+  SetHelpContext(this, kHelpContext);
 
   SendBook = new QTabWidget(this);
   SendBook->setObjectName("SendBook");

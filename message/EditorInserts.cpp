@@ -1,6 +1,5 @@
 #include "message/EditorInserts.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "components/Uucoder.h"
+#include "packet/ReaderUtils.h"
 #include "packet/TextLines.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
@@ -23,14 +23,6 @@ constexpr const char* kUuencodeWorkFile = "uucode.tmp";
 constexpr const char* kMimeWorkFile = "mime.tmp";
 constexpr const char* kBoundaryLead = "------ =_NextPart_000_";
 
-std::optional<std::string> ReadWhole(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return bytes.toStdString();
-}
-
 // Runs the coder over the file into the work file and answers the lines it
 // wrote.
 std::optional<std::vector<std::string>> Encoded(const std::string& path, const std::string& workFile,
@@ -41,7 +33,7 @@ std::optional<std::vector<std::string>> Encoded(const std::string& path, const s
   coder.setInputFileName(path);
   coder.setOutputFileName(workFile);
   if (!coder.Execute()) return std::nullopt;
-  const std::optional<std::string> bytes = ReadWhole(workFile);
+  const std::optional<std::string> bytes = ReadWholeFile(workFile);
   if (!bytes) {
     showError("Could not read file - " + workFile);
     return std::nullopt;
@@ -51,7 +43,8 @@ std::optional<std::vector<std::string>> Encoded(const std::string& path, const s
 
 bool IsUtf8(std::string_view bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  const QString text =
+      decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return !decoder.hasError();
 }
 
@@ -111,7 +104,7 @@ bool FitsEditorLimit(const std::string& path) {
 }
 
 std::optional<QStringList> ImportedTextLines(const std::string& path) {
-  const std::optional<std::string> bytes = ReadWhole(path);
+  const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) {
     showError("Could not read file - " + path);
     return std::nullopt;

@@ -45,13 +45,6 @@ constexpr int kFormWidth = 601;
 constexpr int kFormHeight = 323;
 constexpr int kPanelHeight = 81;
 constexpr int kLabelHeight = 17;
-constexpr int kQwkeGap = 3;
-constexpr int kQwkeGrowth = 6;
-// Wide enough for the conference name and its area flags; the panel clips
-// what does not fit.
-constexpr int kWideLabel = 2000;
-// Between the subject's end and the panel's right edge.
-constexpr int kRightMargin = 6;
 
 // A text field of the compose state counts as set when it does not start
 // with a blank.
@@ -184,18 +177,9 @@ void TEditForm::createHeaderPanel() {
   Panel1->setFixedHeight(kPanelHeight);
   Panel1->setAutoFillBackground(true);
 
-  struct Place {
-    PanelText** label;
-    const char* name;
-    const char* caption;
-    int left;
-    int row;
-    int width;
-    Qt::Alignment align;
-  };
   const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-  const Place places[] = {
+  const PanelPlace places[] = {
       {&Label1, "Label1", "Posted :", 6, 0, 60, right},
       {&Label2, "Label2", "From :", 6, 1, 60, right},
       {&Label3, "Label3", "To :", 6, 2, 60, right},
@@ -213,12 +197,7 @@ void TEditForm::createHeaderPanel() {
       {&Status, "Status", "", 424, 2, 176, left},
       {&Conf, "Conf", "", 424, 3, 176, left},
   };
-  const int rowHeight = kLabelHeight + 2;
-  for (const Place& place : places) {
-    *place.label = Panel1->addText(QString::fromLatin1(place.name), QString::fromLatin1(place.caption),
-                                   QRect(place.left, 4 + place.row * rowHeight, place.width, kLabelHeight),
-                                   place.align);
-  }
+  Panel1->addTexts(places, kLabelHeight);
 }
 
 void TEditForm::createMemo() {
@@ -258,7 +237,8 @@ void TEditForm::FormCreate() {
   PacketState& state = packetState();
   DropQuoted = ReadConfigFlag(ConfigFlag::kEditorSection, ConfigFlag::kQuotes, false);
   AutoSign_ = state.Settings.AutoSignature;
-  if (state.Packet.QwkeMode) applyQwkeLayout();
+  if (state.Packet.QwkeMode)
+    Panel1->applyQwkeLayout({Label4, Subject, Label8, Conf, {ReferNum, Status, Label6, Label7}});
   applyLook();
   applyWordWrap(state.Settings.EditorWordWrap);
 
@@ -271,18 +251,6 @@ void TEditForm::FormCreate() {
   fillPanel();
   placeText();
   UpdateMenus();
-}
-
-void TEditForm::applyQwkeLayout() {
-  Panel1->setFixedHeight(Panel1->height() + Conf->height() + kQwkeGrowth);
-  Conf->setGeometry(Subject->x(), Subject->y() + Subject->height() + kQwkeGap, kWideLabel,
-                    Conf->height());
-  // The right of the subject's row is free now: a long subject takes it up
-  // to the panel's edge.
-  Subject->reachRightEdge(kRightMargin);
-  Label8->move(Label4->x(), Label4->y() + Label4->height() + kQwkeGap);
-  Label8->resize(Label4->size());
-  for (PanelText* hidden : {ReferNum, Status, Label6, Label7}) hidden->hide();
 }
 
 void TEditForm::applyLook() {

@@ -157,7 +157,6 @@ class TEditForm : public QWidget {
   void createDialogs();
   void FormCreate();
   void fillPanel();
-  void applyQwkeLayout();
   void applyLook();
   void applyWordWrap(bool wrap);
   void placeText();

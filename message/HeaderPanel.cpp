@@ -10,6 +10,22 @@
 #include <algorithm>
 
 namespace ov {
+namespace {
+
+// The rows of a header: the first below a margin, each below the one
+// before it with a gap.
+constexpr int kTopMargin = 4;
+constexpr int kRowGap = 2;
+// The conference row of a QWKE header: its gap below the subject's, the
+// panel's growth for it, and a value wide enough for the conference name,
+// its area flags and attached files (the panel clips what does not fit).
+constexpr int kQwkeGap = 3;
+constexpr int kQwkeGrowth = 6;
+constexpr int kWideText = 2000;
+// Between the subject's end and the panel's right edge.
+constexpr int kRightMargin = 6;
+
+}  // namespace
 
 PanelText::PanelText(HeaderPanel& panel, const QString& name, const QString& text,
                      const QRect& geometry, Qt::Alignment alignment)
@@ -86,6 +102,29 @@ PanelText* HeaderPanel::addText(const QString& name, const QString& text, const 
   texts_.append(added);
   redraw(geometry);
   return added;
+}
+
+void HeaderPanel::addTexts(std::span<const PanelPlace> places, int textHeight) {
+  const int rowHeight = textHeight + kRowGap;
+  for (const PanelPlace& place : places)
+    *place.text = addText(QString::fromLatin1(place.name), QString::fromLatin1(place.caption),
+                          QRect(place.left, kTopMargin + place.row * rowHeight, place.width,
+                                textHeight),
+                          place.alignment);
+}
+
+void HeaderPanel::applyQwkeLayout(const QwkeHeaderTexts& texts) {
+  PanelText& subject = *texts.subject;
+  PanelText& conference = *texts.conference;
+  setFixedHeight(height() + conference.height() + kQwkeGrowth);
+  conference.setGeometry(subject.x(), subject.y() + subject.height() + kQwkeGap, kWideText,
+                         conference.height());
+  subject.reachRightEdge(kRightMargin);
+  const PanelText& subjectCaption = *texts.subjectCaption;
+  texts.conferenceCaption->setGeometry(
+      QRect(QPoint(subjectCaption.x(), subjectCaption.y() + subjectCaption.height() + kQwkeGap),
+            subjectCaption.size()));
+  for (PanelText* hidden : texts.hidden) hidden->hide();
 }
 
 void HeaderPanel::redraw(const QRect& area) {

@@ -8,11 +8,16 @@
 //   text colour, each cut at the edge of its place. A text may instead reach
 //   to the panel's right edge, whatever the panel's width, and end in "..."
 //   there when it is longer, with the whole text as its tool tip.
+// The viewer and the editor lay their headers out alike: texts in rows
+// (PanelPlace), and the QWKE layout of the conference row (QwkeHeaderTexts).
 #include <QFrame>
 #include <QObject>
 #include <QRect>
 #include <QStaticText>
 #include <QString>
+
+#include <array>
+#include <span>
 
 class QPainter;
 
@@ -75,6 +80,28 @@ class PanelText : public QObject {
   mutable bool laidOutValid_ = false;
 };
 
+// Where a text of a header laid out in rows stands: its row from the top,
+// its left edge and width in pixels. A caption has its text; a value
+// starts empty.
+struct PanelPlace {
+  PanelText** text;  // receives the text made
+  const char* name;
+  const char* caption;
+  int left;
+  int row;
+  int width;
+  Qt::Alignment alignment;
+};
+
+// The texts of a message header that the QWKE layout moves or hides.
+struct QwkeHeaderTexts {
+  PanelText* subjectCaption;
+  PanelText* subject;
+  PanelText* conferenceCaption;
+  PanelText* conference;
+  std::array<PanelText*, 4> hidden;  // the reference and status rows
+};
+
 class HeaderPanel : public QFrame {
   Q_OBJECT
 
@@ -84,6 +111,13 @@ class HeaderPanel : public QFrame {
   // A new text, a child of the panel named as given.
   PanelText* addText(const QString& name, const QString& text, const QRect& geometry,
                      Qt::Alignment alignment);
+  // The texts at their places, in rows of textHeight pixels.
+  void addTexts(std::span<const PanelPlace> places, int textHeight);
+  // The header of a QWKE message: the conference row goes under the
+  // subject's and the panel grows by it; the subject's row then reaches to
+  // the panel's right edge (the QWKE header lines carry a long subject
+  // whole); the hidden texts go.
+  void applyQwkeLayout(const QwkeHeaderTexts& texts);
   // The texts in the order they were added.
   const QList<PanelText*>& texts() const { return texts_; }
 

@@ -30,13 +30,6 @@ constexpr int kFormWidth = 601;
 constexpr int kFormHeight = 323;
 constexpr int kPanelHeight = 81;
 constexpr int kLabelHeight = 17;
-constexpr int kQwkeGap = 3;
-constexpr int kQwkeGrowth = 6;
-// Wide enough for the conference name, its area flags and attached files;
-// the panel clips what does not fit.
-constexpr int kWideLabel = 2000;
-// Between the subject's end and the panel's right edge.
-constexpr int kRightMargin = 6;
 
 const QColor kKilledBackground(255, 0, 0);
 const QColor kKilledText(255, 255, 255);
@@ -97,18 +90,9 @@ void TMsgDisplayForm::createHeaderPanel() {
   connect(Panel1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { showPopup(Panel1, at); });
 
-  struct Place {
-    PanelText** text;
-    const char* name;
-    const char* caption;
-    int left;
-    int row;
-    int width;
-    Qt::Alignment align;
-  };
   const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-  const Place places[] = {
+  const PanelPlace places[] = {
       {&Label1, "Label1", "Posted :", 6, 0, 60, right},
       {&Label2, "Label2", "From :", 6, 1, 60, right},
       {&Label3, "Label3", "To :", 6, 2, 60, right},
@@ -129,12 +113,7 @@ void TMsgDisplayForm::createHeaderPanel() {
       {&Status, "Status", "", 424, 2, 176, left},
       {&Conf, "Conf", "", 424, 3, 176, left},
   };
-  const int rowHeight = kLabelHeight + 2;
-  for (const Place& place : places) {
-    *place.text = Panel1->addText(QString::fromLatin1(place.name), QString::fromLatin1(place.caption),
-                                  QRect(place.left, 4 + place.row * rowHeight, place.width, kLabelHeight),
-                                  place.align);
-  }
+  Panel1->addTexts(places, kLabelHeight);
 }
 
 void TMsgDisplayForm::createMemo() {
@@ -215,7 +194,8 @@ void TMsgDisplayForm::FormCreate() {
   const bool maximized = ReadConfigFlag(ConfigFlag::kPacketSection, ConfigFlag::kOpenMax, false);
   setWindowState(maximized ? Qt::WindowMaximized : Qt::WindowNoState);
   state.Position.ShownMessageRecord = 0;
-  if (state.Packet.QwkeMode) applyQwkeLayout();
+  if (state.Packet.QwkeMode)
+    Panel1->applyQwkeLayout({Label4, Subject, Label8, Conf, {ReferNum, Status, Label6, Label7}});
 
   Memo1->setFont(ToQFont(state.Settings.ViewerFont, Memo1->font()));
   applyTextColours(false);
@@ -235,18 +215,6 @@ void TMsgDisplayForm::ApplySettings() {
   if ((Memo1->lineWrapMode() != QPlainTextEdit::NoWrap) != settings.ViewerWordWrap)
     applyWordWrap(settings.ViewerWordWrap);
   Memo1->viewport()->update();
-}
-
-void TMsgDisplayForm::applyQwkeLayout() {
-  Panel1->setFixedHeight(Panel1->height() + Conf->height() + kQwkeGrowth);
-  Conf->setGeometry(Subject->x(), Subject->y() + Subject->height() + kQwkeGap, kWideLabel,
-                    Conf->height());
-  // The right of the subject's row is free now: a long subject (the QWKE
-  // header lines carry it whole) takes it up to the panel's edge.
-  Subject->reachRightEdge(kRightMargin);
-  Label8->move(Label4->x(), Label4->y() + Label4->height() + kQwkeGap);
-  Label8->resize(Label4->size());
-  for (PanelText* hidden : {ReferNum, Status, Label6, Label7}) hidden->hide();
 }
 
 void TMsgDisplayForm::applyWordWrap(bool wrap) {

@@ -159,7 +159,6 @@ class TMsgDisplayForm : public QWidget {
   // Alt+arrows, arrows and Print Screen: true when the key was one of them.
   bool NavigationKey(QKeyEvent* Key);
 
-  void applyQwkeLayout();
   void applyWordWrap(bool wrap);
   void applyTextColours(bool killed);
   void matchFormColour();

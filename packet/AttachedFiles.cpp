@@ -70,12 +70,6 @@ void FillFromIndex(const PacketState& state, int32_t conference, Waiting& waitin
 
 std::string ArchiveError(int result) { return " (archive error " + std::to_string(result) + ")"; }
 
-std::string JoinedNames(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + Cp437ToUtf8(name);
-  return text;
-}
-
 std::string CouldNotExtractText(const std::vector<std::string>& names, const std::string& folder,
                                 int result) {
   return "Could not extract " + JoinedNames(names) + " to " + folder + ArchiveError(result);
@@ -250,6 +244,12 @@ bool WouldPassForPacket(const std::string& folder, const std::string& name,
   for (const std::string& packetFolder : packetFolders)
     if (fs::equivalent(folder, packetFolder, error)) return true;
   return false;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + Cp437ToUtf8(name);
+  return text;
 }
 
 std::string PassesForPacketText(const std::string& name, const std::string& folder) {

@@ -63,6 +63,9 @@ std::vector<std::string> PacketFolders(const std::string& packetsDir,
 // the packet folders. No attached file is ever written so.
 bool WouldPassForPacket(const std::string& folder, const std::string& name,
                         const std::vector<std::string>& packetFolders);
+// Names of attached files (code page 437) for a message: in UTF-8, joined
+// by ", ".
+std::string JoinedNames(const std::vector<std::string>& names);
 // Why such a file was not extracted into the folder.
 std::string PassesForPacketText(const std::string& name, const std::string& folder);
 

@@ -23,6 +23,17 @@ std::string UpperCase(std::string text) {
 
 std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
+std::string EntryBaseName(const std::string& entryName) {
+  const auto cut = entryName.find_last_of("/\\");
+  return cut == std::string::npos ? entryName : entryName.substr(cut + 1);
+}
+
+std::string NumberedName(const std::string& name, int number) {
+  std::string numbered = name;
+  if (number > 1) numbered.append(1, '-').append(std::to_string(number));
+  return numbered;
+}
+
 bool HasExtension(const std::string& path, const char* upperExtension) {
   return UpperCase(fs::path(path).extension().string()) == upperExtension;
 }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <map>
 
+#include "components/Uucoder.h"
 #include "packet/FileNames.h"
 #include "platform/Cp437.h"
 
@@ -14,8 +15,6 @@ namespace ov {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-constexpr std::string_view kBase64Digits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 // More sections of one continued parameter than any mail program writes.
 constexpr int kMaxSections = 1000;
 
@@ -100,8 +99,9 @@ FieldValue ParseFieldValue(std::string_view field) {
   for (std::size_t i = 1; i < items.size(); ++i) {
     const std::size_t equals = items[i].find('=');
     if (equals == std::string::npos) continue;
-    Parameter parameter{LowerCase(std::string(Trimmed(std::string_view(items[i]).substr(0, equals)))),
-                        Unquoted(Trimmed(std::string_view(items[i]).substr(equals + 1)))};
+    Parameter parameter{
+        LowerCase(std::string(Trimmed(std::string_view(items[i]).substr(0, equals)))),
+        Unquoted(Trimmed(std::string_view(items[i]).substr(equals + 1)))};
     if (!parameter.attribute.empty()) parsed.parameters.push_back(std::move(parameter));
   }
   return parsed;
@@ -130,26 +130,6 @@ std::string HexDecoded(std::string_view text, char escape) {
     bytes += static_cast<char>(high * 16 + low);
     i += 2;
   }
-  return bytes;
-}
-
-std::string Base64Decoded(std::string_view text) {
-  std::string bytes;
-  uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    const std::size_t value = kBase64Digits.find(c);
-    if (value == std::string_view::npos) continue;
-    bits = (bits << 6) | static_cast<uint32_t>(value);
-    if (++count % 4 == 0) {
-      bytes += static_cast<char>(bits >> 16);
-      bytes += static_cast<char>(bits >> 8);
-      bytes += static_cast<char>(bits);
-      bits = 0;
-    }
-  }
-  if (count % 4 >= 2) bytes += static_cast<char>(bits >> (6 * (count % 4) - 8));
-  if (count % 4 == 3) bytes += static_cast<char>(bits >> 2);
   return bytes;
 }
 
@@ -200,7 +180,7 @@ std::optional<EncodedWord> EncodedWordAt(std::string_view text, std::size_t star
   std::string data(text.substr(dataStart, dataEnd - dataStart));
   std::string bytes;
   if (encoding == 'B') {
-    bytes = Base64Decoded(data);
+    bytes = Base64Bytes(data);
   } else {
     for (char& c : data)
       if (c == '_') c = ' ';

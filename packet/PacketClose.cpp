@@ -159,7 +159,7 @@ std::string StagingFolder() {
   return (fs::path(packetState().Settings.WorkDir) / kCloseStagingFolder).string();
 }
 
-std::string ToDoorPath() { return FindFileNoCase(packetState().Settings.WorkDir, "todoor.ext"); }
+std::string ToDoorPath() { return FindFileNoCase(packetState().Settings.WorkDir, kToDoorFileName); }
 
 // The files that go into the reply packet: the rebuilt reply file (or, with
 // no replies index, the reply file as it is) and todoor.ext.

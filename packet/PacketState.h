@@ -19,11 +19,11 @@
 namespace ov {
 
 constexpr int kMaxAttachedFiles = 30;
+constexpr int kMaxDownloads = 30;
 
 // What a long text or body line not in use holds: a single blank. Such a
 // field counts as set only when its first character is not a blank.
 inline const std::string kUnusedText = " ";
-constexpr int kMaxDownloads = 30;
 
 struct AttachedFileSlot {
   std::string FileName;  // empty: the slot is free, and ends the list
@@ -107,11 +107,11 @@ struct PositionRecord {
   uint32_t AreaFlags = 0;  // QWKE flags of the current conference
   QwkHeader HeaderBuffer{};
   int32_t ShownMessageRecord = 0;
-  // Set by the viewer for the message it shows; a single blank when absent
-  std::string BodyTo = " ";
-  std::string BodyFrom = " ";
-  std::string BodySubject = " ";
-  std::string ForwardAuthor = " ";
+  // Set by the viewer for the message it shows; kUnusedText when absent
+  std::string BodyTo = kUnusedText;
+  std::string BodyFrom = kUnusedText;
+  std::string BodySubject = kUnusedText;
+  std::string ForwardAuthor = kUnusedText;
 };
 
 // The settings in force (Settings.h loads and saves them), the work folder
@@ -173,13 +173,11 @@ struct ComposeRecord {
   QwkHeader OrigHeader{};
   std::string OrigAuthor;
   std::string OrigRecipient;
-  std::string OrigLongFrom = " ";
-  // A single blank while unused: such a field counts as set only when its
-  // first character is not a blank.
-  std::string LongTo = " ";
-  std::string LongFrom = " ";
-  std::string LongSubject = " ";
-  std::string OriginallyFrom = " ";
+  std::string OrigLongFrom = kUnusedText;
+  std::string LongTo = kUnusedText;
+  std::string LongFrom = kUnusedText;
+  std::string LongSubject = kUnusedText;
+  std::string OriginallyFrom = kUnusedText;
   uint32_t ComposeAreaFlags = 0;  // QWKE flags of the conference written to
   bool ComposeAccepted = false;
 };

@@ -1,7 +1,5 @@
 #include "packet/Posting.h"
 
-#include <QDate>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -173,10 +171,12 @@ void CutBackTo(OpenPacketRecord& packet, const FileEnds& ends) {
 }
 
 // Where a message landed: the block of its header in messages.dat, and
-// the offset of its active mark in the reply file.
+// the offset of its active mark in the reply file; and where both files
+// ended before it.
 struct Appended {
   int32_t headerBlock = 0;
   uint64_t replyFileMark = 0;
+  FileEnds before;
 };
 
 // Appends the message to the reply file and then to messages.dat, both or
@@ -187,7 +187,7 @@ bool AppendToBothFiles(OpenPacketRecord& packet, const QwkHeader& header, std::s
                        bool heldBack, Appended& appended) {
   appended = Appended{};
   if (!packet.ReplyFile.isOpen() || !packet.MessagesFile.isOpen()) return false;
-  const FileEnds ends{packet.ReplyFile.size(), packet.MessagesFile.size()};
+  appended.before = FileEnds{packet.ReplyFile.size(), packet.MessagesFile.size()};
   QwkHeader replyFileCopy = header;
   if (heldBack) replyFileCopy[kActiveOffset] = kKilledMessage;
   int32_t replyBlock = 0;
@@ -198,7 +198,7 @@ bool AppendToBothFiles(OpenPacketRecord& packet, const QwkHeader& header, std::s
     FaultPoint("post:messages");
     return true;
   }
-  CutBackTo(packet, ends);
+  CutBackTo(packet, appended.before);
   return false;
 }
 
@@ -462,7 +462,6 @@ bool PostReply(const std::vector<std::string>& textLines,
   if (countFits) SetHeaderBlockCount(replyHeader, static_cast<int32_t>(blockCount));
   // A reply whose header no index record could name would be lost at close.
   const bool indexable = NextBlockIndexable(state.Packet.MessagesFile.size());
-  const FileEnds ends{state.Packet.ReplyFile.size(), state.Packet.MessagesFile.size()};
   const bool edit = state.Compose.EditExisting;
   Appended appended;
   if (!countFits || !indexable ||
@@ -477,7 +476,7 @@ bool PostReply(const std::vector<std::string>& textLines,
   const bool listed = edit ? UpdateRepliesRecord(replyHeader, offset, appended.replyFileMark)
                            : AddToReplies(replyHeader, offset);
   if (!listed) {
-    CutBackTo(state.Packet, ends);
+    CutBackTo(state.Packet, appended.before);
     return false;
   }
   if (!edit) ++state.Packet.ReplyCount;

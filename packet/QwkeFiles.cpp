@@ -7,14 +7,13 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "components/NameSanitizer.h"
 #include "packet/DecimalText.h"
 #include "packet/DoorId.h"
 #include "packet/FileNames.h"
 #include "packet/PacketState.h"
+#include "packet/ReaderUtils.h"
 #include "packet/TextLines.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
@@ -100,13 +99,6 @@ bool StampOf(const std::string& path, FileStamp& stamp) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 std::string ToDoorPath() {
   const std::string& workDir = packetState().Settings.WorkDir;
   const std::string found = FindFileNoCase(workDir, kToDoorFileName);
@@ -118,12 +110,12 @@ std::string ToDoorPath() {
 std::vector<std::string> ToDoorLines() {
   const std::string path = FindFileNoCase(packetState().Settings.WorkDir, kToDoorFileName);
   if (path.empty()) return {};
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
     PlainMessage(kToDoorUnreadable);
     return {};
   }
-  return SplitTextLines(bytes);
+  return SplitTextLines(*bytes);
 }
 
 // toreader.ext with the message of the area and keyword readers.
@@ -229,9 +221,9 @@ ToReaderStatus LoadToReaderExt(std::shared_ptr<const ToReaderCache>& toReader) {
     toReader = cached;
     return ToReaderStatus::Loaded;
   }
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return ToReaderStatus::Unreadable;
-  auto parsed = std::make_shared<ToReaderCache>(ParseToReaderExt(SplitTextLines(bytes)));
+  const std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return ToReaderStatus::Unreadable;
+  auto parsed = std::make_shared<ToReaderCache>(ParseToReaderExt(SplitTextLines(*bytes)));
   parsed->path = path;
   parsed->size = stamp.size;
   parsed->modified = stamp.modified;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "components/ProductKey.h"
@@ -203,6 +204,14 @@ bool AskOverwrite(const std::string& fileName) {
                            "Would you like to replace existing file\r\n" + "   " + dateText +
                            "     " + sizeText + "\r\n";
   return messageDlg(text, MsgKind::Confirmation, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 bool SameFileContents(const std::string& a, const std::string& b) {

@@ -3,6 +3,7 @@
 // trimming and padding, fixed-field numbers, tab fields, the quote wrap step,
 // colour names, prompts, Boolean settings and work-folder cleanup.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,8 @@ bool AskOverwrite(const std::string& fileName);
 bool FileInfo(const std::string& fileName, std::string& sizeText, std::string& dateText);
 // True when both files exist and hold the same bytes.
 bool SameFileContents(const std::string& a, const std::string& b);
+// The bytes of the file; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 // "Size 1,234 bytes" and "Date <short date> Time <long time>", as FileInfo
 // and the archive entry look-up show them.
 std::string SizeText(int64_t size);

@@ -90,13 +90,8 @@ bool ArchiveUnreadable(int result) {
   return result == XCD_ARCHIVE_CORRUPT || result == XCD_MULTIDISK_ARCHIVE;
 }
 
-std::string BaseName(const std::string& name) {
-  const auto cut = name.find_last_of("/\\");
-  return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
 bool SameEntryName(const std::string& entry, const std::string& name) {
-  return LowerCase(BaseName(entry)) == LowerCase(name);
+  return LowerCase(EntryBaseName(entry)) == LowerCase(name);
 }
 
 std::size_t CountNamed(const std::vector<std::string>& entries, const std::string& name) {
@@ -284,8 +279,7 @@ std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how) {
   quiet.showErrors = false;
   std::error_code error;
   for (int number = 1;; ++number) {
-    const std::string kept =
-        repFile + kKeptSuffix + (number == 1 ? std::string() : std::to_string(number).insert(0, 1, '-'));
+    const std::string kept = NumberedName(repFile + kKeptSuffix, number);
     if (fs::exists(fs::symlink_status(kept, error))) {
       if (how == KeepAside::ByCopying && SameFileContents(kept, repFile)) return kept;
       continue;

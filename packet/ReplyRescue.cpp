@@ -13,6 +13,7 @@
 #include "packet/MessageBase.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketState.h"
+#include "packet/QwkeFiles.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "packet/ReplyPacketTakeUp.h"
@@ -26,13 +27,6 @@ namespace {
 constexpr const char* kRescueFolderLead = "rescued-";
 constexpr const char* kKeptSuffix = ".before-rescue";
 constexpr std::size_t kArchiverSuffixLength = 6;  // the "XXXXXX" of ".new.XXXXXX"
-
-std::string FileBytes(const std::string& path) {
-  BlockFile file;
-  if (!file.openExisting(path)) return {};
-  std::string bytes(static_cast<std::size_t>(file.size()), '\0');
-  return file.readAt(0, bytes.data(), bytes.size()) ? bytes : std::string();
-}
 
 bool IsRescueFolderName(const std::string& name) {
   const std::string_view number = std::string_view(name).substr(
@@ -117,7 +111,7 @@ std::string LeftoverReplyFile(const fs::path& work, const fs::path& replyFile,
 std::string NotedReplyPacket(const fs::path& work, const std::string& bbsId) {
   const std::string note = FindFileNoCase(work.string(), kReplyPacketNoteName);
   if (note.empty()) return {};
-  std::string path = FileBytes(note);
+  std::string path = ReadWholeFile(note).value_or(std::string());
   while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
   std::error_code error;
   const bool packet = !path.empty() && HasExtension(path, ".REP") &&
@@ -165,8 +159,8 @@ PacketHolds HowPacketHolds(const fs::path& scratch, const std::vector<std::strin
   if (same) return PacketHolds::All;
   const std::string packed = FindFileNoCase(scratch.string(), replyFile.filename().string());
   if (packed.empty()) return PacketHolds::Others;
-  const std::string old = FileBytes(packed);
-  const std::string left = FileBytes(replyFile.string());
+  const std::string old = ReadWholeFile(packed).value_or(std::string());
+  const std::string left = ReadWholeFile(replyFile.string()).value_or(std::string());
   if (old.size() <= left.size() && SameUpTo(old, left, old.size())) return PacketHolds::TakenUp;
   if (!doorCommandsLeft && SameUpTo(old, left, left.size())) return PacketHolds::All;
   return PacketHolds::Others;
@@ -217,8 +211,7 @@ bool ReplaceDamagedPacket(const std::string& packet, const std::vector<std::stri
 // with a number when that is taken by another file.
 fs::path KeptName(const std::string& packet) {
   for (int number = 1;; ++number) {
-    std::string kept = packet + kKeptSuffix;
-    if (number > 1) kept.append(1, '-').append(std::to_string(number));
+    const std::string kept = NumberedName(packet + kKeptSuffix, number);
     std::error_code error;
     if (!fs::exists(kept, error) || SameFileContents(kept, packet)) return kept;
   }
@@ -230,7 +223,7 @@ fs::path KeptName(const std::string& packet) {
 bool ReplaceTakenUpPacket(const std::string& packet, std::vector<std::string> files,
                           const fs::path& scratch, const ReplyPacketReading& reading) {
   if (files.size() == 1) {
-    const std::string oldDoorCommands = FindFileNoCase(scratch.string(), "todoor.ext");
+    const std::string oldDoorCommands = FindFileNoCase(scratch.string(), kToDoorFileName);
     if (!oldDoorCommands.empty()) files.push_back(oldDoorCommands);
   }
   if (!reading.whole()) return ReplaceDamagedPacket(packet, files, scratch, reading);
@@ -337,7 +330,7 @@ std::string PackLeftoverReplies(const std::string& workDir, const std::string& r
   RemoveInterruptedReplyPacketWrites(repliesDir);
   std::error_code error;
   const fs::path work(workDir);
-  const std::string toDoor = FindFileNoCase(workDir, "todoor.ext");
+  const std::string toDoor = FindFileNoCase(workDir, kToDoorFileName);
   std::vector<fs::path> replyFiles;
   for (fs::directory_iterator it(work, error), end; !error && it != end; it.increment(error)) {
     std::error_code entryError;

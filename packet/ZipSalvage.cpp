@@ -1,10 +1,10 @@
 #include "packet/ZipSalvage.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "packet/BlockFile.h"
+#include "packet/ReaderUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -118,21 +118,18 @@ bool HasEndRecord(const std::string& bytes) {
   return at != std::string::npos && at >= from;
 }
 
-std::optional<std::string> ReadWhole(const std::string& path) {
+std::optional<std::string> ReadBounded(const std::string& path) {
   std::error_code error;
   const uint64_t size = fs::file_size(path, error);
   if (error || size > kMaxSalvagedArchive) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-  return bytes;
+  return ReadWholeFile(path);
 }
 
 }  // namespace
 
 std::optional<SalvagedArchive> SalvageArchive(const std::string& damaged,
                                               const std::string& rebuilt) {
-  const std::optional<std::string> bytes = ReadWhole(damaged);
+  const std::optional<std::string> bytes = ReadBounded(damaged);
   if (!bytes) return std::nullopt;
   SalvagedArchive salvaged;
   std::string archive;

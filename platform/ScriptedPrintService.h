@@ -1,9 +1,10 @@
 #pragma once
 // A print service for tests: every job is recorded with its lines instead of
 // going to a printer (and, when a PDF folder is set, also laid out by Qt into
-// a PDF file there; a job printing to a file is laid out into that file); a test can make the next job fail to start or fail after
-// some lines. The print dialog is answered from a queue: a dialog with no
-// queued answer is reported to the failure handler and cancelled.
+// a PDF file there; a job printing to a file is laid out into that file); a
+// test can make the next job fail to start or fail after some lines. The
+// print dialog is answered from a queue: a dialog with no queued answer is
+// reported to the failure handler and cancelled.
 #include <deque>
 #include <functional>
 #include <optional>

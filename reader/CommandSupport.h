@@ -13,7 +13,6 @@ namespace ov {
 // back, the packets that wait are opened). Nothing else writes the flag.
 class OperationGuard {
  public:
-  bool busy() const { return depth_ > 0; }
   std::function<void()> onEnd;
 
  private:

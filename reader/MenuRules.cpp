@@ -100,7 +100,8 @@ void childWindowItems(const MenuInputs& in, MenuState& s) {
 // message list shows.
 void navigationItems(const MenuInputs& in, MenuState& s) {
   using enum ActiveChild;
-  const bool conferences = in.packetOpen && in.mailConferences > 0 && activeIs(in, {Viewer, MsgList});
+  const bool conferences =
+      in.packetOpen && in.mailConferences > 0 && activeIs(in, {Viewer, MsgList});
   const bool messages = in.packetOpen && in.totalMessages > 0 && in.active == Viewer;
   enable(s, {NextConfButton, PrevConfButton, NextConf1, PrevConf1}, conferences);
   enable(s, {NextMsgButton, PrevMsgButton, NextMsg1, PrevMsg1}, messages);

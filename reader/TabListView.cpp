@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-
 namespace ov {
 namespace {
 

@@ -4,7 +4,7 @@
 # corpus (build-fuzz/fuzz-corpus/<target>) seeded by the packet builder.
 #
 #   scripts/fuzz.sh                        every target for a bounded number
-#                                          of runs, as CI does (a minute or two)
+#                                          of runs, as CI does
 #   scripts/fuzz.sh --time 600             every target for 600 seconds
 #   scripts/fuzz.sh --time 3600 OpenPacket one target for an hour
 #
@@ -29,9 +29,9 @@ cmake --build "$BUILD" -j "$(nproc)" --target ovfuzz
 
 "$BUILD/bin/ovfuzzseeds" "$BUILD/fuzz-seeds"
 
-# Runs per target in the bounded run: each takes some ten seconds (the
+# Runs per target in the bounded run, fewer where a run does more (the
 # explorer window of Attachments and the two round trips of ReplyPacket and
-# WaitingReplies make their runs the slowest).
+# WaitingReplies make their runs the costliest).
 declare -A RUNS=([OpenPacket]=8000 [Uucoder]=15000 [IndexFile]=15000 [ReplyPacket]=3000
                  [WaitingReplies]=2000 [Attachments]=300 [DoorCommands]=3000 [TextSearch]=3000
                  [MessageText]=10000)

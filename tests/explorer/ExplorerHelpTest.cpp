@@ -50,7 +50,7 @@ TEST_F(ExplorerHelpTest, F1OpensTheTopicOfTheFocusedControlOrTheWindow) {
   Tree()->setFocus();
   ASSERT_TRUE(Tree()->hasFocus());
   EXPECT_EQ(PressF1(Tree()), 8281);  // the window's
-  Tree()->setProperty("helpContext", 8400);
+  SetHelpContext(Tree(), 8400);
   EXPECT_EQ(PressF1(Tree()), 8400);
   auto* destination = Part<QLineEdit>("DestEdit");
   destination->setFocus();
@@ -61,12 +61,12 @@ TEST_F(ExplorerHelpTest, F1InAMenuOpensTheHighlightedItemsTopic) {
   for (const char* name : {"File1", "Edit1", "View1", "Help1"})
     for (QAction* item : Part<QMenu>(name)->actions()) {
       if (item->isSeparator()) continue;
-      EXPECT_EQ(item->property("helpContext").toInt(), 8281) << item->text().toStdString();
+      EXPECT_EQ(HelpContextOf(item), 8281) << item->text().toStdString();
     }
 
   QMenu* file = Part<QMenu>("File1");
   QAction* close = Part<QAction>("Exit1");
-  close->setProperty("helpContext", 8500);
+  SetHelpContext(close, 8500);
   file->popup(Window()->mapToGlobal(QPoint(0, 0)));
   ASSERT_TRUE(eventually([&] { return file->isVisible(); }));
   file->setActiveAction(close);

@@ -142,7 +142,8 @@ struct MillionRows {
                                   int&, const void*&, uint32_t&, int&, QString& text) {
       asked.insert(item);
       if (hints.empty() || item < hints.back().From || item > hints.back().To) ++unhinted;
-      if (mask & lvifText) text = subItem == 0 ? QString("Row %1").arg(item) : QString::number(item);
+      if (mask & lvifText)
+        text = subItem == 0 ? QString("Row %1").arg(item) : QString::number(item);
     };
     view.OnODStateChanged = [this](TExtListView&, const TLVODStateChange& change) {
       changes.push_back(change);

@@ -170,7 +170,9 @@ TEST_F(AutoExtraction, AttachedFilesThatDoNotFitInTheFreeSpaceStayInThePacket) {
 TEST_F(AutoExtraction, AttachedFilesComeFromTheOneListingOfThePacket) {
   constexpr int kEntries = 20000;
   constexpr int kAttached = 30;
-  const auto name = [](int entry) { return std::to_string(100000 + entry).insert(0, 1, 'F') + ".TXT"; };
+  const auto name = [](int entry) {
+    return std::to_string(100000 + entry).insert(0, 1, 'F') + ".TXT";
+  };
   auto packet = SamplePacket();
   for (int entry = 0; entry < kEntries; ++entry)
     packet.attachments.push_back({name(entry), std::to_string(entry)});

@@ -12,15 +12,12 @@
 // of each window and of the default layout go to the build folder's
 // "desktop-screenshots".
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -300,8 +297,9 @@ TEST_F(FirstStartDesktop, AtWorkHelpASecondStartAndANewReplyPacketAnswer) {
   desktop.keys({"key", "F1"});
   const QString searchHelp = "OvrikQWK Mail Reader Help - Searching the packet";
   std::optional<XWindow> help;
-  ASSERT_TRUE(Desktop::waitFor([&] { return bool(help = FindShown(desktop, reader.pid(), searchHelp)); }))
-      << reader.output();
+  ASSERT_TRUE(Desktop::waitFor([&] {
+    return bool(help = FindShown(desktop, reader.pid(), searchHelp));
+  })) << reader.output();
   desktop.screenshot("help-from-the-search-dialog.png");
   desktop.keys({"windowactivate", "--sync", help->id});
   EXPECT_TRUE(WaitForActive(desktop, reader.pid(), searchHelp)) << "the help takes input";

@@ -179,7 +179,8 @@ TEST_F(SmallWindowsTest, ProgressWindowsAreTheEngineViewWhileTheyExist) {
 
     progressView().showProgress();
     progressView().hideProgress();
-    QTest::qWait(TMailOpenDlg::kShowDelayMs + 100);
+    EXPECT_FALSE(open.isShown()) << "work that ended before the delay leaves no show pending";
+    test::runQueuedEvents();
     EXPECT_FALSE(open.isVisible()) << "work that ended before the delay shows nothing";
   }
   EXPECT_EQ(&progressView(), before);

@@ -123,10 +123,14 @@ QStringList Desktop::stacking() const {
 XWindow Desktop::window(const QString& id) const {
   XWindow w;
   w.id = id;
-  const QString props = run({"xprop", "-id", id, "_NET_WM_NAME", "_NET_WM_WINDOW_TYPE", "_NET_WM_PID"});
+  const QString props =
+      run({"xprop", "-id", id, "_NET_WM_NAME", "_NET_WM_WINDOW_TYPE", "_NET_WM_PID"});
   w.title = QRegularExpression("_NET_WM_NAME\\(UTF8_STRING\\) = \"(.*)\"").match(props).captured(1);
   w.types = QRegularExpression("_NET_WM_WINDOW_TYPE\\(ATOM\\) = (.*)").match(props).captured(1);
-  w.pid = QRegularExpression("_NET_WM_PID\\(CARDINAL\\) = (\\d+)").match(props).captured(1).toLongLong();
+  w.pid = QRegularExpression("_NET_WM_PID\\(CARDINAL\\) = (\\d+)")
+              .match(props)
+              .captured(1)
+              .toLongLong();
   const QString info = run({"xwininfo", "-id", id});
   w.viewable = info.contains("Map State: IsViewable");
   const auto number = [&info](const char* label) {
@@ -160,7 +164,8 @@ void Desktop::screenshot(const QString& name) const {
   env.insert("QT_QPA_PLATFORM", "xcb");
   shot.setProcessEnvironment(env);
   shot.start(tool, {QDir(folder).filePath(name)});
-  EXPECT_TRUE(shot.waitForFinished(10000) && shot.exitCode() == 0) << "screenshot " << name.toStdString();
+  EXPECT_TRUE(shot.waitForFinished(10000) && shot.exitCode() == 0)
+      << "screenshot " << name.toStdString();
 }
 
 bool Desktop::waitFor(const std::function<bool()>& condition, int timeoutMs) {
