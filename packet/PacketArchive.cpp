@@ -62,11 +62,6 @@ void ShowProgressText(const std::string& text) {
   letPendingEventsRun();
 }
 
-std::string BaseName(const std::string& name) {
-  const auto cut = name.find_last_of("/\\");
-  return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
 TXceedZip& Configured() {
   static TXceedZip zip;
   static bool bound = false;
@@ -262,7 +257,7 @@ bool ListArchive(const std::string& archive, std::vector<ArchiveEntry>& entries)
   const TXcdFileStatsEvent counting = zip.OnListing;
   zip.OnListing = [&entries](TXceedZip&, const TXcdFileStats& stats) {
     const std::string stored = LowerCase(stats.FileName);
-    entries.push_back({LowerCase(BaseName(stored)), stats.Size, stored, stats.DateTime});
+    entries.push_back({LowerCase(EntryBaseName(stored)), stats.Size, stored, stats.DateTime});
   };
   const int result = zip.List();
   zip.OnListing = counting;
@@ -315,7 +310,7 @@ void RemoveReaderWorkFiles(const std::string& folder, bool replyPacket) {
 }
 
 bool IsPacketFileToExtract(const std::string& name, bool replyPacket) {
-  const std::string lower = LowerCase(BaseName(name));
+  const std::string lower = LowerCase(EntryBaseName(name));
   for (const char* extension : {".ndx", ".id", ".ext", replyPacket ? ".msg" : ".dat"})
     if (lower.ends_with(extension)) return !IsReaderWorkFile(lower, replyPacket);
   return false;
@@ -397,12 +392,12 @@ std::optional<int> RunArchiver(const std::string& program, const std::vector<std
 }
 
 void UnQWKExtracting(TXceedZip&, const TXcdFileStats& stats) {
-  ShowProgressText("Extracting - " + BaseName(stats.FileName));
+  ShowProgressText("Extracting - " + EntryBaseName(stats.FileName));
 }
 
 void UnQWKAdding(TXceedZip&, const TXcdFileStats& stats) {
   FaultPoint("archive:adding");
-  ShowProgressText("Adding - " + BaseName(stats.FileName));
+  ShowProgressText("Adding - " + EntryBaseName(stats.FileName));
 }
 
 void UnQWKStatus(TXceedZip&, const TXcdFileStats& stats) {

@@ -1,6 +1,5 @@
 #include "packet/PacketOpen.h"
 
-
 #include <algorithm>
 
 #include <filesystem>

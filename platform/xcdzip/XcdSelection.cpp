@@ -55,14 +55,15 @@ std::string EntryNameFor(const std::string& path, bool junkPaths) {
 int32_t FileSelection::collect(std::vector<Candidate>& candidates) {
   out_ = &candidates;
   archiveExists_ = ::stat(request_.archive.c_str(), &archiveInfo_) == 0;
-  for (const auto& spec : request_.files) {
-    if (spec.empty()) continue;
-    if (!HasWildcard(spec)) {
-      addPlainName(spec);
+  for (const auto& pattern : request_.files) {
+    if (pattern.empty()) continue;
+    if (!HasWildcard(pattern)) {
+      addPlainName(pattern);
     } else {
-      std::size_t slash = spec.rfind('/');
-      std::string folder = slash == std::string::npos ? "." : spec.substr(0, slash + 1);
-      addMatches(folder, spec.substr(slash == std::string::npos ? 0 : slash + 1), request_.recurse);
+      std::size_t slash = pattern.rfind('/');
+      std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+      addMatches(folder, pattern.substr(slash == std::string::npos ? 0 : slash + 1),
+                 request_.recurse);
     }
     if (problem_ != XCD_OK) return problem_;
     if (session_.aborted()) return XCD_ABORTED;
