@@ -4,9 +4,9 @@
 // read of the file, however the conferences' messages lie in it, where a
 // read per header would cost a system call per message.
 #include <cstdint>
+#include <memory>
 
 #include "packet/MessageBase.h"
-#include "packet/PrefaultedBuffer.h"
 
 namespace ov {
 
@@ -38,7 +38,7 @@ class SequentialHeaderReader {
   int32_t first_ = 0;  // block of the window's first byte
   int32_t count_ = 0;  // blocks in the window
   uint64_t bytesRead_ = 0;
-  PrefaultedBuffer window_;
+  std::unique_ptr<char[]> window_;
 };
 
 }  // namespace ov
