@@ -69,14 +69,17 @@ void AppendUnlistedReplies(const BlockFile& replyFile, ListedReplies& listed, st
                            RebuildCounts& counts) {
   ForEachReply(replyFile, [&](const ReplySpan& reply, std::string_view bytes) {
     if (bytes.empty()) return true;
+    QwkHeader header{};
+    std::copy_n(bytes.begin(), kBlockSize, header.begin());
+    // A copy marked killed here is an edited reply's earlier text: it stands
+    // for no listed reply, so that an equal active copy still finds its own.
+    if (IsKilled(header)) return true;
     const auto found = listed.find(bytes);
     if (found != listed.end() && found->second > 0) {
       --found->second;
       return true;
     }
-    QwkHeader header{};
-    std::copy_n(bytes.begin(), kBlockSize, header.begin());
-    if (IsKilled(header) || !LooksLikeReplyHeader(header)) return true;
+    if (!LooksLikeReplyHeader(header)) return true;
     SetHeaderBlockCount(header, reply.blocks);
     out.append(reinterpret_cast<const char*>(header.data()), header.size());
     out.append(bytes.substr(kBlockSize));
@@ -113,9 +116,10 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
   for (int32_t i = 1; i <= index.count(); ++i) starts.push_back(index.block(i));
   std::sort(starts.begin(), starts.end());
   const int32_t endOfFile = view.lastBlock() + 1;
-  const auto headerAt = [&view](int32_t block) {
+  const auto blockAt = [&view](int32_t block) -> std::optional<QwkHeader> {
     QwkHeader header{};
-    return HeaderIn(view, block, header) && LooksLikeReplyHeader(header);
+    if (!HeaderIn(view, block, header)) return std::nullopt;
+    return header;
   };
   std::string out = FirstReplyBlock(bbsId);
   // At most the blocks from the first reply on; pages never filled cost nothing.
@@ -132,7 +136,7 @@ Rebuild RebuildReplyFile(const std::string& indexPath, const BlockFile& messages
     }
     const auto next = std::upper_bound(starts.begin(), starts.end(), block);
     const int32_t end = next == starts.end() ? endOfFile : std::min(*next, endOfFile);
-    const int32_t blocks = ReplyExtent(headerAt, block, end, header);
+    const int32_t blocks = ReplyExtent(blockAt, block, end, header);
     const uint8_t* bytes = view.blocks(block, blocks);
     if (bytes == nullptr) {
       ++counts.unreadable;
@@ -289,19 +293,22 @@ bool BuildReplyMessages(const std::string& target, bool& written) {
 }
 
 std::string ReplyPacketTarget() {
+  return ReplyPacketTargetFor(packetState().Packet.PacketFileName);
+}
+
+std::string ReplyPacketTargetFor(const std::string& packetFileName) {
   const PacketState& state = packetState();
   // A board has one reply packet, whatever case its name was written in.
   auto inRepliesFolder = [&](const std::string& name) {
     const std::string found = FindFileNoCase(state.Settings.RepliesDir, name);
     return found.empty() ? (fs::path(state.Settings.RepliesDir) / name).string() : found;
   };
-  if (!HasExtension(state.Packet.PacketFileName, ".REP"))
-    return inRepliesFolder(state.Packet.BbsId + ".rep");
+  if (!HasExtension(packetFileName, ".REP")) return inRepliesFolder(state.Packet.BbsId + ".rep");
   std::error_code error;
-  const fs::path opened = fs::absolute(state.Packet.PacketFileName, error);
-  if (fs::path(state.Packet.PacketFileName).has_parent_path() && fs::exists(opened, error))
+  const fs::path opened = fs::absolute(packetFileName, error);
+  if (fs::path(packetFileName).has_parent_path() && fs::exists(opened, error))
     return opened.string();
-  return inRepliesFolder(fs::path(state.Packet.PacketFileName).filename().string());
+  return inRepliesFolder(fs::path(packetFileName).filename().string());
 }
 
 bool CompressReplies() {

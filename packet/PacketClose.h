@@ -38,6 +38,9 @@ bool CompressWithPkzip();
 // The reply packet the close writes: <Replies>/<BBSID>.rep, or the reply
 // packet that was opened alone.
 std::string ReplyPacketTarget();
+// The same for the packet of that file name, before the open has made it
+// the open packet's.
+std::string ReplyPacketTargetFor(const std::string& packetFileName);
 
 // Renames ABC.QWK to ABC1.QWK (ABC2.QWK ... when taken); answers the name
 // the packet has afterwards.

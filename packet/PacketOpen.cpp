@@ -27,6 +27,7 @@
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "packet/ReplyPacketTakeUp.h"
+#include "packet/ReplyRescue.h"
 #include "packet/Settings.h"
 #include "platform/BusyCursor.h"
 #include "platform/MessageService.h"
@@ -144,15 +145,20 @@ bool ExtractPacketFiles(const std::string& path) {
       return FailOpen(problem);
   }
   if (state.Settings.InternalZip) {
+    // A reply packet that cannot be read whole is read as far as it goes
+    // by the take-up of its replies, which tells the user what it lacks.
     if (!ExtractPacket(path,
                        filesToExtract >= 0 ? std::optional<int>(filesToExtract) : std::nullopt,
-                       listed ? &listing : nullptr))
+                       listed ? &listing : nullptr) &&
+        !replyPacket)
       return FailOpen("File " + path + " does not contain any messages.");
     if (packetHadUnsafeNames) return UnsafePacketMessage(path);
   } else {
     if (!ExtractWithPkunzip(path)) return FailOpen("Could not open packet " + path);
     LowerCaseWorkFiles();
     RemoveReaderWorkFiles(workDir, replyPacket);
+    // The unpacker wrote the whole packet over the note of the open.
+    if (replyPacket) NoteReplyPacket(ReplyPacketTargetFor(path));
   }
   // The archive library writes no entry past the size the listing checked;
   // what an external unpacker wrote, or a packet that could not be listed,
@@ -382,6 +388,9 @@ bool OpenReplyPacket(const std::string& replyFile) {
   ShowProgressWindow("Opening packet");
   if (!SafeBoardId(state.Packet.BbsId))
     return FailOpen("No ID contained in " + FileNameOf(replyFile));
+  // Noted before its replies reach the work folder: after a crash from here
+  // on, the rescue finds them in this packet and does not save them twice.
+  NoteReplyPacket(ReplyPacketTargetFor(replyFile));
   // A reply packet of door commands only has no reply file: the open
   // starts a new one.
   if (!ExtractPacketFiles(replyFile)) return false;

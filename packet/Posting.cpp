@@ -276,22 +276,47 @@ std::string MessageAt(const BlockFile& messages, int32_t block) {
              : std::string();
 }
 
+// Which of the replies of messages.dat that equal the one at block it is:
+// 0 for the first. The reply file holds the same replies in the same
+// order, so the copy of that number there is the reply's own.
+int32_t EqualCopiesBefore(const OpenPacketRecord& packet, int32_t block,
+                          const std::string& reply) {
+  int32_t before = 0;
+  ForEachReply(
+      packet.MessagesFile,
+      [&](const ReplySpan& span, std::string_view bytes) {
+        if (span.block >= block) return false;
+        if (SameReply(bytes, reply)) ++before;
+        return true;
+      },
+      packet.FirstReplyBlock);
+  return before;
+}
+
 // The reply file's copy of an edited reply's earlier text is marked killed,
-// so that it is not sent beside the new one. Answers where the mark is, to
-// be put back; nothing when the reply file holds no such copy (a door
-// command) or the mark could not be written.
+// so that it is not sent beside the new one: the copy at the reply's own
+// place, even where an equal reply was posted before it. Answers where the
+// mark is, to be put back; nothing when the reply file holds no such copy
+// (a door command) or the mark could not be written.
 std::optional<uint64_t> SupersedeInReplyFile(int32_t earlierBlock) {
   OpenPacketRecord& packet = packetState().Packet;
   const std::string earlier = MessageAt(packet.MessagesFile, earlierBlock);
   if (earlier.empty()) return std::nullopt;
+  const int32_t own = EqualCopiesBefore(packet, earlierBlock, earlier);
   std::optional<uint64_t> mark;
+  std::optional<uint64_t> firstActive;
+  int32_t copies = 0;
   ForEachReply(packet.ReplyFile, [&](const ReplySpan& reply, std::string_view bytes) {
-    if (bytes.empty() || static_cast<uint8_t>(bytes[kActiveOffset]) != kActiveMessage ||
-        !SameReply(bytes, earlier))
-      return true;
-    mark = static_cast<uint64_t>(reply.block - 1) * kBlockSize + kActiveOffset;
+    if (bytes.empty() || !SameReply(bytes, earlier)) return true;
+    const uint64_t at = static_cast<uint64_t>(reply.block - 1) * kBlockSize + kActiveOffset;
+    const bool active = static_cast<uint8_t>(bytes[kActiveOffset]) == kActiveMessage;
+    if (active && !firstActive) firstActive = at;
+    if (copies++ < own) return true;
+    if (active) mark = at;
     return false;
   });
+  // A reply file that lacks replies messages.dat has: its first active copy.
+  if (copies <= own) mark = firstActive;
   const char killed = static_cast<char>(kKilledMessage);
   if (mark && !packet.ReplyFile.writeAt(*mark, &killed, 1)) return std::nullopt;
   return mark;

@@ -55,12 +55,26 @@ bool ReadBlocks(const BlockFile& file, int32_t block, int32_t count, std::string
   return file.readAt(offset, bytes.data(), available);
 }
 
-bool HeaderBlockAt(const BlockFile& file, int32_t block) {
-  QwkHeader header{};
+std::optional<QwkHeader> BlockOf(const BlockFile& file, int32_t block) {
   std::string bytes;
-  if (!ReadBlocks(file, block, 1, bytes)) return false;
+  if (!ReadBlocks(file, block, 1, bytes)) return std::nullopt;
+  QwkHeader header{};
   std::copy(bytes.begin(), bytes.end(), header.begin());
-  return LooksLikeReplyHeader(header);
+  return header;
+}
+
+bool Dated(const QwkHeader& block) {
+  const std::size_t date = QwkField::Date.offset;
+  auto digit = [&](std::size_t i) { return block[date + i] >= '0' && block[date + i] <= '9'; };
+  auto separator = [&](std::size_t i) { return block[date + i] == '-' || block[date + i] == '/'; };
+  return digit(0) && digit(1) && separator(2) && digit(3) && digit(4) && separator(5) &&
+         digit(6) && digit(7);
+}
+
+// A header that a reply's Blocks field may not span: another reply starts
+// there.
+bool HoldsAnotherReplysHeader(const QwkHeader& block) {
+  return LooksLikeReplyHeader(block) && Dated(block) && HeaderBlockCount(block) >= 1;
 }
 
 // Every block of the file, a cut last one included.
@@ -92,15 +106,10 @@ bool TakeUpReply(BlockFile& messages, QwkHeader header, int32_t blocks, std::str
 bool LooksLikeReplyHeader(const QwkHeader& block) {
   const uint8_t active = block[kActiveOffset];
   if (active != kActiveMessage && active != kKilledMessage) return false;
-  const std::size_t date = QwkField::Date.offset;
-  auto digit = [&](std::size_t i) { return block[date + i] >= '0' && block[date + i] <= '9'; };
-  auto separator = [&](std::size_t i) { return block[date + i] == '-' || block[date + i] == '/'; };
-  const bool dated = digit(0) && digit(1) && separator(2) && digit(3) && digit(4) &&
-                     separator(5) && digit(6) && digit(7);
-  return dated || HeaderBlockCount(block) >= 1;
+  return Dated(block) || HeaderBlockCount(block) >= 1;
 }
 
-void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit) {
+void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit, int32_t fromBlock) {
   // Whole blocks are seen through one view; a cut last block is read and
   // filled up with blanks.
   const BlockView view(replyFile);
@@ -116,15 +125,16 @@ void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit) {
     std::copy_n(bytes.begin(), std::min(bytes.size(), kBlockSize), header.begin());
     return header;
   };
-  const auto headerAt = [&](int32_t block) {
+  const auto blockAt = [&](int32_t block) -> std::optional<QwkHeader> {
     const std::string_view bytes = bytesOf(block, 1);
-    return !bytes.empty() && LooksLikeReplyHeader(headerIn(bytes));
+    if (bytes.empty()) return std::nullopt;
+    return headerIn(bytes);
   };
   const int32_t endBlock = BlocksIn(replyFile) + 1;
-  for (int32_t block = 2; block < endBlock;) {
+  for (int32_t block = std::max(fromBlock, 1); block < endBlock;) {
     const std::string_view first = bytesOf(block, 1);
     if (first.empty()) return;
-    const int32_t blocks = ReplyExtent(headerAt, block, endBlock, headerIn(first));
+    const int32_t blocks = ReplyExtent(blockAt, block, endBlock, headerIn(first));
     if (!visit({block, blocks}, bytesOf(block, blocks))) return;
     block += blocks;
   }
@@ -160,17 +170,27 @@ std::size_t SameReplyHash::operator()(std::string_view reply) const {
 
 int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
                     const QwkHeader& header) {
-  return ReplyExtent([&file](int32_t at) { return HeaderBlockAt(file, at); }, block, endBlock,
-                     header);
+  return ReplyExtent([&file](int32_t at) { return BlockOf(file, at); }, block, endBlock, header);
 }
 
-int32_t ReplyExtent(const std::function<bool(int32_t)>& headerAt, int32_t block,
-                    int32_t endBlock, const QwkHeader& header) {
+int32_t ReplyExtent(const HeaderBlockReader& blockAt, int32_t block, int32_t endBlock,
+                    const QwkHeader& header) {
   const int32_t room = endBlock - block;
   if (room <= 1) return 1;
+  const auto headerAt = [&](int32_t at) {
+    const std::optional<QwkHeader> read = blockAt(at);
+    return read && LooksLikeReplyHeader(*read);
+  };
+  const auto anotherReplyAt = [&](int32_t at) {
+    const std::optional<QwkHeader> read = blockAt(at);
+    return read && HoldsAnotherReplysHeader(*read);
+  };
   const int32_t counted = HeaderBlockCount(header);
-  if (counted >= 1 && counted <= room && (counted == room || headerAt(block + counted)))
-    return counted;
+  if (counted >= 1 && counted <= room && (counted == room || headerAt(block + counted))) {
+    int32_t inside = block + 1;
+    while (inside < block + counted && !anotherReplyAt(inside)) ++inside;
+    if (inside == block + counted) return counted;
+  }
   for (int32_t next = block + 1; next < endBlock; ++next)
     if (headerAt(next)) return next - block;
   return room;

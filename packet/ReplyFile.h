@@ -3,6 +3,7 @@
 // replies.NDX, and the per-board copies of the board's own files.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,15 +20,18 @@ std::string FirstReplyBlock(const std::string& bbsId);
 // or a block count where a header holds them. Text blocks hold neither.
 bool LooksLikeReplyHeader(const QwkHeader& block);
 // The blocks of the reply whose header is at block, header included, found
-// without trusting its Blocks field: the count when the next header (or
-// endBlock) follows it, else up to the next block that looks like a header,
-// else up to endBlock (the first block that is not the reply's).
+// without trusting its Blocks field alone: the count when the next header
+// (or endBlock) follows it and no block inside it holds another reply's
+// header (the mark, a date and a count: a text block hardly ever has all
+// three), else up to the next block that looks like a header, else up to
+// endBlock (the first block that is not the reply's).
 int32_t ReplyExtent(const BlockFile& file, int32_t block, int32_t endBlock,
                     const QwkHeader& header);
-// The same, where headerAt(block) tells whether a block looks like a
-// reply's header.
-int32_t ReplyExtent(const std::function<bool(int32_t)>& headerAt, int32_t block,
-                    int32_t endBlock, const QwkHeader& header);
+// The same, where blockAt(block) gives a block of the file (nothing when
+// it cannot be read).
+using HeaderBlockReader = std::function<std::optional<QwkHeader>(int32_t block)>;
+int32_t ReplyExtent(const HeaderBlockReader& blockAt, int32_t block, int32_t endBlock,
+                    const QwkHeader& header);
 
 // One reply of a file of replies: the block of its header and its blocks,
 // header included.
@@ -36,11 +40,12 @@ struct ReplySpan {
   int32_t blocks = 0;
 };
 // Hands each reply of a reply file to visit, in file order, from block 2
-// on: where it is, found by ReplyExtent, and its blocks as one piece of
-// bytes (a cut last block filled up with blanks; empty when they could not
-// be read). Stops when visit answers false.
+// (or fromBlock) on: where it is, found by ReplyExtent, and its blocks as
+// one piece of bytes (a cut last block filled up with blanks; empty when
+// they could not be read). Stops when visit answers false. The replies of
+// messages.dat are walked so from the packet's first reply block.
 using ReplyVisit = std::function<bool(const ReplySpan& reply, std::string_view bytes)>;
-void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit);
+void ForEachReply(const BlockFile& replyFile, const ReplyVisit& visit, int32_t fromBlock = 2);
 
 // Two copies of one reply: header and text agree but for the fields the
 // reader rewrites in its copies (the Blocks field, the active mark and the

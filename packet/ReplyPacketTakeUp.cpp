@@ -12,6 +12,7 @@
 #include "packet/PacketArchive.h"
 #include "packet/PacketState.h"
 #include "packet/QwkeFiles.h"
+#include "packet/ReplyEntries.h"
 #include "packet/ReaderUtils.h"
 #include "packet/TextLines.h"
 #include "packet/ZipSalvage.h"
@@ -25,10 +26,8 @@ namespace fs = std::filesystem;
 namespace ov {
 namespace {
 
-constexpr const char* kScratchFolder = "takeup";
 constexpr const char* kSalvagedArchive = "salvaged.zip";
 constexpr const char* kKeptSuffix = ".damaged";
-constexpr std::size_t kCopyChunk = std::size_t{1} << 16;
 
 // A folder of the work folder for one take-up, removed with it.
 class ScratchFolder {
@@ -108,15 +107,16 @@ std::string MadeFolder(const fs::path& path) {
 
 // Reads the entries of each name the take-up wants out of the packet
 // through its central directory and, where the directory cannot be read or
-// yields fewer whole entries of the name than the local headers show, out
-// of the archive rebuilt from its local headers. Every cause that kept
-// something out is noted once.
+// disagrees with the local headers and yields fewer whole entries of the
+// name than they show, out of the archive rebuilt from its local headers.
+// A packet whose directory agrees with its local headers is never scanned
+// for them. Every cause that kept something out is noted once.
 class PacketEntries {
  public:
   PacketEntries(std::string packet, const fs::path& scratch)
       : packet_(std::move(packet)),
         rebuilt_((scratch / kSalvagedArchive).string()),
-        local_(SalvageArchive(packet_)),
+        directoryAgrees_(DirectoryAgreesWithLocalHeaders(packet_)),
         directoryFolder_(MadeFolder(scratch / "directory")),
         localFolder_(MadeFolder(scratch / "local")) {}
 
@@ -127,14 +127,15 @@ class PacketEntries {
       noteUnreadable(name);
     else
       noteSkipped(direct);
-    if (!local_ || direct.files.size() >= CountNamed(local_->wholeEntries, name) ||
-        !rebuild())
+    if (!unreadable && directoryAgrees_) return direct.files;
+    const SalvagedArchive* local = salvaged();
+    if (!local || direct.files.size() >= CountNamed(local->wholeEntries, name) || !rebuild())
       return direct.files;
-    const SeparateExtraction salvaged = ExtractEntriesApart(rebuilt_, name, localFolder_);
-    noteSkipped(salvaged);
-    if (salvaged.files.size() <= direct.files.size()) return direct.files;
+    const SeparateExtraction salvagedEntries = ExtractEntriesApart(rebuilt_, name, localFolder_);
+    noteSkipped(salvagedEntries);
+    if (salvagedEntries.files.size() <= direct.files.size()) return direct.files;
     if (!unreadable) note("its central directory is damaged");
-    return salvaged.files;
+    return salvagedEntries.files;
   }
 
   // Each cause once, however many entries it kept out.
@@ -146,10 +147,23 @@ class PacketEntries {
   std::vector<std::string>& problems() { return problems_; }
 
  private:
+  // The packet's local headers, read once they are needed.
+  const SalvagedArchive* salvaged() {
+    if (!scanned_) {
+      scanned_ = true;
+      local_ = SalvageArchive(packet_);
+      if (local_ && local_->entryBoundReached)
+        note("it has more than " + std::to_string(kMaxSalvagedEntries) +
+             " entries, and those after them could not be read");
+    }
+    return local_ ? &*local_ : nullptr;
+  }
+
   void noteUnreadable(const std::string& name) {
-    if (!local_) return note("it could not be read as a zip archive");
-    note(DamageText(local_->damage));
-    for (const std::string& broken : local_->brokenEntries)
+    const SalvagedArchive* local = salvaged();
+    if (!local) return note("it could not be read as a zip archive");
+    note(DamageText(local->damage));
+    for (const std::string& broken : local->brokenEntries)
       if (SameEntryName(broken, name)) note(Cp437ToUtf8(LowerCase(broken)) + " is not whole");
   }
 
@@ -170,6 +184,8 @@ class PacketEntries {
 
   std::string packet_;
   std::string rebuilt_;
+  bool directoryAgrees_ = false;
+  bool scanned_ = false;
   std::optional<SalvagedArchive> local_;
   std::string directoryFolder_;
   std::string localFolder_;
@@ -185,35 +201,9 @@ std::string FreshFile(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / LowerCase(name)).string();
 }
 
-// Copies the file from the offset on to the end of out; with padToBlock,
-// a cut last block is filled with blanks, so that what follows starts on a
-// block of its own.
-bool AppendFileTo(const std::string& path, uint64_t from, bool padToBlock, BlockFile& out) {
-  BlockFile in;
-  if (!in.openExisting(path)) return false;
-  std::string chunk;
-  for (uint64_t at = from; at < in.size(); at += chunk.size()) {
-    chunk.resize(static_cast<std::size_t>(std::min<uint64_t>(kCopyChunk, in.size() - at)));
-    if (!in.readAt(at, chunk.data(), chunk.size()) || !out.append(chunk.data(), chunk.size()))
-      return false;
-  }
-  const std::size_t cut = static_cast<std::size_t>(out.size() % kBlockSize);
-  if (!padToBlock || cut == 0) return true;
-  const std::string blanks(kBlockSize - cut, ' ');
-  return out.append(blanks.data(), blanks.size());
-}
+}  // namespace
 
-// The first reply file as it is, then the replies of each later one (its
-// first block, the BBS ID, left out).
-bool WriteJoinedReplyFile(const std::vector<std::string>& files, const std::string& target) {
-  BlockFile out;
-  bool written = out.create(target);
-  for (std::size_t i = 0; written && i < files.size(); ++i)
-    written = AppendFileTo(files[i], i == 0 ? 0 : kBlockSize, i + 1 < files.size(), out);
-  return written;
-}
-
-bool WriteMergedDoorCommands(const std::vector<std::string>& files, const std::string& target) {
+bool JoinDoorCommands(const std::vector<std::string>& files, const std::string& target) {
   std::vector<std::string> lines;
   std::unordered_set<std::string> earlier;
   for (const std::string& file : files) {
@@ -226,6 +216,14 @@ bool WriteMergedDoorCommands(const std::vector<std::string>& files, const std::s
     lines.insert(lines.end(), own.begin(), own.end());
   }
   return WriteTextLines(target, lines);
+}
+
+namespace {
+
+std::string JoinedTexts(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += (joined.empty() ? "" : "; ") + text;
+  return joined;
 }
 
 std::string TakenUpText(int32_t replies, bool doorCommands) {
@@ -241,16 +239,20 @@ std::string TakenUpText(int32_t replies, bool doorCommands) {
 ReplyPacketReading ReadReplyPacket(const std::string& repFile, const std::string& bbsId,
                                    const std::string& folder) {
   const std::string replyName = bbsId + ".msg";
-  ScratchFolder scratch(fs::path(folder) / kScratchFolder);
+  ScratchFolder scratch(fs::path(folder) / kTakeUpScratchFolder);
   PacketEntries entries(repFile, scratch.path());
   const std::vector<std::string> replyFiles = entries.extract(replyName);
   const std::vector<std::string> toDoorFiles = entries.extract(kToDoorFileName);
   ReplyPacketReading reading;
   reading.packet = repFile;
-  if (!replyFiles.empty() && !WriteJoinedReplyFile(replyFiles, FreshFile(folder, replyName)))
-    entries.note("its replies could not be written to the work folder");
+  if (!replyFiles.empty()) {
+    JoinedReplies joined =
+        JoinReplyEntries(replyFiles, LowerCase(replyName), bbsId, FreshFile(folder, replyName));
+    if (!joined.written) entries.note("its replies could not be written to the work folder");
+    reading.notices = std::move(joined.notices);
+  }
   if (!toDoorFiles.empty()) {
-    reading.doorCommands = WriteMergedDoorCommands(toDoorFiles, FreshFile(folder, kToDoorFileName));
+    reading.doorCommands = JoinDoorCommands(toDoorFiles, FreshFile(folder, kToDoorFileName));
     if (!reading.doorCommands)
       entries.note("its door commands could not be written to the work folder");
   }
@@ -268,7 +270,7 @@ ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how) 
 }
 
 void KeepAsideAndReport(ReplyPacketReading& reading) {
-  if (reading.whole()) return;
+  if (reading.whole()) return ReportReplyPacketReading(reading, packetState().Packet.ReplyCount);
   reading.keptAs = KeepDamagedReplyPacket(reading.packet, reading.keepAside);
   ReportReplyPacketReading(reading, packetState().Packet.ReplyCount);
 }
@@ -294,18 +296,24 @@ std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how) {
 }
 
 void ReportReplyPacketReading(const ReplyPacketReading& reading, int32_t repliesTakenUp) {
-  if (reading.whole()) return;
-  std::string causes;
-  for (const std::string& problem : reading.problems)
-    causes += (causes.empty() ? "" : "; ") + problem;
+  const std::string changes = JoinedTexts(reading.notices);
+  if (reading.whole()) {
+    if (!changes.empty())
+      messageDlg("The reply packet " + reading.packet + " was taken up with changes: " + changes +
+                     ".\r\n\r\n" + TakenUpText(repliesTakenUp, reading.doorCommands),
+                 MsgKind::Warning, MsgButtons::Ok);
+    return;
+  }
+  const std::string causes = JoinedTexts(reading.problems);
   const std::string kept =
       reading.keptAs.empty()
           ? "It could not be kept aside: move it away before you close this packet, or the "
             "reply packet written at the close will replace it."
           : "It is kept as " + reading.keptAs +
                 ", which the reply packet written at the close does not replace.";
-  messageDlg("The reply packet " + reading.packet + " could not be read whole: " + causes +
-                 ".\r\n\r\n" + TakenUpText(repliesTakenUp, reading.doorCommands) +
+  const std::string changed = changes.empty() ? "" : "\r\n\r\nAlso: " + changes + ".";
+  messageDlg("The reply packet " + reading.packet + " could not be read whole: " + causes + "." +
+                 changed + "\r\n\r\n" + TakenUpText(repliesTakenUp, reading.doorCommands) +
                  "\r\n\r\n" + kept,
              MsgKind::Warning, MsgButtons::Ok);
 }

@@ -18,18 +18,25 @@ namespace ov {
 // copy, when it was opened alone and the close writes over it.
 enum class KeepAside { ByRenaming, ByCopying };
 
+// The folder of the work folder a take-up reads the packet's entries into;
+// removed with the take-up, and by the rescue of a left work folder.
+inline constexpr const char* kTakeUpScratchFolder = "takeup";
+
 struct ReplyPacketReading {
   std::string packet;
   // Why it could not be read whole, one text per cause; empty when it was.
   std::vector<std::string> problems;
+  // What the take-up changed in what it read: replies that two entries
+  // hold taken once, replies cut short taken as far as they go.
+  std::vector<std::string> notices;
   bool doorCommands = false;  // todoor.ext was written into the work folder
   KeepAside keepAside = KeepAside::ByRenaming;
   std::string keptAs;         // where the packet is kept, when it is
   bool whole() const { return problems.empty(); }
 };
 
-// Writes <folder>/<bbsid>.msg from the packet's reply file entries (the
-// first one, then the replies of each later one after it) and
+// Writes <folder>/<bbsid>.msg from the packet's reply file entries (each
+// reply once, with the Blocks field of what it has: JoinReplyEntries) and
 // <folder>/todoor.ext from its todoor.ext entries (text after a Ctrl-Z
 // dropped, a line that an earlier entry holds not repeated, and a line end
 // at the end, so that the commands added later start on a line of their
@@ -47,6 +54,11 @@ ReplyPacketReading ReadReplyPacket(const std::string& repFile, const std::string
 // next open or the rescue of the work folder reads it again.
 ReplyPacketReading TakeUpReplyPacket(const std::string& repFile, KeepAside how);
 
+// Writes the door command files into target as one: text after a Ctrl-Z
+// dropped, a line that an earlier file holds not repeated, and a line end
+// at the end. False when a file could not be read or target written.
+bool JoinDoorCommands(const std::vector<std::string>& files, const std::string& target);
+
 // Keeps a reply packet under "<name>.damaged", or the first of
 // "<name>.damaged-2", "-3", ... that no file has: an earlier kept file is
 // never replaced, and one that holds the same bytes already is the one
@@ -55,12 +67,13 @@ std::string KeepDamagedReplyPacket(const std::string& repFile, KeepAside how);
 
 // Tells the user which reply packet could not be read whole, why, how many
 // replies (and whether its door commands) were taken up from it, and where
-// the packet is kept. Nothing when it was read whole.
+// the packet is kept; of one read whole, what the take-up changed. Nothing
+// when it was read whole and taken up as it is.
 void ReportReplyPacketReading(const ReplyPacketReading& reading, int32_t repliesTakenUp);
 
 // Once the reply file has taken up the replies of a packet taken up by
 // TakeUpReplyPacket: a packet that could not be read whole is kept aside as
-// the reading says, and the user told.
+// the reading says, and the user told (also of what the take-up changed).
 void KeepAsideAndReport(ReplyPacketReading& reading);
 
 }  // namespace ov

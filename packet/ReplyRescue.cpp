@@ -142,11 +142,26 @@ bool SameUpTo(std::string_view a, std::string_view b, std::size_t length) {
   return true;
 }
 
+// How the bytes of a file the open took from a packet stand to what the
+// work folder holds under that name (an empty path: no file, no bytes).
+struct FileStand {
+  bool packetFirst = false;  // the packet's bytes, then what the session added (or nothing)
+  bool partOfPacket = false;  // the work folder's bytes begin the packet's: a take-up cut short
+};
+
+FileStand HowFileStands(const std::string& taken, const std::string& left) {
+  const std::string old = taken.empty() ? std::string() : ReadWholeFile(taken).value_or("");
+  const std::string now = left.empty() ? std::string() : ReadWholeFile(left).value_or("");
+  return {old.size() <= now.size() && SameUpTo(old, now, old.size()),
+          now.size() <= old.size() && SameUpTo(old, now, now.size())};
+}
+
 // The packet's files are in scratch as the open takes them up: the saved
-// files byte for byte, or the reply file the open took from it, whole or
-// (an open cut short) in part.
+// files byte for byte, or the reply file and door commands the open took
+// from it, whole or (an open cut short) in part. The take-up writes the
+// replies first, then the door commands.
 PacketHolds HowPacketHolds(const fs::path& scratch, const std::vector<std::string>& files,
-                           const fs::path& replyFile, bool doorCommandsLeft) {
+                           const fs::path& replyFile, const std::string& toDoor) {
   std::error_code error;
   std::size_t entries = 0;
   for (fs::directory_iterator it(scratch, error), end; !error && it != end; it.increment(error))
@@ -157,12 +172,15 @@ PacketHolds HowPacketHolds(const fs::path& scratch, const std::vector<std::strin
         return !packed.empty() && SameFileContents(packed, file);
       });
   if (same) return PacketHolds::All;
-  const std::string packed = FindFileNoCase(scratch.string(), replyFile.filename().string());
-  if (packed.empty()) return PacketHolds::Others;
-  const std::string old = ReadWholeFile(packed).value_or(std::string());
-  const std::string left = ReadWholeFile(replyFile.string()).value_or(std::string());
-  if (old.size() <= left.size() && SameUpTo(old, left, old.size())) return PacketHolds::TakenUp;
-  if (!doorCommandsLeft && SameUpTo(old, left, left.size())) return PacketHolds::All;
+  const std::string oldReplies = FindFileNoCase(scratch.string(), replyFile.filename().string());
+  const std::string oldDoorCommands = FindFileNoCase(scratch.string(), kToDoorFileName);
+  // Nothing could be taken from it: it may be anything.
+  if (oldReplies.empty() && oldDoorCommands.empty()) return PacketHolds::Others;
+  const FileStand replies = HowFileStands(oldReplies, replyFile.string());
+  const FileStand doorCommands = HowFileStands(oldDoorCommands, toDoor);
+  if (replies.partOfPacket && doorCommands.partOfPacket) return PacketHolds::All;
+  if (replies.packetFirst && (doorCommands.packetFirst || doorCommands.partOfPacket))
+    return PacketHolds::TakenUp;
   return PacketHolds::Others;
 }
 
@@ -217,15 +235,30 @@ fs::path KeptName(const std::string& packet) {
   }
 }
 
+// The door commands that go into the packet replacing one whose commands
+// the work folder took up: the packet's, then those the session added
+// (none lost, none twice, also where the take-up was cut short). files
+// are the reply file and, when the work folder has them, its commands.
+bool JoinTakenUpDoorCommands(std::vector<std::string>& files, const fs::path& scratch,
+                             const fs::path& joined) {
+  const std::string old = FindFileNoCase(scratch.string(), kToDoorFileName);
+  if (old.empty()) return true;
+  std::vector<std::string> sources = {old};
+  if (files.size() > 1) sources.push_back(files[1]);
+  std::error_code error;
+  fs::create_directories(joined, error);
+  const std::string target = (joined / kToDoorFileName).string();
+  if (!JoinDoorCommands(sources, target)) return false;
+  files.resize(1);
+  files.push_back(target);
+  return true;
+}
+
 // Replaces the packet whose replies the reply file took up, keeping the
-// old one beside it (a damaged one as the open keeps it). Door commands of
-// the old packet that the work folder does not hold go into the new one.
+// old one beside it (a damaged one as the open keeps it).
 bool ReplaceTakenUpPacket(const std::string& packet, std::vector<std::string> files,
                           const fs::path& scratch, const ReplyPacketReading& reading) {
-  if (files.size() == 1) {
-    const std::string oldDoorCommands = FindFileNoCase(scratch.string(), kToDoorFileName);
-    if (!oldDoorCommands.empty()) files.push_back(oldDoorCommands);
-  }
+  if (!JoinTakenUpDoorCommands(files, scratch, scratch.parent_path() / "joined")) return false;
   if (!reading.whole()) return ReplaceDamagedPacket(packet, files, scratch, reading);
   const fs::path kept = KeptName(packet);
   std::error_code error;
@@ -284,7 +317,7 @@ std::string SaveLeftover(const fs::path& work, const fs::path& replyFile,
   for (const std::string& packet : BoardReplyPackets(work, repliesDir, bbsId)) {
     RemoveInterruptedWritesIn(fs::path(packet).parent_path());
     const ReplyPacketReading reading = ReadAsTakenUp(packet, bbsId, scratch);
-    switch (HowPacketHolds(scratch, files, replyFile, !toDoor.empty())) {
+    switch (HowPacketHolds(scratch, files, replyFile, toDoor)) {
       case PacketHolds::All:
         return packet;
       case PacketHolds::TakenUp:
@@ -305,14 +338,16 @@ std::string SaveLeftover(const fs::path& work, const fs::path& replyFile,
 
 }  // namespace
 
-void NoteReplyPacket() {
+void NoteReplyPacket() { NoteReplyPacket(ReplyPacketTarget()); }
+
+void NoteReplyPacket(const std::string& target) {
   const std::string note =
       (fs::path(packetState().Settings.WorkDir) / kReplyPacketNoteName).string();
-  const std::string target = ReplyPacketTarget() + "\n";
+  const std::string line = target + "\n";
   BlockFile file;
   // Without the note a rescue looks for the board's reply packet in the
   // replies folder only.
-  if (file.create(note)) file.append(target.data(), target.size());
+  if (file.create(note)) file.append(line.data(), line.size());
 }
 
 void RemoveInterruptedReplyPacketWrites(const std::string& folder) {
@@ -353,6 +388,8 @@ std::string PackLeftoverReplies(const std::string& workDir, const std::string& r
     fs::remove(replyFile, error);
   }
   fs::remove_all(work / kCloseStagingFolder, error);
+  // What a take-up cut short left.
+  fs::remove_all(work / kTakeUpScratchFolder, error);
   return savedIn;
 }
 

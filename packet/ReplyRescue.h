@@ -8,9 +8,11 @@ namespace ov {
 
 // The open notes in the work folder the reply packet that the close will
 // write (ReplyPacketTarget): the reply packet whose replies the reply file
-// takes up, when it takes any up.
+// takes up, when it takes any up. A reply packet opened alone is noted
+// before anything of it reaches the work folder.
 inline constexpr const char* kReplyPacketNoteName = "replypacket.ctx";
 void NoteReplyPacket();
+void NoteReplyPacket(const std::string& target);
 
 // What an interrupted write of a reply packet leaves in the folder and in
 // its "rescued-<n>" folders: the pending file ".<ID>.rep.new", the archive

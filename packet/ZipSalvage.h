@@ -4,6 +4,9 @@
 // whose central directory cannot be read or cannot be trusted (the file is
 // cut short, its directory is damaged, or it is no zip at all). The entries
 // keep their bytes; only a new central directory is written after them.
+// Both the check of a directory and the salvage take time in proportion to
+// the archive's size, whatever its bytes say.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +27,13 @@ struct SalvagedArchive {
   // those whose local header is there but whose data is not, in file order.
   std::vector<std::string> wholeEntries;
   std::vector<std::string> brokenEntries;
+  // More whole entries than an archive can name: those after the bound
+  // were left out.
+  bool entryBoundReached = false;
 };
+
+// The most entries a rebuilt archive names.
+inline constexpr std::size_t kMaxSalvagedEntries = 0xFFFF;
 
 // Larger archives are not salvaged: they are read into memory.
 inline constexpr uint64_t kMaxSalvagedArchive = uint64_t{64} << 20;
@@ -35,5 +44,12 @@ inline constexpr uint64_t kMaxSalvagedArchive = uint64_t{64} << 20;
 // read (or is above the bound) or the rebuilt one cannot be written.
 std::optional<SalvagedArchive> SalvageArchive(const std::string& damaged,
                                               const std::string& rebuilt = {});
+
+// True when the archive's central directory can be read and agrees with its
+// local headers: every entry it names starts where it says with a local
+// header of the same name, and no local header lies outside the entries it
+// names. Such an archive needs no salvage. True for an archive above the
+// bound too, or one that cannot be read: no salvage could read it either.
+bool DirectoryAgreesWithLocalHeaders(const std::string& archive);
 
 }  // namespace ov

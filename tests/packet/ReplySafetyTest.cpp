@@ -58,6 +58,10 @@ TEST_F(ReplySafety, RepliesWithBrokenBlockCountsAreKeptAndWrittenWithTheirOwnCou
                    {.conference = 1, .subject = "Broken", .lines = {longLine}, .blocksField = field},
                    {.conference = 1, .subject = "Last", .lines = {"short"}}};
     builder::writeRep(old, repPath());
+    // A count past the end of the file is named: the reply may be cut short.
+    if (std::string(field) == "99")
+      test::messages().expect(MsgResult::Ok,
+                              "\"Broken\" to ALL is cut short (its header counts more blocks");
     ASSERT_TRUE(OpenPacket(writeSample().string()));
     EXPECT_EQ(packetState().Packet.ReplyCount, 3);
     post("1", "SAM", false, 0, {"New"});
