@@ -12,8 +12,8 @@
 #include "packet/PacketArchive.h"
 #include "packet/PacketState.h"
 #include "packet/QwkeFiles.h"
-#include "packet/ReplyEntries.h"
 #include "packet/ReaderUtils.h"
+#include "packet/ReplyEntries.h"
 #include "packet/TextLines.h"
 #include "packet/ZipSalvage.h"
 #include "platform/Cp437.h"
@@ -215,7 +215,12 @@ bool JoinDoorCommands(const std::vector<std::string>& files, const std::string& 
     earlier.insert(own.begin(), own.end());
     lines.insert(lines.end(), own.begin(), own.end());
   }
-  return WriteTextLines(target, lines);
+  std::string bytes;
+  for (const std::string& line : lines) AppendTextLine(bytes, line);
+  BlockFile out;
+  if (!out.create(target)) return false;
+  FaultPoint("takeup:door-commands-created");
+  return out.append(bytes.data(), bytes.size());
 }
 
 namespace {
@@ -250,6 +255,7 @@ ReplyPacketReading ReadReplyPacket(const std::string& repFile, const std::string
         JoinReplyEntries(replyFiles, LowerCase(replyName), bbsId, FreshFile(folder, replyName));
     if (!joined.written) entries.note("its replies could not be written to the work folder");
     reading.notices = std::move(joined.notices);
+    FaultPoint("takeup:replies-written");
   }
   if (!toDoorFiles.empty()) {
     reading.doorCommands = JoinDoorCommands(toDoorFiles, FreshFile(folder, kToDoorFileName));

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,6 +134,50 @@ TEST_F(ReplySafety, TheCloseSendsEveryReplyOfTheReplyFileOnceInItsLastForm) {
   EXPECT_EQ(test::messages().pending(), 0u);
   EXPECT_EQ(LastLinesOfReplies(packedReplies()),
             (std::vector<std::string>{"First, changed", "Second", "Third"}));
+}
+
+// Two replies alike to the byte (posted twice in one minute): the edit of
+// the second is the second's, whichever copy the reply file holds first.
+TEST_F(ReplySafety, AnEditOfOneOfTwoEqualRepliesReplacesThatOne) {
+  PacketState& state = packetState();
+  std::tm minute{};
+  minute.tm_year = 126;
+  minute.tm_mon = 11;
+  minute.tm_mday = 13;
+  minute.tm_hour = 14;
+  minute.tm_min = 30;
+  const auto postAt = [&](const std::string& text) {
+    state.Compose.ReplyConf = "1";
+    state.Compose.ReplyTo = "SAM";
+    state.Compose.ReplySubject = "Twice";
+    state.Compose.OrigRecipient = "NEWMSG";
+    QwkHeader header{};
+    BuildReplyHeader(header, minute);
+    SetReplyReference(header);
+    return PostReply({text}, {}, false, header);
+  };
+  for (int edited : {1, 2}) {
+    SCOPED_TRACE("reply " + std::to_string(edited) + " edited");
+    ASSERT_TRUE(OpenPacket(writeSample().string()));
+    ASSERT_TRUE(postAt("Same text"));
+    ASSERT_TRUE(postAt("Same text"));
+    state.Compose.EditExisting = true;
+    state.Compose.EditedReply = edited;
+    test::messages().expect(MsgResult::Ok, kReplyUpdated);
+    ASSERT_TRUE(postAt("Changed"));
+    state.Compose.EditExisting = false;
+    // In the reply file the edited reply's own copy is the one marked killed.
+    const std::string written = test::readFileBytes(ReplyFilePath());
+    std::vector<bool> killed;
+    for (std::size_t at = kBlockSize; at + kBlockSize <= written.size(); at += 2 * kBlockSize)
+      killed.push_back(static_cast<uint8_t>(written[at + kActiveOffset]) == kKilledMessage);
+    EXPECT_EQ(killed, (std::vector<bool>{edited == 1, edited == 2, false}));
+    ASSERT_TRUE(ClosePacket());
+    std::vector<std::string> expected = {"Same text", "Same text"};
+    expected[static_cast<std::size_t>(edited - 1)] = "Changed";
+    EXPECT_EQ(LastLinesOfReplies(packedReplies()), expected);
+    fs::remove(repPath());
+  }
 }
 
 // Taken up with its cut last block filled up, the last reply of a reply

@@ -148,5 +148,137 @@ TEST_F(WaitingReplyPacket, EveryEntryOfTheReplyFilesNameIsTakenUpInArchiveOrder)
   }
 }
 
+// The offset of each reply's header in a reply file, walked by the Blocks
+// fields the builder wrote.
+std::vector<std::size_t> HeaderOffsets(const std::string& replyFile) {
+  std::vector<std::size_t> offsets;
+  for (std::size_t at = kBlockSize; at + kBlockSize <= replyFile.size();) {
+    offsets.push_back(at);
+    QwkHeader header{};
+    std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
+    at += static_cast<std::size_t>(std::max(HeaderBlockCount(header), 1)) * kBlockSize;
+  }
+  return offsets;
+}
+
+void SetBlocksField(std::string& replyFile, std::size_t header, const std::string& field) {
+  std::string padded = field;
+  padded.resize(QwkField::Blocks.width, ' ');
+  replyFile.replace(header + QwkField::Blocks.offset, QwkField::Blocks.width, padded);
+}
+
+std::size_t Occurrences(const std::string& bytes, const std::string& text) {
+  std::size_t count = 0;
+  for (auto at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(WaitingReplyPacket, TwinEntriesGiveEachReplyOnceAndTheUserIsTold) {
+  builder::ReplyPacket reply = test::WaitingReplies();
+  // Posted twice by the user into one reply file: it stays two.
+  reply.replies.insert(reply.replies.begin() + 2, reply.replies[1]);
+  const std::string msg = builder::replyPacketFiles(reply)[0].bytes;
+  const std::string toDoor = "AREA 1 D\r\n";
+  const std::string cutTwin = msg.substr(0, 2 * kBlockSize);  // the BBS ID and reply 1's header
+  const std::string twins = "entry 1 and entry 2 named ovrik.msg hold the same 8 replies: each "
+                            "was taken up once";
+  const std::string cutCopy = "\"Reply 1\" to SAM is cut short, and whole in another entry "
+                              "named ovrik.msg: only the whole copy was taken up";
+  const struct {
+    const char* what;
+    std::vector<test::RawEntry> entries;
+    int directoryTwice;
+    std::string told;
+  } cases[] = {
+      {"the same entry appended twice",
+       {{"OVRIK.MSG", msg}, {"TODOOR.EXT", toDoor}, {"OVRIK.MSG", msg}}, -1, twins},
+      {"case twins", {{"OVRIK.MSG", msg}, {"ovrik.msg", msg}, {"TODOOR.EXT", toDoor}}, -1, twins},
+      {"a copy in a folder",
+       {{"OVRIK.MSG", msg}, {"TODOOR.EXT", toDoor}, {"old/OVRIK.MSG", msg}}, -1, twins},
+      {"a directory naming one entry twice", {{"OVRIK.MSG", msg}, {"TODOOR.EXT", toDoor}}, 0,
+       twins},
+      {"a twin cut after reply 1's header",
+       {{"OVRIK.MSG", msg}, {"ovrik.msg", cutTwin}, {"TODOOR.EXT", toDoor}}, -1, cutCopy},
+      {"the cut twin first",
+       {{"ovrik.msg", cutTwin}, {"OVRIK.MSG", msg}, {"TODOOR.EXT", toDoor}}, -1, cutCopy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::writeFileBytes(repPath(), test::RawStoredZip(c.entries, c.directoryTwice));
+    test::messages().clear();
+    test::messages().expect(MsgResult::Ok, "The reply packet " + repPath().string() +
+                                               " was taken up with changes: " + c.told + ".");
+    ASSERT_TRUE(OpenPacket(writeSample().string()));
+    EXPECT_EQ(test::messages().pending(), 0u);
+    EXPECT_EQ(packetState().Packet.ReplyCount, 8);
+    post("1", "SAM", false, 0, {"Written now"});
+    ASSERT_TRUE(ClosePacket());
+    const std::string sent = packed("OVRIK.msg");
+    // The user's replies byte for byte as they were, then the new one.
+    EXPECT_EQ(sent.substr(0, msg.size()), msg);
+    EXPECT_EQ(RepliesByTheirCounts(sent),
+              (std::vector<std::string>{"Reply 1", "Reply 2", "Reply 2", "Reply 3", "Reply 4",
+                                        "Reply 5", "Reply 6", "Reply 7", "Re: test"}));
+    EXPECT_EQ(packed("todoor.ext"), toDoor);
+    fs::remove(repPath());
+  }
+}
+
+// A reply whose Blocks field counts more than it has is taken up with what
+// it has: a reply posted after it is never sent inside it.
+TEST_F(WaitingReplyPacket, AReplyCountingMoreBlocksThanItHasNeverCarriesALaterPost) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));  // the board folder a reply packet opens with
+  ASSERT_TRUE(ClosePacket());
+  const std::string whole = builder::replyPacketFiles(test::WaitingReplies())[0].bytes;
+  const std::size_t last = HeaderOffsets(whole).back();
+  // The post below takes two blocks: counts that reach its end.
+  const struct {
+    const char* what;
+    std::size_t keep;  // bytes of the reply file kept
+    const char* field;
+  } cases[] = {{"cut right after its header", last + kBlockSize, "3"},
+               {"whole, its count too large", whole.size(), "4"}};
+  for (bool openedAlone : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (openedAlone ? ", opened alone" : ", waiting"));
+      std::string msg = whole.substr(0, c.keep);
+      SetBlocksField(msg, last, c.field);
+      builder::writeZip({{"OVRIK.MSG", msg}}, repPath());
+      test::messages().expect(MsgResult::Ok,
+                              "\"Reply 7\" to SAM is cut short (its header counts more blocks "
+                              "than there are): taken up as far as it goes.");
+      ASSERT_TRUE(openedAlone ? OpenReplyPacket(repPath().string())
+                              : OpenPacket(writeSample().string()));
+      EXPECT_EQ(test::messages().pending(), 0u);
+      EXPECT_EQ(packetState().Packet.ReplyCount, 7);
+      post("1", "ANN", false, 0, {"Written now"});
+      ASSERT_TRUE(ClosePacket());
+      const std::string sent = packed("OVRIK.msg");
+      EXPECT_EQ(RepliesByTheirCounts(sent), Subjects(7, {"Re: test"}));
+      EXPECT_EQ(Occurrences(sent, "Written now"), 1u);
+      EXPECT_EQ(sent.substr(0, last), whole.substr(0, last));
+      fs::remove(repPath());
+    }
+  }
+}
+
+// A damaged reply packet opened alone is read as far as it goes, as a
+// waiting one is: its replies are not refused with the packet.
+TEST_F(WaitingReplyPacket, ADamagedOneOpenedAloneIsReadAsFarAsItGoes) {
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  ASSERT_TRUE(ClosePacket());
+  WriteWaitingReplyPacket(repPath(), WaitingShape::BadCentralDirectory);
+  const std::string bytes = test::readFileBytes(repPath());
+  test::messages().expect(MsgResult::Ok, "The reply packet " + repPath().string() +
+                                             " could not be read whole: its central directory "
+                                             "is damaged.");
+  ASSERT_TRUE(OpenReplyPacket(repPath().string()));
+  EXPECT_EQ(packetState().Packet.ReplyCount, 7);
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_EQ(RepliesByTheirCounts(packed("OVRIK.msg")), Subjects(7, {}));
+  EXPECT_EQ(packed("todoor.ext"), "AREA 1 D\r\n");
+  EXPECT_EQ(test::readFileBytes(keptAs(1)), bytes);
+}
+
 }  // namespace
 }  // namespace ov

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "packet/FileNames.h"
@@ -123,6 +124,77 @@ inline void WriteWaitingReplyPacket(const std::filesystem::path& repFile, Waitin
       break;
   }
   writeFileBytes(repFile, zip);
+}
+
+// A zip archive of stored entries written byte by byte, as an archiver that
+// appends may leave one: names may repeat, and the central directory may
+// name an entry twice (directoryTwice: the index of that entry).
+struct RawEntry {
+  std::string name;
+  std::string bytes;
+};
+
+inline uint32_t Crc32(std::string_view bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+inline std::string RawStoredZip(const std::vector<RawEntry>& entries, int directoryTwice = -1) {
+  auto put16 = [](std::string& out, uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+  };
+  auto put32 = [&](std::string& out, uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+  };
+  std::string zip;
+  std::string directory;
+  int named = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const RawEntry& entry = entries[i];
+    const auto offset = static_cast<uint32_t>(zip.size());
+    const uint32_t crc = Crc32(entry.bytes);
+    const auto size = static_cast<uint32_t>(entry.bytes.size());
+    zip += std::string("PK\x03\x04", 4);
+    put16(zip, 10);  // version needed
+    put32(zip, 0);   // flags, method
+    put32(zip, 0);   // time, date
+    put32(zip, crc);
+    put32(zip, size);
+    put32(zip, size);
+    put16(zip, static_cast<uint32_t>(entry.name.size()));
+    put16(zip, 0);
+    zip += entry.name + entry.bytes;
+    for (int copy = 0; copy < (static_cast<int>(i) == directoryTwice ? 2 : 1); ++copy, ++named) {
+      directory += std::string("PK\x01\x02", 4);
+      put16(directory, 20);
+      put16(directory, 10);
+      put32(directory, 0);
+      put32(directory, 0);
+      put32(directory, crc);
+      put32(directory, size);
+      put32(directory, size);
+      put16(directory, static_cast<uint32_t>(entry.name.size()));
+      directory.append(12, '\0');
+      put32(directory, offset);
+      directory += entry.name;
+    }
+  }
+  const auto directoryAt = static_cast<uint32_t>(zip.size());
+  zip += directory;
+  zip += std::string("PK\x05\x06", 4);
+  put32(zip, 0);
+  put16(zip, static_cast<uint32_t>(named));
+  put16(zip, static_cast<uint32_t>(named));
+  put32(zip, static_cast<uint32_t>(directory.size()));
+  put32(zip, directoryAt);
+  put16(zip, 0);
+  return zip;
 }
 
 // The replies of a reply file, walked by their Blocks fields: the subjects,
