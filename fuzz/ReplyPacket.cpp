@@ -5,11 +5,14 @@
 // them. The reply packet is opened alone, every reply read as the viewer
 // reads it, and closed, which rebuilds the reply file and packs it over the
 // reply packet; that packet is then opened and closed once more. What is
-// checked: a failed open says so and leaves the work folder empty; every
-// reply that was taken up and not killed comes back from the packet the
-// close wrote, header and text unchanged, and none comes back twice; the
-// close empties the work folder; nothing is written outside the reader's
-// folders.
+// checked: a failed open says so and leaves the work folder empty; where
+// the packet was read whole, the take-up lists each reply it really holds
+// (read with libzip and a walker of the target's own) exactly once, header
+// and text as they stand, and the packet the close writes over it holds
+// each of them that is not killed exactly once; every reply that was taken
+// up and not killed comes back from the packet the close wrote, header and
+// text unchanged, and none comes back twice; the close empties the work
+// folder; nothing is written outside the reader's folders.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "fuzz/support/FuzzWorld.h"
+#include "fuzz/support/ReplyReference.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
@@ -79,6 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   fuzz::readConferenceMessages(0);  // the replies included
+  bool readWhole = true;
+  for (const MessageRequest& box : fuzz::messages().shown())
+    readWhole = readWhole && box.text.find("could not be read whole") == std::string::npos;
+  const bool takenUpWhole = packetState().Packet.RepliesNotTakenUp == 0;
+  const auto reference =
+      readWhole && takenUpWhole ? fuzz::ReferenceReplies(packet, "OVRIK") : std::nullopt;
+  if (reference && fuzz::Compared(fuzz::takenUpReplies("ReplyPacket")) != *reference)
+    broken("the take-up did not list each reply of the packet once, as it stands");
   std::vector<fuzz::TakenUpReply> kept;
   for (fuzz::TakenUpReply& reply : fuzz::takenUpReplies("ReplyPacket"))
     if (!reply.killed) kept.push_back(std::move(reply));
@@ -88,6 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool complete = packetState().Packet.RepliesNotTakenUp == 0;
   const bool anyReplies = packetState().Packet.ReplyCount > 0;
   closeOrKeep(work);
+  if (!packetState().Packet.PacketOpen && reference && anyReplies) {
+    std::vector<fuzz::ComparedReply> expected = *reference;
+    std::erase_if(expected, [](const fuzz::ComparedReply& reply) { return reply.killed; });
+    if (fuzz::ReferenceReplies(packet, "OVRIK") != expected)
+      broken("the packet the close wrote does not hold each of its replies once");
+  }
   if (packetState().Packet.PacketOpen || !complete || !anyReplies) {
     checkNothingWrittenElsewhere();
     return 0;

@@ -8,17 +8,23 @@
 // packet the close wrote is opened alone and closed once more. What is
 // checked: the mail packet opens whatever waits beside it; the waiting
 // packet is never lost: either it stays as it was, or its bytes are kept
-// under a name of its own and the user is told; every reply that was taken
-// up and not killed comes back from the reply packet the close wrote,
-// header and text unchanged, and none comes back twice; the close empties
-// the work folder; nothing is written outside the reader's folders.
+// under a name of its own and the user is told; where the packet was read
+// whole, the take-up lists each reply the packet really holds (read with
+// libzip and a walker of the target's own) exactly once, header and text as
+// they stand, and the packet the close writes in its place holds each of
+// them that is not killed exactly once; every reply that was taken up and
+// not killed comes back from the reply packet the close wrote, header and
+// text unchanged, and none comes back twice; the close empties the work
+// folder; nothing is written outside the reader's folders.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz/support/FuzzWorld.h"
+#include "fuzz/support/ReplyReference.h"
 #include "packet/MessageBase.h"
 #include "packet/PacketClose.h"
 #include "packet/PacketOpen.h"
@@ -48,6 +54,18 @@ std::vector<ov::fuzz::TakenUpReply> keptReplies() {
   if (static_cast<int32_t>(replies.size()) != ov::packetState().Packet.ReplyCount)
     broken("the reply count is not the replies listed");
   std::erase_if(replies, [](const ov::fuzz::TakenUpReply& reply) { return reply.killed; });
+  return replies;
+}
+
+// The replies a packet read whole holds, when the checks can know them.
+std::optional<std::vector<ov::fuzz::ComparedReply>> replyReference(const fs::path& packet) {
+  for (const ov::MessageRequest& box : ov::fuzz::messages().shown())
+    if (box.text.find("could not be read whole") != std::string::npos) return std::nullopt;
+  return ov::fuzz::ReferenceReplies(packet, "OVRIK");
+}
+
+std::vector<ov::fuzz::ComparedReply> notKilled(std::vector<ov::fuzz::ComparedReply> replies) {
+  std::erase_if(replies, [](const ov::fuzz::ComparedReply& reply) { return reply.killed; });
   return replies;
 }
 
@@ -104,10 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     broken("a waiting packet was kept aside without a word");
   checkWaitingPacketKept(waiting, kept, waitingBytes, false);
   fuzz::readConferenceMessages(0);  // the replies included
-  const std::vector<fuzz::TakenUpReply> taken = keptReplies();
   const bool complete = packetState().Packet.RepliesNotTakenUp == 0;
+  const auto reference = complete ? replyReference(waiting) : std::nullopt;
+  if (reference && fuzz::Compared(fuzz::takenUpReplies("WaitingReplies")) != *reference)
+    broken("the take-up did not list each reply of the waiting packet once, as it stands");
+  const std::vector<fuzz::TakenUpReply> taken = keptReplies();
   const bool closed = closeOrKeep(work);
   checkWaitingPacketKept(waiting, kept, waitingBytes, closed);
+  if (closed && reference && !reference->empty() &&
+      fuzz::ReferenceReplies(waiting, "OVRIK") != notKilled(*reference))
+    broken("the packet that replaced the waiting one does not hold each of its replies once");
   if (!closed || !complete || taken.empty()) {
     checkNothingWrittenElsewhere(waiting, kept);
     return 0;

@@ -111,14 +111,17 @@ int main(int argc, char** argv) {
        .lines = {"one", "two"}, .blocksField = "9"}};
   replies.toDoorExt = {"AREA 1 D", "ADD KEYWORD OVRIK"};
   const auto replyFiles = builder::replyPacketFiles(replies);
-  writeSeeds(folder, "ReplyPacket",
-             {fuzz::joinPacketFiles(replyFiles), zipBytes(replyFiles, folder, 6)});
-  // The same waiting beside a mail packet of its board: whole, cut short,
-  // and with a second reply file and todoor.ext whose names differ only in
-  // case.
+  // With a second reply file and todoor.ext whose names differ only in
+  // case: the replies of the first again, and a copy in a folder.
   std::vector<builder::PacketFile> twins = replyFiles;
   twins.push_back({.name = "ovrik.msg", .bytes = fileOf(replyFiles, "OVRIK.MSG")});
   twins.push_back({.name = "todoor.ext", .bytes = "AREA 2 D\r\nAREA 1 D\r\n"});
+  twins.push_back({.name = "old/OVRIK.MSG", .bytes = fileOf(replyFiles, "OVRIK.MSG")});
+  writeSeeds(folder, "ReplyPacket",
+             {fuzz::joinPacketFiles(replyFiles), zipBytes(replyFiles, folder, 6),
+              fuzz::joinPacketFiles(twins)});
+  // The same waiting beside a mail packet of its board: whole, cut short,
+  // and with the twins.
   const std::string zipped = zipBytes(replyFiles, folder, 6);
   writeSeeds(folder, "WaitingReplies",
              {fuzz::joinPacketFiles(replyFiles), zipped, zipped.substr(0, zipped.size() * 2 / 3),
