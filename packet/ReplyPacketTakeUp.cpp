@@ -129,6 +129,7 @@ class PacketEntries {
       noteSkipped(direct);
     if (!unreadable && directoryAgrees_) return direct.files;
     const SalvagedArchive* local = salvaged();
+    noteEntryBound();
     if (!local || direct.files.size() >= CountNamed(local->wholeEntries, name) || !rebuild())
       return direct.files;
     const SeparateExtraction salvagedEntries = ExtractEntriesApart(rebuilt_, name, localFolder_);
@@ -152,11 +153,14 @@ class PacketEntries {
     if (!scanned_) {
       scanned_ = true;
       local_ = SalvageArchive(packet_);
-      if (local_ && local_->entryBoundReached)
-        note("it has more than " + std::to_string(kMaxSalvagedEntries) +
-             " entries, and those after them could not be read");
     }
     return local_ ? &*local_ : nullptr;
+  }
+
+  void noteEntryBound() {
+    if (local_ && local_->entryBoundReached)
+      note("it has more than " + std::to_string(kMaxSalvagedEntries) +
+           " entries, and those after them could not be read");
   }
 
   void noteUnreadable(const std::string& name) {

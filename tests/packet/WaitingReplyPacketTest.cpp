@@ -11,6 +11,9 @@
 
 #include "packet/PacketOpen.h"
 #include "packet/QwkeFiles.h"
+#include "packet/ReplyFile.h"
+#include "packet/ReplyPacketTakeUp.h"
+#include "packet/ReplyRescue.h"
 #include "tests/packet/PacketFixture.h"
 #include "tests/packet/WaitingReplyPackets.h"
 
@@ -278,6 +281,75 @@ TEST_F(WaitingReplyPacket, ADamagedOneOpenedAloneIsReadAsFarAsItGoes) {
   EXPECT_EQ(RepliesByTheirCounts(packed("OVRIK.msg")), Subjects(7, {}));
   EXPECT_EQ(packed("todoor.ext"), "AREA 1 D\r\n");
   EXPECT_EQ(test::readFileBytes(keptAs(1)), bytes);
+}
+
+// Local headers whose sizes follow their data, and data descriptors that
+// fit none of them, between a reply packet's last entry and its central
+// directory: each header must not be matched against every descriptor.
+TEST_F(WaitingReplyPacket, CraftedHeadersBeforeTheDirectoryAreReadInOnePass) {
+  constexpr int kCrafted = 100000;
+  builder::writeZip(builder::replyPacketFiles(test::WaitingReplies()), repPath(),
+                    {.compressionLevel = 0});
+  std::string zip = test::readFileBytes(repPath());
+  const std::size_t directory = zip.find("PK\x01\x02");
+  const std::size_t endRecord = zip.rfind("PK\x05\x06");
+  ASSERT_NE(directory, std::string::npos);
+  std::string header("PK\x03\x04\x0a\x00\x08\x00", 8);
+  header += std::string(18, '\0') + std::string("\x01\x00\x00\x00x", 5);
+  std::string descriptor("PK\x07\x08\x00\x00\x00\x00\xff\xff\xff\x00\x00\x00\x00\x00", 16);
+  std::string crafted;
+  for (int i = 0; i < kCrafted; ++i) crafted += header;
+  for (int i = 0; i < kCrafted; ++i) crafted += descriptor;
+  zip.insert(directory, crafted);
+  // The end record names the directory where it now starts.
+  const std::size_t moved = directory + crafted.size();
+  const std::size_t offsetAt = endRecord + crafted.size() + 16;
+  for (int i = 0; i < 4; ++i) zip[offsetAt + i] = static_cast<char>((moved >> (8 * i)) & 0xFF);
+  test::writeFileBytes(repPath(), zip);
+  ASSERT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.MSG | wc -c"),
+            std::to_string(builder::replyPacketFiles(test::WaitingReplies())[0].bytes.size()) +
+                "\n");
+
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  EXPECT_EQ(packetState().Packet.ReplyCount, 7);
+  ASSERT_TRUE(ClosePacket());
+  EXPECT_TRUE(test::messages().shown().empty());
+  EXPECT_EQ(RepliesByTheirCounts(packed("OVRIK.msg")), Subjects(7, {}));
+  EXPECT_EQ(packed("todoor.ext"), "AREA 1 D\r\n");
+}
+
+// Cut short after more entries than a rebuilt archive can name, the reply
+// file among the last: the user is told why nothing was taken up.
+TEST_F(WaitingReplyPacket, ASalvageStoppedAtItsEntryBoundSaysSo) {
+  std::vector<test::RawEntry> entries;
+  for (int i = 0; i <= 0xFFFF; ++i) entries.push_back({"f" + std::to_string(i), ""});
+  entries.push_back({"OVRIK.MSG", builder::replyPacketFiles(test::WaitingReplies())[0].bytes});
+  std::string zip = test::RawStoredZip(entries);
+  zip.resize(zip.find("PK\x01\x02"));
+  test::writeFileBytes(repPath(), zip);
+  test::messages().expect(MsgResult::Ok,
+                          "The reply packet " + repPath().string() +
+                              " could not be read whole: it is cut short; it has more than "
+                              "65535 entries, and those after them could not be read.\r\n\r\n"
+                              "Nothing could be taken up from it.");
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  EXPECT_EQ(test::messages().pending(), 0u);
+  EXPECT_EQ(packetState().Packet.ReplyCount, 0);
+  ASSERT_TRUE(ClosePacket());
+}
+
+// A take-up cut short by the end of the reader leaves its scratch folder in
+// the work folder; the next start takes it away with the rest.
+TEST_F(WaitingReplyPacket, TheNextStartRemovesWhatAKilledTakeUpLeft) {
+  const fs::path work = packetState().Settings.WorkDir;
+  test::writeFileBytes(work / kTakeUpScratchFolder / "directory" / "ovrik.msg", "part");
+  const std::string replies = FirstReplyBlock("OVRIK") + std::string(kBlockSize, 'R');
+  test::writeFileBytes(work / "ovrik.msg", replies);
+  bool failed = true;
+  EXPECT_EQ(PackLeftoverReplies(work.string(), packetState().Settings.RepliesDir, &failed),
+            repPath().string());
+  EXPECT_FALSE(failed);
+  EXPECT_FALSE(fs::exists(work / kTakeUpScratchFolder));
 }
 
 }  // namespace
