@@ -51,7 +51,6 @@ void ShowProgressWindow(const std::string& caption) {
   progressView().setCaption(caption);
   progressView().showProgress();
   packetState().Operation.ProgressWindowShown = true;
-  letPendingEventsRunNow();
 }
 
 void HideProgressWindow() {
@@ -188,7 +187,6 @@ ReplyPacketReading ExtractOldReplies(const std::string& repFile) {
   Repaint();
   ReplyPacketReading reading = TakeUpReplyPacket(repFile, KeepAside::ByRenaming);
   Repaint();
-  letPendingEventsRunNow();
   return reading;
 }
 
@@ -334,14 +332,12 @@ void ExtractAttachedFiles(const std::string& packetFile, const ArchiveListing* l
           "been busy. Please use Attached file manager.");
   }
   Repaint();
-  letPendingEventsRun();
 }
 
 bool OpenPacket(const std::string& packetFile) {
   if (HasExtension(packetFile, ".REP")) return OpenReplyPacket(packetFile);
   PacketState& state = packetState();
   Repaint();
-  letPendingEventsRunNow();
   ResetPacketState();
   BusyCursor busy;
   state.Packet.ZipFileName = packetFile;
@@ -374,7 +370,6 @@ bool OpenPacket(const std::string& packetFile) {
 bool OpenReplyPacket(const std::string& replyFile) {
   PacketState& state = packetState();
   Repaint();
-  letPendingEventsRunNow();
   ResetPacketState();
   BusyCursor busy;
   state.Packet.ZipFileName = replyFile;
@@ -428,7 +423,6 @@ bool StartNewReplyPacket(const std::string& bbsId) {
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
   OpenReplyFileAfter(HandleOldReplies());
-  letPendingEventsRunNow();
   return true;
 }
 

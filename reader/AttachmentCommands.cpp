@@ -35,7 +35,6 @@
 #include "platform/Cp437.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
-#include "platform/Progress.h"
 #include "platform/safefiles/SafeReplace.h"
 #include "reader/CommandSupport.h"
 #include "reader/ExtractDialog.h"
@@ -324,7 +323,6 @@ void TMainForm::Mime1Click() {
   }
   const auto folder = AskDecodeFolder();
   if (!folder) return;
-  letPendingEventsRunNow();
   for (const MimePart& part : parts) DecodeMimePart(part, *folder, message->name);
 }
 
