@@ -488,6 +488,7 @@ bool TUucode::Decode() {
       messageDlg("Source filename can not be the same as destination.", MsgKind::Information);
       return false;
     }
+    if (targetCheck_ && !targetCheck_(target)) return false;
     outputFileName_ = target;
   }
 

@@ -51,6 +51,13 @@ class TUucode {
   using ReplaceQuestion = std::function<bool(const std::string& path)>;
   void setReplaceQuestion(ReplaceQuestion question) { replaceQuestion_ = std::move(question); }
 
+  // Asked with the path a file named by its begin line would take, before
+  // anything is written or asked: on false the decoding ends without a
+  // message of the coder's (the check tells the user why). Unset, every
+  // safe name is written.
+  using TargetCheck = std::function<bool(const std::string& path)>;
+  void setTargetCheck(TargetCheck check) { targetCheck_ = std::move(check); }
+
   // Checks the file names, then encodes or decodes under the hourglass.
   // True when the output was written completely. Decoding fails, with a
   // message, when the input holds no data or its data ends early; the
@@ -76,6 +83,7 @@ class TUucode {
   bool codeType_ = true;
   std::string sourceName_;
   ReplaceQuestion replaceQuestion_;
+  TargetCheck targetCheck_;
 };
 
 }  // namespace ov

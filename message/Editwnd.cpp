@@ -564,25 +564,37 @@ void TEditForm::closeEvent(QCloseEvent* event) {
 
 bool TEditForm::FormClose() {
   if (closed_) return true;
-  PacketState& state = packetState();
-  if (Modified() && !Cancelled) {
-    const bool post = Posting || askYesNo("Post message to " + UpTo->text().toStdString());
-    if (post) {
-      // A text that could not be posted stays, with the editor, for another try.
-      if (!PostReply()) {
-        Posting = false;
-        UpdateMenus(true);
-        return false;
-      }
-      state.Compose.OrigRecipient = GetField(state.Position.HeaderBuffer, QwkField::To);
-      state.Compose.OrigAuthor = GetField(state.Position.HeaderBuffer, QwkField::From);
-    }
+  // A text that could not be posted stays, with the editor, for another try.
+  if (Modified() && !Cancelled && !PostBeforeClose()) {
+    Posting = false;
+    UpdateMenus(true);
+    return false;
   }
   closed_ = true;
   closeDialogs();
   host_.RequestViewerReload();
   host_.editorClosed();
   return true;
+}
+
+// Asks whether to post (unless Post was chosen) and posts, as one operation
+// of the reader. True when the editor may close: the text was posted, or
+// the user chose not to post it; false when it was not posted or another
+// operation runs.
+bool TEditForm::PostBeforeClose() {
+  bool mayClose = false;
+  const bool ran = host_.RunAsOperation([this, &mayClose] {
+    if (!Posting && !askYesNo("Post message to " + UpTo->text().toStdString())) {
+      mayClose = true;
+      return;
+    }
+    if (!PostReply()) return;
+    PacketState& state = packetState();
+    state.Compose.OrigRecipient = GetField(state.Position.HeaderBuffer, QwkField::To);
+    state.Compose.OrigAuthor = GetField(state.Position.HeaderBuffer, QwkField::From);
+    mayClose = true;
+  });
+  return ran && mayClose;
 }
 
 bool TEditForm::PostReply() {

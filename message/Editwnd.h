@@ -163,6 +163,7 @@ class TEditForm : public QWidget {
   void appendLines(const QStringList& lines);
   // The close rules: true when the window may close.
   bool FormClose();
+  bool PostBeforeClose();
   bool PostReply();
   // Closes the find and replace dialogs.
   void closeDialogs();

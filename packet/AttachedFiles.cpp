@@ -253,7 +253,11 @@ std::string JoinedNames(const std::vector<std::string>& names) {
 }
 
 std::string PassesForPacketText(const std::string& name, const std::string& folder) {
-  return "The attached file " + Cp437ToUtf8(name) + " was not extracted into " + folder +
+  return PassesForPacketUtf8Text(Cp437ToUtf8(name), folder);
+}
+
+std::string PassesForPacketUtf8Text(const std::string& name, const std::string& folder) {
+  return "The attached file " + name + " was not extracted into " + folder +
          ", where it would be taken for a mail or reply packet. Please choose another folder.";
 }
 

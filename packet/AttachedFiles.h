@@ -68,6 +68,8 @@ bool WouldPassForPacket(const std::string& folder, const std::string& name,
 std::string JoinedNames(const std::vector<std::string>& names);
 // Why such a file was not extracted into the folder.
 std::string PassesForPacketText(const std::string& name, const std::string& folder);
+// The same for a name in UTF-8 (a MIME part's, decoded from its character set).
+std::string PassesForPacketUtf8Text(const std::string& name, const std::string& folder);
 
 // The open's automatic extraction of the attached files and downloads into
 // the attached-files folder, each name looked up in the packet's listing

@@ -150,7 +150,6 @@ bool ReadControlDat(const std::string& packetFileName) {
   progress.setCaption("Reading Conference List - " + fs::path(packetFileName).filename().string());
   progress.setPrompt("");
   progress.showProgress();
-  letPendingEventsRunNow();
 
   const BoardLines board = ReadBoardLines(*reader);
   const auto highestIndex = ParseInt32(RemoveBlanks(board.lines[10]));

@@ -325,7 +325,6 @@ bool CompressReplies() {
   state.Operation.ArchiveStatusCount = 0;
   const std::string failure = PackReplyPacket(ReplyPacketTarget(), files);
   Repaint();
-  letPendingEventsRunNow();
   progress.hideProgress();
   state.Operation.ProgressWindowShown = false;
   callHook(engineHooks().statusText, std::string());
@@ -373,7 +372,6 @@ bool ClosePacket() {
   SavePendingBoardFiles();  // while the work folder still holds the board's files
   callHook(engineHooks().destroyExplorer);
   callHook(engineHooks().closeChildWindows);
-  letPendingEventsRunNow();
   Repaint();
   BusyCursor busy;
   if (state.Packet.ReplyCount > 0 || !ToDoorPath().empty()) {

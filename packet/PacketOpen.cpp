@@ -52,7 +52,6 @@ void ShowProgressWindow(const std::string& caption) {
   progressView().setCaption(caption);
   progressView().showProgress();
   packetState().Operation.ProgressWindowShown = true;
-  letPendingEventsRunNow();
 }
 
 void HideProgressWindow() {
@@ -194,7 +193,6 @@ ReplyPacketReading ExtractOldReplies(const std::string& repFile) {
   Repaint();
   ReplyPacketReading reading = TakeUpReplyPacket(repFile, KeepAside::ByRenaming);
   Repaint();
-  letPendingEventsRunNow();
   return reading;
 }
 
@@ -340,14 +338,12 @@ void ExtractAttachedFiles(const std::string& packetFile, const ArchiveListing* l
           "been busy. Please use Attached file manager.");
   }
   Repaint();
-  letPendingEventsRun();
 }
 
 bool OpenPacket(const std::string& packetFile) {
   if (HasExtension(packetFile, ".REP")) return OpenReplyPacket(packetFile);
   PacketState& state = packetState();
   Repaint();
-  letPendingEventsRunNow();
   ResetPacketState();
   BusyCursor busy;
   state.Packet.ZipFileName = packetFile;
@@ -380,7 +376,6 @@ bool OpenPacket(const std::string& packetFile) {
 bool OpenReplyPacket(const std::string& replyFile) {
   PacketState& state = packetState();
   Repaint();
-  letPendingEventsRunNow();
   ResetPacketState();
   BusyCursor busy;
   state.Packet.ZipFileName = replyFile;
@@ -437,7 +432,6 @@ bool StartNewReplyPacket(const std::string& bbsId) {
   state.Position.CurrentConference = 1;
   state.Position.CurrentMessage = 1;
   OpenReplyFileAfter(HandleOldReplies());
-  letPendingEventsRunNow();
   return true;
 }
 

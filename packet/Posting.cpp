@@ -16,7 +16,6 @@
 #include "packet/ReplyFile.h"
 #include "platform/Cp437.h"
 #include "platform/MessageService.h"
-#include "platform/Progress.h"
 #include "platform/safefiles/FaultPoints.h"
 
 namespace fs = std::filesystem;
@@ -257,11 +256,6 @@ void AddRepliesConference(std::vector<std::string>& conferences, int32_t& curren
   }
 }
 
-void RefreshRepliesList() {
-  letPendingEventsRun();
-  CacheRepliesList();
-}
-
 // The blocks of the message whose header is at the block of messages.dat.
 std::string MessageAt(const BlockFile& messages, int32_t block) {
   QwkHeader header{};
@@ -357,7 +351,7 @@ bool UpdateRepliesRecord(const QwkHeader& replyHeader, uint64_t offset,
   // Without the mark the close still sends the new version: the record
   // names its copy in messages.dat.
   MarkActiveInReplyFile(newReplyFileMark);
-  RefreshRepliesList();
+  CacheRepliesList();
   showInfo(kReplyUpdated);
   return true;
 }
@@ -526,7 +520,7 @@ bool AddToReplies(const QwkHeader& replyHeader, uint64_t offset) {
     }
     AddRepliesConference(state.Packet.MailConferences, state.Position.CurrentConference);
   }
-  RefreshRepliesList();
+  CacheRepliesList();
   return true;
 }
 

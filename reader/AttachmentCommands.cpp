@@ -4,8 +4,9 @@
 // out); UUdecode and Mime decode files written into the message's text; the
 // explorer window of the explorer library is created, filled, shown and
 // closed for the open packet. Every name from a packet or a message passes
-// the name sanitiser; the decoders' work files live in the work folder
-// under private names.
+// the name sanitiser, and none named like a mail or reply packet is written
+// where the reader looks for packets; the decoders' work files live in the
+// work folder under private names.
 #include "reader/MainWindow.h"
 
 #include <QAction>
@@ -34,7 +35,6 @@
 #include "platform/Cp437.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
-#include "platform/Progress.h"
 #include "platform/safefiles/SafeReplace.h"
 #include "reader/CommandSupport.h"
 #include "reader/ExtractDialog.h"
@@ -63,6 +63,24 @@ std::string ReplaceQuestion(const std::string& target, const std::string& entryS
   return "File " + UpperCase(target) + " already exists.\r\n\r\n" +
          "Would you like to replace existing file\r\n   " + date + "     " + size +
          "\r\n\r\nwith this one?\r\n   " + entryDate + "     " + entrySize + "\r\n";
+}
+
+// Where the reader looks for mail and reply packets: the packets and
+// replies folders and the open packet's folder.
+std::vector<std::string> OpenPacketFolders() {
+  const PacketState& s = packetState();
+  return PacketFolders(s.Settings.PacketsDir, s.Settings.RepliesDir, s.Packet.ZipFileName);
+}
+
+// No file extracted or decoded from a message is written under a mail or
+// reply packet's name where the reader looks for packets: the next open
+// would take a board's file up as the user's replies or open it as mail.
+// False after a message that names it (shownName: the name in UTF-8).
+bool MayWriteAttachedFile(const std::string& folder, const std::string& name,
+                          const std::string& shownName) {
+  if (!WouldPassForPacket(folder, name, OpenPacketFolders())) return true;
+  showError(PassesForPacketUtf8Text(shownName, folder));
+  return false;
 }
 
 std::optional<std::string> AskDecodeFolder() {
@@ -160,6 +178,7 @@ void DecodeMimePart(const MimePart& part, const std::string& folder,
     showError(RefusedUtf8NameText(part.name));
     return;
   }
+  if (!MayWriteAttachedFile(folder, *name, *name)) return;
   const std::string target = (fs::path(folder) / *name).string();
   if (!IsBase64Part(part)) {
     WriteDecodedPart(part, target);
@@ -232,12 +251,7 @@ void TMainForm::ExtractAttachedFile(const std::string& name) {
   if (form.exec() != QDialog::Accepted) return;
 
   const std::string folder = form.Destination();
-  const PacketState& s = packetState();
-  if (WouldPassForPacket(folder, name,
-                         PacketFolders(s.Settings.PacketsDir, s.Settings.RepliesDir, packet))) {
-    showError(PassesForPacketText(name, folder));
-    return;
-  }
+  if (!MayWriteAttachedFile(folder, name, Cp437ToUtf8(name))) return;
   const std::string target = (fs::path(folder) / name).string();
   std::error_code error;
   // A file already there is replaced only by the complete extracted file
@@ -282,6 +296,11 @@ void TMainForm::UudecodeMessage(const std::string& folder) {
   coder.setOutputFileName("");
   coder.setOutputDir(folder);
   coder.setReplaceQuestion(AskOverwrite);
+  coder.setTargetCheck([](const std::string& path) {
+    const fs::path target(path);
+    const std::string name = target.filename().string();
+    return MayWriteAttachedFile(target.parent_path().string(), name, Cp437ToUtf8(name));
+  });
   coder.Execute();
 }
 
@@ -304,7 +323,6 @@ void TMainForm::Mime1Click() {
   }
   const auto folder = AskDecodeFolder();
   if (!folder) return;
-  letPendingEventsRunNow();
   for (const MimePart& part : parts) DecodeMimePart(part, *folder, message->name);
 }
 

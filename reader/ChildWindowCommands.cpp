@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include "packet/PacketState.h"
@@ -185,6 +186,7 @@ void TMainForm::ShowChildMenu(QMenu* menu) {
 void TMainForm::ChildClosed(ChildKind kind) { setOpenFlag(kind, false); }
 
 bool TMainForm::CloseChild(ChildKind kind) {
+  const QScopedValueRollback closing(closingChildren_, true);
   if (QMdiSubWindow* sub = SubWindowOf(kind); sub && !sub->close()) return false;
   ChildClosed(kind);
   return true;
@@ -236,6 +238,7 @@ void TMainForm::WindowMinimizeItemClick() {
 }
 
 void TMainForm::CloseAll1Click() {
+  const QScopedValueRollback closing(closingChildren_, true);
   const auto subs = MdiArea_->subWindowList();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
     QMdiSubWindow* sub = *it;

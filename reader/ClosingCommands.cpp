@@ -18,7 +18,6 @@
 #include "packet/ReaderUtils.h"
 #include "platform/Help.h"
 #include "platform/MessageService.h"
-#include "platform/Progress.h"
 #include "platform/ShellExec.h"
 #include "reader/PacketProgressWindow.h"
 #include "reader/WorkDirRecovery.h"
@@ -68,7 +67,6 @@ bool TMainForm::FormClose() {
   // Only an empty folder goes: one that still holds replies stays for the
   // next start.
   QDir().rmdir(QString::fromStdString(s.Settings.WorkDir));
-  letPendingEventsRunNow();
   StartTerminalProgram();
   return true;
 }

@@ -1,13 +1,15 @@
 // Part of TMainForm (MainWindow.h): the message editor as a child window.
 // The main window adds the editor of the composition just accepted and is
 // told when it closes; the Search menu, Print, Send and Cancel reach it
-// through EditorWindow.
+// through EditorWindow. The editor's post runs as one operation under the
+// main window's busy guard.
 #include <QMdiArea>
 #include <QPlainTextEdit>
 
 #include "message/Editwnd.h"
 #include "platform/BusyCursor.h"
 #include "platform/UpdatesLocked.h"
+#include "reader/CommandSupport.h"
 #include "reader/MainWindow.h"
 
 namespace ov {
@@ -53,5 +55,16 @@ void TMainForm::OpenEditorWindow() {
 }
 
 void TMainForm::editorClosed() { ChildClosed(ChildKind::Editor); }
+
+bool TMainForm::RunAsOperation(const std::function<void()>& work) {
+  // A post the editor starts while another operation runs is refused, as
+  // every command is; one the operation starts by closing the editor is
+  // part of it.
+  if (OperationRunning() && !closingChildren_) return false;
+  OperationScope operation(operation_);
+  UpdateMenuItems();
+  work();
+  return true;
+}
 
 }  // namespace ov

@@ -208,6 +208,8 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   // OpenEditor hook), or brings the open one forward.
   void OpenEditorWindow();
   void editorClosed() override;
+  // The editor's post as one operation.
+  bool RunAsOperation(const std::function<void()>& work) override;
 
   // --- text search, the Search menu's commands on the active editor or
   // viewer, and door commands (SearchAndDoorCommands.cpp)
@@ -370,6 +372,9 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   ReaderHooks hooks_;
   ExplorerLibrary explorer_;
   OperationGuard operation_;
+  // Set while the reader closes child windows itself (the close of a packet
+  // closes the editor inside its operation).
+  bool closingChildren_ = false;
   mutable MenuState menuState_;
   mutable bool menusStale_ = true;
   bool menuRefreshQueued_ = false;

@@ -13,7 +13,6 @@
 #include "packet/ReaderUtils.h"
 #include "platform/DialogService.h"
 #include "platform/MessageService.h"
-#include "platform/Progress.h"
 #include "reader/BoardFolders.h"
 #include "reader/CommandSupport.h"
 #include "reader/NewReplyDialog.h"
@@ -46,7 +45,6 @@ bool TMainForm::CloseForAnotherPacket(const char* question) {
   s.Packet.QwkeMode = false;
   UpdateMenuItems();
   UpdateStatusLine();
-  letPendingEventsRunNow();
   return true;
 }
 
@@ -109,11 +107,7 @@ void TMainForm::NewRepliesClick() {
       started = OpenThrough(hooks_.StartNewReplyPacket, *bbsId);
     }
   }
-  if (!bbsId) {
-    repaint();
-    return;
-  }
-  letPendingEventsRunNow();
+  repaint();
   if (started) AfterNewReplyPacket();
 }
 

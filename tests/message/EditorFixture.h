@@ -26,6 +26,10 @@ class RecordingEditorHost : public EditorHost {
   void updateMenuItems() override { ++menuUpdates; }
   void RequestViewerReload() override { ++reloadRequests; }
   void editorClosed() override { ++closes; }
+  bool RunAsOperation(const std::function<void()>& work) override {
+    work();
+    return true;
+  }
   int menuUpdates = 0;
   int reloadRequests = 0;
   int closes = 0;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "packet/ControlDat.h"
+#include "packet/EngineHooks.h"
 #include "packet/FileNames.h"
 #include "packet/IndexFile.h"
 #include "packet/ListCaches.h"
@@ -19,6 +21,7 @@
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "packet/ReplyRescue.h"
+#include "platform/Progress.h"
 #include "tests/packet/PacketFixture.h"
 
 namespace fs = std::filesystem;
@@ -514,6 +517,63 @@ TEST_F(PacketLifeCycle, NewReplyPacketTakesUpTheOldRepliesOfItsBoard) {
   post("1", "ANN", false, 0, {"Second thought"});
   ASSERT_TRUE(ClosePacket());
   EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg").size(), 128u * 5);
+}
+
+// An event waiting in the event loop: a key, a click, a queued command.
+class WaitingEvent : public QObject {
+ public:
+  void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+  int handled = 0;
+
+ protected:
+  void customEvent(QEvent*) override { ++handled; }
+};
+
+// The caption of each progress report, with what had been handled by then.
+class CaptionRecorder : public ProgressView {
+ public:
+  explicit CaptionRecorder(const WaitingEvent& event) : event_(event) {}
+  void setCaption(const std::string& caption) override {
+    captions.emplace_back(caption, event_.handled);
+  }
+  void setPrompt(const std::string&) override {}
+  void setFilePercent(int) override {}
+  void setTotalPercent(int) override {}
+  void showProgress() override {}
+  void hideProgress() override {}
+  bool isShown() const override { return false; }
+  std::vector<std::pair<std::string, int>> captions;
+
+ private:
+  const WaitingEvent& event_;
+};
+
+// Neither the open nor the close hands the event loop an event that waits
+// when it starts, or that comes while the close closes the windows: each
+// takes its next step first.
+TEST_F(PacketLifeCycle, NoWaitingEventIsHandledBeforeTheNextStepOfAnOpenOrAClose) {
+  WaitingEvent waiting;
+  CaptionRecorder progress(waiting);
+  setProgressView(&progress);
+  waiting.post();
+  const bool opened = OpenPacket(writeSample().string());
+  setProgressView(nullptr);
+  ASSERT_TRUE(opened);
+  ASSERT_FALSE(progress.captions.empty());
+  EXPECT_EQ(progress.captions.front(), std::make_pair(std::string("Opening packet"), 0));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(waiting.handled, 1);
+
+  std::vector<int> handledAtRepaint;
+  EngineHooks& hooks = engineHooks();
+  const EngineHooks before = hooks;
+  hooks.closeChildWindows = [&waiting] { waiting.post(); };
+  hooks.repaint = [&waiting, &handledAtRepaint] { handledAtRepaint.push_back(waiting.handled); };
+  const bool closed = ClosePacket();
+  hooks = before;
+  ASSERT_TRUE(closed);
+  ASSERT_FALSE(handledAtRepaint.empty());
+  EXPECT_EQ(handledAtRepaint.front(), 1) << "the close's first step after the windows closed";
 }
 
 }  // namespace

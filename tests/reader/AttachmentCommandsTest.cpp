@@ -561,6 +561,64 @@ TEST_F(AttachmentCommandsTest, HostileNamesAreRefusedWithAMessageNamingThem) {
   EXPECT_FALSE(fs::exists("/tmp/absolute.txt"));
 }
 
+// A message that carries a file named like a mail or reply packet: decoded
+// where the reader looks for packets, the board's file would be taken up as
+// the user's replies at the next open and sent as the user's. Both decoders
+// refuse those folders as Extract does, whatever the case of the name, and
+// write the file anywhere else.
+TEST_F(AttachmentCommandsTest, DecodersNeverWriteAMailOrReplyPacketIntoAPacketFolder) {
+  const std::string boardZip = "PK\x03\x04" + Binary(700, 4);
+  struct Carried {
+    std::string name;
+    bool mime;
+  };
+  const std::vector<Carried> carried = {
+      {"MEDBBS.REP", false}, {"medbbs.rep", true}, {"NEXT.QWK", false}, {"news.Qwk", true}};
+  std::vector<builder::Message> carrying;
+  uint32_t number = 12;
+  for (const Carried& file : carried) {
+    std::vector<std::string> lines = UuencodedLines(boardZip, file.name);
+    if (file.mime) {
+      lines = {"Content-Type: application/zip; name=\"" + file.name + "\"",
+               "Content-Transfer-Encoding: base64", ""};
+      for (const std::string& line : Base64Lines(boardZip)) lines.push_back(line);
+    }
+    carrying.push_back({.conference = 1, .number = number++, .lines = lines});
+  }
+  OpenAttachmentPacket(carrying);
+  const fs::path packets = tempDir() / "packets";
+  fs::create_directories(packets);
+  PacketState& s = packetState();
+  s.Settings.PacketsDir = packets.string();
+  s.Settings.AttachedDir = s.Settings.RepliesDir;
+  writeFileBytes(repliesDir() / "OVRIK.REP", "the user's replies");
+  const std::vector<std::string> repliesBefore = FilesIn(repliesDir());
+
+  // The replies and packets folders of the settings, and the open packet's.
+  for (const fs::path& folder : {repliesDir(), packets, tempDir()}) {
+    for (std::size_t i = 0; i < carried.size(); ++i) {
+      SCOPED_TRACE(carried[i].name + " into " + folder.string());
+      s.Position.CurrentMessage = static_cast<int32_t>(2 + i);
+      dialogs().expect(Kind::PickFolder, folder.string());
+      messages().expect(MsgResult::Ok, "The attached file " + carried[i].name +
+                                           " was not extracted into " + folder.string());
+      carried[i].mime ? form->Mime1Click() : form->UUdecode1Click();
+      EXPECT_EQ(messages().pending(), 0u);
+      EXPECT_TRUE(FindFileNoCase(folder.string(), carried[i].name).empty());
+    }
+  }
+  EXPECT_EQ(FilesIn(repliesDir()), repliesBefore);
+  EXPECT_EQ(readFileBytes(repliesDir() / "OVRIK.REP"), "the user's replies");
+  EXPECT_TRUE(fs::is_empty(packets));
+
+  for (std::size_t i = 0; i < carried.size(); ++i) {
+    s.Position.CurrentMessage = static_cast<int32_t>(2 + i);
+    dialogs().expect(Kind::PickFolder, destination().string());
+    carried[i].mime ? form->Mime1Click() : form->UUdecode1Click();
+    EXPECT_EQ(readFileBytes(destination() / carried[i].name), boardZip) << carried[i].name;
+  }
+}
+
 TEST_F(AttachmentCommandsTest, AttachedFileNamesThatLeaveTheFolderNeverReachTheExplorer) {
   builder::Packet packet;
   packet.conferences = {{1, "General"}};

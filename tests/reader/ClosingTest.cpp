@@ -126,6 +126,24 @@ TEST_F(ClosingTest, BusyOrAnEditorKeptOpenKeepsTheReaderOpen) {
   EXPECT_TRUE(shell().requests().empty());
 }
 
+// The exit is one piece: a packet handed over while it closes the open one
+// is not opened on the way out, into the work folder the exit removes.
+TEST_F(ClosingTest, AHandOverDuringTheExitOpensNothingOnTheWayOut) {
+  const fs::path handedOver = WriteQwk(SamplePacket(), "HANDED.QWK");
+  const auto close = hooks.ClosePacket;
+  hooks.ClosePacket = [this, close, handedOver] {
+    WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, handedOver.string());
+    form->HandOverArrived();
+    return close();
+  };
+  OpenWithReply();
+
+  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(packetState().Packet.PacketOpen);
+  EXPECT_FALSE(fs::exists(workDir())) << "the work folder is removed";
+  EXPECT_TRUE(fs::exists(repliesDir() / "OVRIK.rep"));
+}
+
 TEST_F(ClosingTest, ATerminalCommandThatCannotStartIsReportedAndTheReaderStillEnds) {
   MakeForm();
   ShowActive();

@@ -17,12 +17,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "message/CarbonCopyManager.h"
 #include "message/ComposeDialog.h"
 #include "message/Editwnd.h"
 #include "message/MessageLoader.h"
+#include "packet/EngineHooks.h"
 #include "packet/ReplyFile.h"
 #include "tests/reader/PacketWindowsFixture.h"
 #include "tests/tools/InfoZip.h"
@@ -254,6 +257,96 @@ TEST_F(EditorRoundTripTest, RepliesReadDeletedAndRestoredGoOutAsPosted) {
   form->CloseMailPacket1Click();
   ASSERT_TRUE(eventually([this] { return NoChildWindows(); }));
   EXPECT_EQ(unzipEntry(repliesDir() / "OVRIK.rep", "OVRIK.msg"), posted);
+}
+
+// A post is one operation: a Close packet, Open or Exit that comes while it
+// runs (in the event loop of the carbon copy manager it shows, or at the
+// step that lists the reply) is refused; a close queued meanwhile runs once
+// the reply is listed, and sends it.
+TEST_F(EditorRoundTripTest, APostIsOneOperationThatRefusesOtherCommands) {
+  OpenSample();
+  TEditForm* editor = Reply(false);
+  ASSERT_NE(editor, nullptr);
+  Type(*editor, "Posted whole.");
+  PacketState& s = packetState();
+  s.Compose.ReplyCarbons = true;
+
+  std::vector<bool> busyWhenCommandsCame;
+  const auto commandsCome = [this, &busyWhenCommandsCame] {
+    busyWhenCommandsCame.push_back(packetState().Operation.OperationBusy);
+    form->closePacket();
+    form->openPacket();
+    form->exitReader();
+  };
+  int carbonManagers = 0;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* manager = qobject_cast<TCarbonForm*>(QApplication::activeModalWidget());
+    if (!manager) return;
+    ++carbonManagers;
+    commandsCome();
+    manager->Button5->click();  // posted without carbon copies
+  });
+  watch.start();
+  std::optional<int32_t> repliesWhenTheCloseRan;
+  const auto refreshConferenceList = engineHooks().refreshConferenceList;
+  engineHooks().refreshConferenceList = [&] {
+    commandsCome();
+    QTimer::singleShot(0, form.get(), [&] {
+      repliesWhenTheCloseRan = packetState().Packet.ReplyCount;
+      form->closePacket();
+    });
+    refreshConferenceList();
+  };
+  editor->Post1Click();
+  engineHooks().refreshConferenceList = refreshConferenceList;
+  watch.stop();
+
+  EXPECT_EQ(carbonManagers, 1);
+  EXPECT_EQ(busyWhenCommandsCame, (std::vector<bool>{true, true}));
+  EXPECT_TRUE(messages().shown().empty()) << messages().shown().front().text;
+  EXPECT_TRUE(s.Packet.PacketOpen);
+  EXPECT_EQ(s.Packet.ReplyCount, 1);
+  EXPECT_EQ(form->ChildForm(ChildKind::Editor), nullptr);
+
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  runQueuedEvents();
+  EXPECT_EQ(repliesWhenTheCloseRan, 1);
+  EXPECT_FALSE(s.Packet.PacketOpen);
+  const std::string sent = unzipEntry(repliesDir() / "OVRIK.rep", "OVRIK.msg");
+  const std::size_t at = sent.find("Posted whole.");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(sent.find("Posted whole.", at + 1), std::string::npos) << "sent once";
+}
+
+// Inside another operation the editor posts only when that operation closes
+// it: Post chosen while the options dialog is open is refused and the text
+// stays; the close of the packet asks about the text and sends it.
+TEST_F(EditorRoundTripTest, InsideAnotherOperationTheEditorPostsOnlyWhenThatOperationClosesIt) {
+  OpenSample();
+  TEditForm* editor = Reply(false);
+  ASSERT_NE(editor, nullptr);
+  Type(*editor, "Sent by the close.");
+  bool optionsShown = false;
+  QTimer::singleShot(0, [&optionsShown, editor] {
+    QWidget* options = QApplication::activeModalWidget();
+    optionsShown = options != nullptr;
+    editor->Post1Click();
+    if (options) options->close();
+  });
+  form->Options1Click();
+  runQueuedEvents();
+  EXPECT_TRUE(optionsShown);
+  EXPECT_EQ(form->ChildForm(ChildKind::Editor), editor);
+  EXPECT_EQ(packetState().Packet.ReplyCount, 0);
+
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  messages().expect(MsgResult::Yes, "Post message to ANN ASKER");
+  form->CloseMailPacket1Click();
+  EXPECT_FALSE(packetState().Packet.PacketOpen);
+  const std::string sent = unzipEntry(repliesDir() / "OVRIK.rep", "OVRIK.msg");
+  EXPECT_NE(sent.find("Sent by the close."), std::string::npos);
 }
 
 TEST_F(EditorRoundTripTest, AnEditorThatCannotPostKeepsTheReaderOpen) {

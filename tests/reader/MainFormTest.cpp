@@ -320,6 +320,38 @@ TEST_F(MainFormTest, HandOverWaitsForTheOperationAndForAModalDialog) {
   EXPECT_TRUE(packetState().Packet.MailConferences.size() == 2) << "the new packet's lists";
 }
 
+// Opening another packet closes the open one and then opens, one step after
+// the other: a hand-over that arrives during the close waits until the open
+// has ended, and then closes that packet in its turn.
+TEST_F(MainFormTest, AHandOverDuringTheCloseForAnotherOpenWaitsForThatOpen) {
+  const fs::path first = MakeFile("FIRST.QWK"), chosen = MakeFile("CHOSEN.QWK");
+  const fs::path handedOver = MakeFile("HANDED.QWK");
+  const auto close = hooks.ClosePacket;
+  hooks.ClosePacket = [this, close, handedOver] {
+    if (closes == 0) {
+      WriteRegString(RegRoot::LocalMachine, kPacketKey, kCurrentValue, handedOver.string());
+      form->HandOverArrived();
+    }
+    return close();
+  };
+  MakeForm();
+  ShowActive();
+  dialogs().expect(ScriptedDialogService::Kind::OpenFile, first.string());
+  form->FileOpenItemClick();
+
+  messages().expect(MsgResult::Yes, kCloseAndOpenText);
+  dialogs().expect(ScriptedDialogService::Kind::OpenFile, chosen.string());
+  form->FileOpenItemClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{first.string(), chosen.string()}));
+  EXPECT_TRUE(form->OpenPending());
+
+  messages().expect(MsgResult::Yes, kCloseAndOpenText);
+  ASSERT_TRUE(eventually([this] { return !form->OpenPending(); }));
+  EXPECT_EQ(opened, (std::vector<std::string>{first.string(), chosen.string(),
+                                              handedOver.string()}));
+  EXPECT_EQ(closes, 2);
+}
+
 // A hand-over takes the name it brings out of "Current": a later start
 // without a name (the desktop's launcher) finds none and only brings the
 // reader to the front.
