@@ -166,20 +166,37 @@ TEST_F(PacketLifeCycle, AFailedCompressionLosesNoReply) {
   EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg"), posted);
 }
 
+// A close that cannot write the reply packet leaves the reply packets as
+// they were: the board's own whose replies the open took up, and another
+// board's.
 TEST_F(PacketLifeCycle, AnOlderReplyPacketSurvivesAFailedClose) {
   builder::ReplyPacket old;
   old.replies = {{.conference = 1, .number = 1, .to = "SAM", .subject = "Old"}};
-  builder::writeRep(old, repPath());
-  const std::string before = test::readFileBytes(repPath());
-  packetState().Settings.HandleReplies = 2;  // the user wants old replies deleted ...
-  builder::writeRep(old, fs::path(packetState().Settings.RepliesDir) / "OTHER.rep");
-  ASSERT_TRUE(OpenPacket(writeSample().string()));
-  post("1", "SAM", false, 0, {"New"});
-  SetPacketZipLibraries("libmissing-zip.so", "libmissing-unzip.so");
-  test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
-  EXPECT_FALSE(ClosePacket());
-  // ... but another board's reply packet is never touched.
-  EXPECT_TRUE(fs::exists(fs::path(packetState().Settings.RepliesDir) / "OTHER.rep"));
+  builder::ReplyPacket otherBoard = old;
+  otherBoard.bbsId = "OTHER";
+  const fs::path other = fs::path(packetState().Settings.RepliesDir) / "OTHER.rep";
+  builder::writeRep(otherBoard, other);
+  const std::string otherBytes = test::readFileBytes(other);
+  const struct {
+    int setting;
+    bool keptByTheOpen;
+  } cases[] = {{1, true}, {2, false}};  // taken up; deleted as the user wants
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    builder::writeRep(old, repPath());
+    const std::string before = test::readFileBytes(repPath());
+    packetState().Settings.HandleReplies = c.setting;
+    ASSERT_TRUE(OpenPacket(writeSample().string()));
+    post("1", "SAM", false, 0, {"New"});
+    SetPacketZipLibraries("libmissing-zip.so", "libmissing-unzip.so");
+    test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
+    EXPECT_FALSE(ClosePacket());
+    EXPECT_EQ(fs::exists(repPath()) ? test::readFileBytes(repPath()) : std::string(),
+              c.keptByTheOpen ? before : std::string());
+    EXPECT_EQ(test::readFileBytes(other), otherBytes);
+    SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+    ASSERT_TRUE(ClosePacket());
+  }
 }
 
 TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {

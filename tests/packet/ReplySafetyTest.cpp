@@ -19,12 +19,13 @@
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 #include "tests/packet/PacketFixture.h"
-#include "tests/packet/WaitingReplyPackets.h"
+#include "tests/support/ReplyWalker.h"
 
 namespace ov {
 namespace {
 
-using test::RepliesByTheirCounts;
+using test::Described;
+using test::DescribedReplies;
 
 class ReplySafety : public PacketLifeCycle {
  protected:
@@ -62,8 +63,9 @@ TEST_F(ReplySafety, RepliesWithBrokenBlockCountsAreKeptAndWrittenWithTheirOwnCou
     EXPECT_EQ(packetState().Packet.ReplyCount, 3);
     post("1", "SAM", false, 0, {"New"});
     ASSERT_TRUE(ClosePacket());
-    EXPECT_EQ(RepliesByTheirCounts(packedReplies()),
-              (std::vector<std::string>{"First", "Broken", "Last", "Re: test"}));
+    std::vector<builder::Message> expected = old.replies;
+    expected.push_back(Posted("SAM", {"New"}));
+    EXPECT_EQ(DescribedReplies(packedReplies()), Described(expected));
   }
 }
 
@@ -89,23 +91,18 @@ TEST_F(ReplySafety, ACloseThatCannotReadEveryReplyAsksBeforeLeavingItOut) {
 
   test::messages().expect(MsgResult::Yes, "Write the reply packet without them?");
   ASSERT_TRUE(ClosePacket());
-  EXPECT_EQ(RepliesByTheirCounts(packedReplies()),
-            (std::vector<std::string>{"Re: test", "Re: test"}));
+  EXPECT_EQ(DescribedReplies(packedReplies()),
+            Described({Posted("SAM", {"First"}), Posted("ANN", {"Second"})}));
 }
 
 // The last text line of each reply of a reply file, walked by the Blocks
 // fields.
 std::vector<std::string> LastLinesOfReplies(const std::string& replyFile) {
+  const test::WalkedReplyFile walked = test::WalkReplyFile(replyFile);
   std::vector<std::string> lines;
-  for (std::size_t at = kBlockSize; at + kBlockSize <= replyFile.size();) {
-    QwkHeader header{};
-    std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
-    const std::size_t blocks = static_cast<std::size_t>(std::max(HeaderBlockCount(header), 1));
-    const auto text =
-        SplitMessageLines(replyFile.substr(at + kBlockSize, (blocks - 1) * kBlockSize));
-    lines.push_back(text.empty() ? std::string() : text.back());
-    at += blocks * kBlockSize;
-  }
+  for (const test::WalkedReply& reply : walked.replies)
+    lines.push_back(reply.lines.empty() ? std::string() : reply.lines.back());
+  if (!walked.problem.empty()) lines.push_back("<" + walked.problem + ">");
   return lines;
 }
 
@@ -143,7 +140,7 @@ TEST_F(ReplySafety, AReplyFileEndingInsideABlockSendsItsLastReplyOnce) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   ASSERT_EQ(packetState().Packet.ReplyCount, 2);
   ASSERT_TRUE(ClosePacket());
-  EXPECT_EQ(LastLinesOfReplies(packedReplies()), (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(DescribedReplies(packedReplies()), Described(old.replies));
 }
 
 TEST_F(ReplySafety, AMessagesDatTooLargeForTheIndexesIsRefusedAndNeverPostedInto) {
@@ -285,8 +282,8 @@ TEST_F(ReplySafety, BbsIdsCompareWithoutRegardToCase) {
   EXPECT_EQ(packetState().Packet.ReplyCount, 1);
   post("1", "SAM", false, 0, {"Added"});
   ASSERT_TRUE(ClosePacket());
-  EXPECT_EQ(RepliesByTheirCounts(Shell("unzip -p '" + lower.string() + "' OVRIK.msg")),
-            (std::vector<std::string>{"Lower case", "Re: test"}));
+  EXPECT_EQ(DescribedReplies(Shell("unzip -p '" + lower.string() + "' OVRIK.msg")),
+            Described({reply.replies[0], Posted("SAM", {"Added"})}));
 
   // A mail packet naming the board in lower case keeps to its one folder.
   auto packet = SamplePacket();
