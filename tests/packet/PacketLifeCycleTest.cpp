@@ -355,26 +355,36 @@ TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
   const std::string repliesDir = packetState().Settings.RepliesDir;
   const fs::path rescued = fs::path(repliesDir) / "rescued-1" / "OVRIK.rep";
   const fs::path kept = repPath().string() + ".before-rescue";
-  enum class Older { None, Other, Same, TakenUp };  // the board's reply packet before the start
+  // The board's reply packet before the start.
+  enum class Older { None, Other, Same, TakenUp, TakenUpBeforeItsDoorCommands };
   const struct {
     const char* what;
     Older older;
     fs::path savedIn;
     int32_t replies;
-  } cases[] = {{"no reply packet yet", Older::None, repPath(), 1},
-               {"an older reply packet", Older::Other, rescued, 1},
-               {"the same replies packed already", Older::Same, repPath(), 1},
-               {"the reply packet the open took up", Older::TakenUp, repPath(), 2}};
+  } cases[] = {
+      {"no reply packet yet", Older::None, repPath(), 1},
+      {"an older reply packet", Older::Other, rescued, 1},
+      {"the same replies packed already", Older::Same, repPath(), 1},
+      {"the reply packet the open took up", Older::TakenUp, repPath(), 2},
+      // The take-up ended before the packet's door commands reached the work
+      // folder: they go on from the packet.
+      {"the reply packet the open took up, door commands not yet",
+       Older::TakenUpBeforeItsDoorCommands, repPath(), 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(repliesDir);
     fs::create_directories(repliesDir);
+    const bool tookUp = c.older == Older::TakenUp || c.older == Older::TakenUpBeforeItsDoorCommands;
     builder::ReplyPacket takenUp;
     takenUp.replies = {{.conference = 1, .subject = "Taken up", .lines = {"Older"}}};
-    if (c.older == Older::TakenUp) builder::writeRep(takenUp, repPath());
-    const std::string takenUpPacket =
-        c.older == Older::TakenUp ? test::readFileBytes(repPath()) : std::string();
+    if (c.older == Older::TakenUpBeforeItsDoorCommands) takenUp.toDoorExt = {"AREA 1 D"};
+    if (tookUp) builder::writeRep(takenUp, repPath());
+    const std::string takenUpPacket = tookUp ? test::readFileBytes(repPath()) : std::string();
     ASSERT_TRUE(OpenPacket(writeSample().string()));
+    if (c.older == Older::TakenUpBeforeItsDoorCommands) {
+      ASSERT_TRUE(fs::remove(FindFileNoCase(packetState().Settings.WorkDir, "todoor.ext")));
+    }
     QCoreApplication::processEvents();  // the reader's idle time after an open
     post("1", "SAM", false, 0, {"Written before a crash"});
     const std::string posted = test::readFileBytes(ReplyFilePath());
@@ -397,6 +407,8 @@ TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
     // The packet whose replies were taken up is replaced; the old one stays beside it.
     EXPECT_EQ(fs::exists(kept) ? test::readFileBytes(kept) : "", takenUpPacket);
     EXPECT_EQ(Shell("unzip -p '" + saved + "' OVRIK.msg"), posted);
+    EXPECT_EQ(Shell("unzip -p '" + saved + "' todoor.ext 2>/dev/null"),
+              c.older == Older::TakenUpBeforeItsDoorCommands ? "AREA 1 D\r\n" : "");
 
     // What was saved opens as any reply packet.
     ClearWorkDir(packetState().Settings.WorkDir);
