@@ -36,10 +36,11 @@ enum class WaitingShape {
 
 inline const std::vector<std::string> kWaitingDoorCommands = {"AREA 1 D", "REQUEST FOO.ZIP"};
 
-// "Reply <n>" of the waiting packet.
+// "Reply <n>" of the waiting packet, an answer to message 100 + n.
 inline builder::Message WaitingReply(int n) {
   return {.conference = 1, .to = "SAM", .from = "JOHN READER",
-          .subject = "Reply " + std::to_string(n), .lines = {"Text of reply " + std::to_string(n)}};
+          .subject = "Reply " + std::to_string(n), .reference = static_cast<uint32_t>(100 + n),
+          .lines = {"Text of reply " + std::to_string(n)}};
 }
 
 // The one reply of the case twins' ovrik.msg.
