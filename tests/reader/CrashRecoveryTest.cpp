@@ -189,7 +189,8 @@ class CrashRecoveryTest : public ::testing::Test {
         if (LowerCase(entry) == "ovrik.msg") {
           for (const std::string& reply : DescribedReplies(bytes)) sent.insert(reply);
         } else if (LowerCase(entry) == "todoor.ext") {
-          for (const std::string& line : SplitLines(bytes)) sent.insert("door command " + line);
+          for (const std::string& line : DoorCommandLines(bytes))
+            sent.insert("door command " + line);
         } else {
           sent.insert(packet.filename().string() + ": entry " + entry);
         }
@@ -198,16 +199,6 @@ class CrashRecoveryTest : public ::testing::Test {
     return sent;
   }
 
-  // Lines ended by CR LF.
-  static std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < bytes.size();) {
-      const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
-      lines.push_back(bytes.substr(at, end - at));
-      at = end + 2;
-    }
-    return lines;
-  }
 };
 
 TEST_F(CrashRecoveryTest, NoReplyIsLostWhereverPostingOrTheCloseIsKilled) {

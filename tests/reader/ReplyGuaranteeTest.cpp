@@ -115,16 +115,6 @@ std::string AddControlMessage() {
   return Described(add);
 }
 
-std::vector<std::string> DoorLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 bool IsKeptFile(const std::string& name) {
   const std::string lower = LowerCase(name);
   return lower.find(".rep.damaged") != std::string::npos ||
@@ -324,7 +314,7 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
       for (const auto& [entry, bytes] : ZipEntries(file)) {
         std::vector<std::string> items = {"<entry " + entry + ">"};
         if (LowerCase(entry) == "ovrik.msg") items = DescribedReplies(bytes);
-        if (LowerCase(entry) == "todoor.ext") items = DoorLines(bytes);
+        if (LowerCase(entry) == "todoor.ext") items = DoorCommandLines(bytes);
         for (const std::string& item : items) {
           ++found[item];
           sent += " [" + item + "]";

@@ -180,4 +180,14 @@ std::vector<std::string> DescribedReplies(std::string_view replyFile) {
   return described;
 }
 
+std::vector<std::string> DoorCommandLines(std::string_view toDoor) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < toDoor.size();) {
+    const std::size_t end = std::min(toDoor.find("\r\n", at), toDoor.size());
+    lines.emplace_back(toDoor.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
 }  // namespace ov::test

@@ -1,5 +1,5 @@
 #pragma once
-// Reply files (<BBSID>.MSG) read back by the tests with nothing of the
+// Reply files (<BBSID>.MSG) and door commands read back by the tests with nothing of the
 // reader's own code: block 1 holds the BBS ID, then each reply is a 128-byte
 // header and as many text blocks as its Blocks field counts (the header
 // included). A test compares what it wrote or posted with what a reply
@@ -56,5 +56,8 @@ std::vector<std::string> Described(const std::vector<builder::Message>& replies)
 // Every reply of the reply file described, then the walk's problem, if any,
 // as a line "<...>".
 std::vector<std::string> DescribedReplies(std::string_view replyFile);
+
+// The lines of a reply packet's todoor.ext, each ended by CR LF.
+std::vector<std::string> DoorCommandLines(std::string_view toDoor);
 
 }  // namespace ov::test
