@@ -273,11 +273,25 @@ TEST_F(CrashRecoveryTest, AStartTidiesWhatAKilledRescueLeftAndSavesEveryReplyOnc
 }
 
 TEST_F(CrashRecoveryTest, RepliesTheRepliesFolderCannotTakeAreSavedBesideTheProgram) {
-  FreshStart();
-  ASSERT_TRUE(RunHelper("post2/post:indexed#1").killed);
-  fs::remove_all(repliesDir());
-  writeFileBytes(repliesDir(), "a file where the replies folder was");
-  EXPECT_EQ(SentAfterTheNextStart(dataDir()), OldAndPosted());
+  const struct {
+    const char* what;
+    bool doorSession;
+    std::vector<std::string> options;
+    const char* killedAt;
+    std::multiset<std::string> expected;
+  } cases[] = {
+      {"replies", false, {}, "post2/post:indexed#1", OldAndPosted()},
+      {"door commands alone", true, {"--door", "--no-post"}, "close/archive:adding#1",
+       Sent({}, {"AREA 002 a", "REQUEST NEWFILE.ZIP"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStart(c.doorSession);
+    ASSERT_TRUE(RunHelper(c.killedAt, c.options).killed);
+    fs::remove_all(repliesDir());
+    writeFileBytes(repliesDir(), "a file where the replies folder was");
+    EXPECT_EQ(SentAfterTheNextStart(dataDir()), c.expected);
+  }
 }
 
 TEST_F(CrashRecoveryTest, ReplyFilesThatPackingLeftAreSetAsideEvenWhenOthersWerePacked) {
@@ -303,6 +317,29 @@ TEST_F(CrashRecoveryTest, ReplyFilesThatPackingLeftAreSetAsideEvenWhenOthersWere
     EXPECT_EQ(readFileBytes(entry.path() / "OTHER.msg"), replies);
   }
   EXPECT_EQ(setAside, 1);
+}
+
+// Door commands beside a reply file of its first block alone, which no
+// packing could save, are set aside with it.
+TEST_F(CrashRecoveryTest, DoorCommandsThatCannotBePackedAreSetAsideWithTheirReplyFile) {
+  const fs::path work = dataDir() / "ovmail";
+  const std::string firstBlock(kBlockSize, ' ');
+  writeFileBytes(work / "OVRIK.msg", firstBlock);
+  writeFileBytes(work / "todoor.ext", "AREA 1 D\r\n");
+  const LeftoverPacker packNothing = [](const std::string&, const std::string&) {
+    return std::string();
+  };
+  const WorkDirRescue rescue =
+      RescueLeftWorkDir(work.string(), repliesDir().string(), dataDir().string(), packNothing);
+  EXPECT_TRUE(rescue.complete);
+  std::vector<fs::path> setAside;
+  for (const auto& entry : fs::directory_iterator(dataDir()))
+    if (entry.path().filename().string().starts_with("ovmail-saved-"))
+      setAside.push_back(entry.path());
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_NE(rescue.text.find(setAside[0].string()), std::string::npos) << rescue.text;
+  EXPECT_EQ(readFileBytes(setAside[0] / "OVRIK.msg"), firstBlock);
+  EXPECT_EQ(readFileBytes(setAside[0] / "todoor.ext"), "AREA 1 D\r\n");
 }
 
 }  // namespace
