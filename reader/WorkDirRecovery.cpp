@@ -6,20 +6,25 @@
 
 #include "packet/FileNames.h"
 #include "packet/MessageBase.h"
+#include "packet/QwkeFiles.h"
 #include "reader/MainWindow.h"
 
 namespace ov {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> ReplyFilesWithReplies(const std::string& workDir) {
+std::vector<fs::path> ReplyFilesToSave(const std::string& workDir) {
+  // Beside door commands, a reply file of its first block alone carries
+  // them to the board.
+  const bool doorCommands = !FindFileNoCase(workDir, kToDoorFileName).empty();
   std::vector<fs::path> files;
   std::error_code error;
   for (fs::directory_iterator it(workDir, error), end; !error && it != end; it.increment(error)) {
     std::error_code entryError;
     if (!it->is_regular_file(entryError)) continue;
     if (LowerCase(it->path().extension().string()) != ".msg") continue;
-    if (it->file_size(entryError) > kBlockSize && !entryError) files.push_back(it->path());
+    const bool replies = it->file_size(entryError) > kBlockSize;
+    if ((replies || doorCommands) && !entryError) files.push_back(it->path());
   }
   return files;
 }
@@ -39,8 +44,10 @@ fs::path NewFolderUnder(const fs::path& parent) {
 
 SetAsideResult SetAsideReplyFiles(const std::string& workDir, const std::string& parent) {
   SetAsideResult result;
-  const auto files = ReplyFilesWithReplies(workDir);
+  auto files = ReplyFilesToSave(workDir);
   if (files.empty()) return result;
+  if (const std::string toDoor = FindFileNoCase(workDir, kToDoorFileName); !toDoor.empty())
+    files.push_back(toDoor);
   const fs::path folder = NewFolderUnder(parent);
   std::error_code error;
   fs::create_directories(folder, error);
@@ -70,7 +77,7 @@ WorkDirRescue RescueLeftWorkDir(const std::string& workDir, const std::string& r
   std::string savedTo = pack ? pack(workDir, repliesDir) : std::string();
   // What could not go to the replies folder is packed in a folder of its
   // own, where the open command finds it as any reply packet ...
-  if (pack && !ReplyFilesWithReplies(workDir).empty()) {
+  if (pack && !ReplyFilesToSave(workDir).empty()) {
     const fs::path folder = NewFolderUnder(dataDir);
     std::error_code error;
     fs::create_directories(folder, error);

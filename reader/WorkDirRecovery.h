@@ -11,16 +11,18 @@
 namespace ov {
 
 // The reply files (*.msg, any case) of the folder that hold more than their
-// first block, i.e. at least one reply.
-std::vector<std::filesystem::path> ReplyFilesWithReplies(const std::string& workDir);
+// first block, i.e. at least one reply; every one when the folder holds door
+// commands (todoor.ext), which go out with a reply file.
+std::vector<std::filesystem::path> ReplyFilesToSave(const std::string& workDir);
 
 struct SetAsideResult {
   std::string folder;     // where the files went; empty when there were none
   bool complete = true;   // false when a file could not be moved (it stays)
 };
 
-// Moves the reply files that hold replies into a new folder
-// "ovmail-saved-<date>-<time>" under `parent`, never over an existing one.
+// Moves the reply files to save, and the door commands with them, into a
+// new folder "ovmail-saved-<date>-<time>" under `parent`, never over an
+// existing one.
 SetAsideResult SetAsideReplyFiles(const std::string& workDir, const std::string& parent);
 
 // The message of a start over a left work folder: the recovery text, and

@@ -2,11 +2,14 @@
 // files dropped on the window.
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "components/Dropfile.h"
 #include "tests/support/TestSupport.h"
@@ -67,10 +70,21 @@ TEST(Dropfile, DropsReachTheHandlerWhileActive) {
 
 TEST(Dropfile, OutlivingItsWindowIsHarmless) {
   auto window = std::make_unique<QWidget>();
-  auto* drop = new TDropFile(window.get(), {});
-  window.reset();  // takes the component with it
-  SUCCEED();
-  (void)drop;
+  QPointer<TDropFile> child = new TDropFile(window.get(), {});
+  window.reset();
+  EXPECT_TRUE(child.isNull()) << "goes with its window";
+
+  // Taken from its window, it outlives it: a switch and its own end touch no
+  // window.
+  window = std::make_unique<QWidget>();
+  auto drop = std::make_unique<TDropFile>(window.get(), QStringList{});
+  drop->setParent(nullptr);
+  window.reset();
+  drop->setActive(false);
+  EXPECT_FALSE(drop->Active());
+  drop->setActive(true);
+  EXPECT_TRUE(drop->Active());
+  drop.reset();
 }
 
 }  // namespace

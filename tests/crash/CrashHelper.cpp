@@ -19,6 +19,7 @@
 //             Replies conference is edited: " (edited)" added to its subject
 //   --door    then (phase "door") conference 2 is added at the door and the
 //             first file of newfiles.dat requested
+//   --no-post the phases "post1" and "post2" post nothing
 #include <QCoreApplication>
 
 #include <csignal>
@@ -45,10 +46,12 @@
 #include "packet/ReplyRescue.h"
 #include "platform/MessageService.h"
 #include "platform/safefiles/FaultPoints.h"
+#include "tests/crash/CrashSession.h"
 
 namespace {
 
-constexpr int kReplyConference = 1;
+namespace session = ov::test::session;
+
 constexpr const char* kOldReplyQuestion = "Old reply packet found.";
 
 std::string phase = "rescue";
@@ -72,6 +75,7 @@ struct Options {
   std::string attachedDir;
   bool edit = false;
   bool door = false;
+  bool post = true;
 };
 
 // Prints every box and answers it as the user of the session: the old
@@ -125,19 +129,23 @@ bool ParseOption(std::string_view arg, Options& options) {
   }
   if (arg == "--edit") return options.edit = true;
   if (arg == "--door") return options.door = true;
+  if (arg == "--no-post") {
+    options.post = false;
+    return true;
+  }
   return false;
 }
 
 bool Post(const std::string& subject) {
   ov::PacketState& state = ov::packetState();
-  state.Compose.ReplyTo = "SAM SENDER";
+  state.Compose.ReplyTo = session::kReplyTo;
   state.Compose.ReplySubject = subject;
-  state.Compose.ReplyConf = std::to_string(kReplyConference);
+  state.Compose.ReplyConf = std::to_string(session::kReplyConference);
   state.Compose.OrigRecipient = ov::kNewMessageRecipient;
   ov::QwkHeader header{};
   ov::BuildReplyHeader(header);
   ov::SetReplyReference(header);
-  return ov::PostReply({"Written by the crash helper"}, {}, false, header);
+  return ov::PostReply({session::kPostedText}, {}, false, header);
 }
 
 // The first reply of the Replies conference edited as the editor does it:
@@ -158,12 +166,12 @@ bool EditFirstReply() {
   compose.EditedReply = 1;
   compose.ReplyTo = ov::TrimRightCh(ov::GetField(shown, ov::QwkField::To), ' ');
   compose.ReplySubject =
-      ov::TrimRightCh(ov::GetField(shown, ov::QwkField::Subject), ' ') + " (edited)";
+      ov::TrimRightCh(ov::GetField(shown, ov::QwkField::Subject), ' ') + session::kEditedMark;
   compose.ReplyConf = std::to_string(ov::HeaderConference(shown));
   ov::QwkHeader header{};
   ov::BuildReplyHeader(header);
   ov::SetReplyReference(header);
-  const bool posted = ov::PostReply({"Edited by the crash helper"}, {}, false, header);
+  const bool posted = ov::PostReply({session::kEditedText}, {}, false, header);
   compose = ov::ComposeRecord{};
   return posted;
 }
@@ -193,7 +201,7 @@ int main(int argc, char** argv) {
   if (argc - arg != 3) {
     std::fprintf(stderr,
                  "usage: crash_helper [--old-replies=prompt-keep|prompt-delete|append|delete] "
-                 "[--attached=<folder>] [--edit] [--door] <packets> <replies> "
+                 "[--attached=<folder>] [--edit] [--door] [--no-post] <packets> <replies> "
                  "<list | phase/point#n>\n");
     return 2;
   }
@@ -225,13 +233,13 @@ int main(int argc, char** argv) {
   // at once, so that every run passes the same steps.
   ov::SavePendingBoardFiles();
   phase = "post1";
-  if (!Post("New reply 1")) return 4;
+  if (options.post && !Post("New reply 1")) return 4;
   phase = "edit";
   if (options.edit && !EditFirstReply()) return 7;
   phase = "door";
   if (options.door && !DoorCommands()) return 8;
   phase = "post2";
-  if (!Post("New reply 2")) return 4;
+  if (options.post && !Post("New reply 2")) return 4;
   phase = "close";
   const bool closed = ov::ClosePacket();
   ov::setMessageService(nullptr);

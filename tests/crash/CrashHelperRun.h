@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/crash/CrashSession.h"
 #include "tests/support/TestSupport.h"
+#include "tools/PacketDescription.h"
 
 extern char** environ;
 
@@ -48,6 +50,20 @@ inline HelperRun RunCrashHelper(const std::vector<std::string>& args) {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.output = readFileBytes(out);
   return run;
+}
+
+// A reply the session posts, and the edit of a reply, as the packet builder
+// would describe them: from the packet's user, the text after the empty
+// line every post begins with.
+inline builder::Message SessionPost(const std::string& subject, const std::string& user) {
+  return {.conference = session::kReplyConference, .to = session::kReplyTo, .from = user,
+          .subject = subject, .lines = {"", session::kPostedText}};
+}
+
+inline builder::Message SessionEdit(const builder::Message& reply, const std::string& user) {
+  return {.conference = reply.conference, .to = reply.to, .from = user,
+          .subject = reply.subject + session::kEditedMark, .reference = reply.reference,
+          .lines = {"", session::kEditedText}};
 }
 
 // The lines of the output that begin with the text: the fault points of a

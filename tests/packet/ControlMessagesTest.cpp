@@ -26,10 +26,10 @@ std::string Field(std::string text, std::size_t width) {
 
 std::tm FixedTime() {
   std::tm t{};
-  t.tm_year = 124;  // 2024-03-07 09:05:33
+  t.tm_year = 124;  // 2024-03-07 21:05:33
   t.tm_mon = 2;
   t.tm_mday = 7;
-  t.tm_hour = 9;
+  t.tm_hour = 21;
   t.tm_min = 5;
   t.tm_sec = 33;
   return t;
@@ -38,7 +38,7 @@ std::tm FixedTime() {
 // A control message as the door reads it: header and one text block.
 std::string ControlMessage(const std::string& door, const std::string& number,
                            const std::string& subject, const std::string& body) {
-  std::string message = "+" + Field(number, 7) + "03/07/24" + "09:05" + Field(door, 25) +
+  std::string message = "+" + Field(number, 7) + "03/07/24" + "21:05" + Field(door, 25) +
                         Field("JOHN DOE", 25) + Field(subject, 25) + Field("", 12) + Field("0", 8) +
                         Field("2", 6) + "\xE1" + std::string(2, '\0') + "   ";
   return message + Field(body, kBlockSize);

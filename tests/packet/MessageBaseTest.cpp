@@ -43,7 +43,7 @@ std::tm FixedTime() {
   t.tm_year = 124;  // 2024
   t.tm_mon = 2;
   t.tm_mday = 7;
-  t.tm_hour = 9;
+  t.tm_hour = 21;
   t.tm_min = 5;
   t.tm_sec = 33;
   return t;
@@ -61,7 +61,7 @@ TEST(MessageHeader, ControlHeaderIsByteExact) {
       {QwkField::Status, "+"},
       {QwkField::Number, Field("12", 7)},
       {QwkField::Date, "03/07/24"},
-      {QwkField::Time, "09:05"},
+      {QwkField::Time, "21:05"},
       {QwkField::To, Field("QMAIL", 25)},
       {QwkField::From, Field("JOHN DOE", 25)},
       {QwkField::Subject, Field("CONFIG", 25)},
@@ -75,7 +75,7 @@ TEST(MessageHeader, ControlHeaderIsByteExact) {
   EXPECT_EQ(header[124], 0);
   EXPECT_EQ(AsString(header).substr(125), Blanks(3));
 
-  const std::string expected = "+" + Field("12", 7) + "03/07/2409:05" + Field("QMAIL", 25) +
+  const std::string expected = "+" + Field("12", 7) + "03/07/2421:05" + Field("QMAIL", 25) +
                                Field("JOHN DOE", 25) + Field("CONFIG", 25) + Blanks(12) +
                                Field("0", 8) + Blanks(6) + std::string("\xE1\0\0", 3) + Blanks(3);
   EXPECT_EQ(AsString(header), expected);

@@ -31,6 +31,15 @@ TEST(MimePartsTest, FileNameInTheFormsMailProgramsWriteIt) {
        "caf\u00e9 \u20ac.png"},
       {"", "Content-Disposition: attachment; filename*=iso-8859-1'en'na%EFve.txt",
        "na\u00efve.txt"},
+      {"", "Content-Disposition: attachment; filename*=utf-8''caf%c3%a9.png", "caf\u00e9.png"},
+      {"Content-Type: text/plain; name=\"=?utf-8?Q?caf=c3=a9.txt?=\"", "", "caf\u00e9.txt"},
+      // The extended form wins over the plain one, in either order.
+      {"",
+       "Content-Disposition: attachment; filename=\"plain.txt\"; filename*=utf-8''ext%C3%A9.txt",
+       "ext\u00e9.txt"},
+      {"",
+       "Content-Disposition: attachment; filename*=utf-8''ext%C3%A9.txt; filename=\"plain.txt\"",
+       "ext\u00e9.txt"},
       {"",
        "Content-Disposition: attachment; filename*0*=utf-8''long%C3%A9; filename*1*=%C3%A9;"
        " filename*2=\" end.bin\"",

@@ -140,6 +140,16 @@ class PacketLifeCycle : public ::testing::Test {
     ASSERT_TRUE(PostReply(text, {}, false, header));
   }
 
+  // The reply post() writes, as the test describes it: a new message from
+  // the packet's user, its text after the empty line every post begins with.
+  static builder::Message Posted(const std::string& to, const std::vector<std::string>& text,
+                                 uint16_t conference = 1, bool isPrivate = false) {
+    std::vector<std::string> lines = {""};
+    lines.insert(lines.end(), text.begin(), text.end());
+    return {.conference = conference, .to = to, .from = "JOHN READER", .subject = "Re: test",
+            .status = isPrivate ? '+' : ' ', .lines = lines};
+  }
+
   bool workFolderEmpty() { return fs::is_empty(packetState().Settings.WorkDir); }
 };
 

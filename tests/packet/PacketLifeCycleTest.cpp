@@ -169,20 +169,37 @@ TEST_F(PacketLifeCycle, AFailedCompressionLosesNoReply) {
   EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.msg"), posted);
 }
 
+// A close that cannot write the reply packet leaves the reply packets as
+// they were: the board's own whose replies the open took up, and another
+// board's.
 TEST_F(PacketLifeCycle, AnOlderReplyPacketSurvivesAFailedClose) {
   builder::ReplyPacket old;
   old.replies = {{.conference = 1, .number = 1, .to = "SAM", .subject = "Old"}};
-  builder::writeRep(old, repPath());
-  const std::string before = test::readFileBytes(repPath());
-  packetState().Settings.HandleReplies = 2;  // the user wants old replies deleted ...
-  builder::writeRep(old, fs::path(packetState().Settings.RepliesDir) / "OTHER.rep");
-  ASSERT_TRUE(OpenPacket(writeSample().string()));
-  post("1", "SAM", false, 0, {"New"});
-  SetPacketZipLibraries("libmissing-zip.so", "libmissing-unzip.so");
-  test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
-  EXPECT_FALSE(ClosePacket());
-  // ... but another board's reply packet is never touched.
-  EXPECT_TRUE(fs::exists(fs::path(packetState().Settings.RepliesDir) / "OTHER.rep"));
+  builder::ReplyPacket otherBoard = old;
+  otherBoard.bbsId = "OTHER";
+  const fs::path other = fs::path(packetState().Settings.RepliesDir) / "OTHER.rep";
+  builder::writeRep(otherBoard, other);
+  const std::string otherBytes = test::readFileBytes(other);
+  const struct {
+    int setting;
+    bool keptByTheOpen;
+  } cases[] = {{1, true}, {2, false}};  // taken up; deleted as the user wants
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    builder::writeRep(old, repPath());
+    const std::string before = test::readFileBytes(repPath());
+    packetState().Settings.HandleReplies = c.setting;
+    ASSERT_TRUE(OpenPacket(writeSample().string()));
+    post("1", "SAM", false, 0, {"New"});
+    SetPacketZipLibraries("libmissing-zip.so", "libmissing-unzip.so");
+    test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
+    EXPECT_FALSE(ClosePacket());
+    EXPECT_EQ(fs::exists(repPath()) ? test::readFileBytes(repPath()) : std::string(),
+              c.keptByTheOpen ? before : std::string());
+    EXPECT_EQ(test::readFileBytes(other), otherBytes);
+    SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+    ASSERT_TRUE(ClosePacket());
+  }
 }
 
 TEST_F(PacketLifeCycle, HostilePacketsAreRefusedWithOneMessage) {
@@ -341,26 +358,36 @@ TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
   const std::string repliesDir = packetState().Settings.RepliesDir;
   const fs::path rescued = fs::path(repliesDir) / "rescued-1" / "OVRIK.rep";
   const fs::path kept = repPath().string() + ".before-rescue";
-  enum class Older { None, Other, Same, TakenUp };  // the board's reply packet before the start
+  // The board's reply packet before the start.
+  enum class Older { None, Other, Same, TakenUp, TakenUpBeforeItsDoorCommands };
   const struct {
     const char* what;
     Older older;
     fs::path savedIn;
     int32_t replies;
-  } cases[] = {{"no reply packet yet", Older::None, repPath(), 1},
-               {"an older reply packet", Older::Other, rescued, 1},
-               {"the same replies packed already", Older::Same, repPath(), 1},
-               {"the reply packet the open took up", Older::TakenUp, repPath(), 2}};
+  } cases[] = {
+      {"no reply packet yet", Older::None, repPath(), 1},
+      {"an older reply packet", Older::Other, rescued, 1},
+      {"the same replies packed already", Older::Same, repPath(), 1},
+      {"the reply packet the open took up", Older::TakenUp, repPath(), 2},
+      // The take-up ended before the packet's door commands reached the work
+      // folder: they go on from the packet.
+      {"the reply packet the open took up, door commands not yet",
+       Older::TakenUpBeforeItsDoorCommands, repPath(), 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(repliesDir);
     fs::create_directories(repliesDir);
+    const bool tookUp = c.older == Older::TakenUp || c.older == Older::TakenUpBeforeItsDoorCommands;
     builder::ReplyPacket takenUp;
     takenUp.replies = {{.conference = 1, .subject = "Taken up", .lines = {"Older"}}};
-    if (c.older == Older::TakenUp) builder::writeRep(takenUp, repPath());
-    const std::string takenUpPacket =
-        c.older == Older::TakenUp ? test::readFileBytes(repPath()) : std::string();
+    if (c.older == Older::TakenUpBeforeItsDoorCommands) takenUp.toDoorExt = {"AREA 1 D"};
+    if (tookUp) builder::writeRep(takenUp, repPath());
+    const std::string takenUpPacket = tookUp ? test::readFileBytes(repPath()) : std::string();
     ASSERT_TRUE(OpenPacket(writeSample().string()));
+    if (c.older == Older::TakenUpBeforeItsDoorCommands) {
+      ASSERT_TRUE(fs::remove(FindFileNoCase(packetState().Settings.WorkDir, "todoor.ext")));
+    }
     QCoreApplication::processEvents();  // the reader's idle time after an open
     post("1", "SAM", false, 0, {"Written before a crash"});
     const std::string posted = test::readFileBytes(ReplyFilePath());
@@ -383,6 +410,8 @@ TEST_F(PacketLifeCycle, LeftoverRepliesAreSavedWhereTheOpenFindsThem) {
     // The packet whose replies were taken up is replaced; the old one stays beside it.
     EXPECT_EQ(fs::exists(kept) ? test::readFileBytes(kept) : "", takenUpPacket);
     EXPECT_EQ(Shell("unzip -p '" + saved + "' OVRIK.msg"), posted);
+    EXPECT_EQ(Shell("unzip -p '" + saved + "' todoor.ext 2>/dev/null"),
+              c.older == Older::TakenUpBeforeItsDoorCommands ? "AREA 1 D\r\n" : "");
 
     // What was saved opens as any reply packet.
     ClearWorkDir(packetState().Settings.WorkDir);

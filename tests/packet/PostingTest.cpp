@@ -57,10 +57,10 @@ QwkHeader AsHeader(const std::string& bytes) {
 
 std::tm FixedTime() {
   std::tm t{};
-  t.tm_year = 124;  // 2024-03-07 09:05:33
+  t.tm_year = 124;  // 2024-03-07 21:05:33
   t.tm_mon = 2;
   t.tm_mday = 7;
-  t.tm_hour = 9;
+  t.tm_hour = 21;
   t.tm_min = 5;
   t.tm_sec = 33;
   return t;
@@ -141,7 +141,7 @@ TEST_F(PostingTest, ReplyHeaderIsByteExact) {
       {QwkField::Status, "+"},
       {QwkField::Number, Field("300", 7)},
       {QwkField::Date, "03/07/24"},
-      {QwkField::Time, "09:05"},
+      {QwkField::Time, "21:05"},
       {QwkField::To, Field("SYSOP SMITH", 25)},
       {QwkField::From, Field("JOHN DOE", 25)},
       {QwkField::Subject, Field("Re: Welcome", 25)},

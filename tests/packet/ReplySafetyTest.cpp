@@ -2,6 +2,7 @@
 // replaced whole or not at all, replies with broken headers are kept, the
 // reader's own work files never come from a packet, and a packet is held
 // to the sizes it declares and to the free space of the work folder.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "packet/FileNames.h"
@@ -19,13 +22,15 @@
 #include "packet/Posting.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
+#include "platform/xcdzip/XcdZipApi.h"
 #include "tests/packet/PacketFixture.h"
-#include "tests/packet/WaitingReplyPackets.h"
+#include "tests/support/ReplyWalker.h"
 
 namespace ov {
 namespace {
 
-using test::RepliesByTheirCounts;
+using test::Described;
+using test::DescribedReplies;
 
 class ReplySafety : public PacketLifeCycle {
  protected:
@@ -50,6 +55,93 @@ TEST_F(ReplySafety, AReplyPacketThatCannotBeReplacedKeepsTheRepliesAndSaysWhy) {
   EXPECT_EQ(packedReplies(), posted);
 }
 
+using XcdEntry = int32_t (*)(int32_t, int32_t, char**, XcdCallback, void*);
+using XcdFakeImpl = int32_t (*)(int32_t, int32_t, int32_t, char**, XcdCallback, void*);
+
+XcdEntry realZip = nullptr;
+
+// The zip library, but todoor.ext is left out of what it adds; it answers
+// as the library does, that every file was added.
+int32_t ZipLeavingOutDoorCommands(int32_t, int32_t function, int32_t argc, char** argv,
+                                  XcdCallback callback, void* user) {
+  std::vector<char*> args;
+  for (int32_t i = 0; i < argc; ++i)
+    if (i == 0 || !std::string_view(argv[i]).ends_with("todoor.ext")) args.push_back(argv[i]);
+  return realZip(function, static_cast<int32_t>(args.size()), args.data(), callback, user);
+}
+
+// The libraries beside the test: the zip library and the stand-in that a
+// test scripts, which hands its calls to ZipLeavingOutDoorCommands.
+class ZipLeavingOutAFile {
+ public:
+  ZipLeavingOutAFile() {
+    const std::string folder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    real_ = dlopen((folder + XCD_ZIP_LIBRARY_FILE).c_str(), RTLD_NOW);
+    fake_ = dlopen((folder + "libxcdfake.so").c_str(), RTLD_NOW);
+    if (real_ == nullptr || fake_ == nullptr) return;
+    realZip = reinterpret_cast<XcdEntry>(dlsym(real_, XCD_ZIP_ENTRY_NAME));
+    install_ = reinterpret_cast<void (*)(XcdFakeImpl)>(dlsym(fake_, "xcdfake_install"));
+    if (realZip != nullptr && install_ != nullptr) install_(ZipLeavingOutDoorCommands);
+  }
+  ~ZipLeavingOutAFile() {
+    if (install_ != nullptr) install_(nullptr);
+    if (fake_ != nullptr) dlclose(fake_);
+    if (real_ != nullptr) dlclose(real_);
+    realZip = nullptr;
+  }
+  bool loaded() const { return realZip != nullptr && install_ != nullptr; }
+
+ private:
+  void* real_ = nullptr;
+  void* fake_ = nullptr;
+  void (*install_)(XcdFakeImpl) = nullptr;
+};
+
+// An archiver that says it packed every file but leaves one out is caught
+// by the check of what the packet holds: it is not put in place, and the
+// replies and door commands stay until a close writes them whole.
+TEST_F(ReplySafety, AReplyPacketWithoutEveryFileIsNeverPutInPlace) {
+  ZipLeavingOutAFile library;
+  ASSERT_TRUE(library.loaded()) << dlerror();
+  const fs::path archiver = test::tempDir() / "archiver";
+  test::writeFileBytes(archiver / "pkzip",
+                       "#!/bin/sh\ncase \"$2\" in *todoor.ext) exit 0;; esac\n"
+                       "exec zip -qj \"$1\" \"$2\"\n");
+  fs::permissions(archiver / "pkzip", fs::perms::owner_all);
+  PacketState& state = packetState();
+  const struct {
+    const char* what;
+    std::function<void()> leaveOut;
+  } cases[] = {
+      {"the zip library", [] { SetPacketZipLibraries("libxcdfake.so", "libxcdunz32.so"); }},
+      {"pkzip",
+       [&] {
+         state.Settings.InternalZip = false;
+         state.Settings.ZipDir = archiver.string();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(OpenPacket(writeSample().string()));
+    post("1", "SAM", false, 0, {"Keep me"});
+    ASSERT_TRUE(AppendToDoorExt("AREA 1 D"));
+    const std::string posted = test::readFileBytes(ReplyFilePath());
+    c.leaveOut();
+    test::messages().expect(MsgResult::Ok, "Could not create final Reply Packet");
+    EXPECT_FALSE(ClosePacket());
+    EXPECT_TRUE(state.Packet.PacketOpen);
+    EXPECT_FALSE(fs::exists(repPath()));
+    EXPECT_EQ(test::readFileBytes(ReplyFilePath()), posted);
+
+    SetPacketZipLibraries("libxcdzip32.so", "libxcdunz32.so");
+    state.Settings.InternalZip = true;
+    ASSERT_TRUE(ClosePacket());
+    EXPECT_EQ(packedReplies(), posted);
+    EXPECT_EQ(Shell("unzip -p '" + repPath().string() + "' todoor.ext"), "AREA 1 D\r\n");
+    fs::remove(repPath());
+  }
+}
+
 TEST_F(ReplySafety, RepliesWithBrokenBlockCountsAreKeptAndWrittenWithTheirOwnCounts) {
   const std::string longLine(200, 'x');  // two text blocks with its line end
   for (const char* field : {"0", "", "x1", "1", "99"}) {
@@ -67,8 +159,9 @@ TEST_F(ReplySafety, RepliesWithBrokenBlockCountsAreKeptAndWrittenWithTheirOwnCou
     EXPECT_EQ(packetState().Packet.ReplyCount, 3);
     post("1", "SAM", false, 0, {"New"});
     ASSERT_TRUE(ClosePacket());
-    EXPECT_EQ(RepliesByTheirCounts(packedReplies()),
-              (std::vector<std::string>{"First", "Broken", "Last", "Re: test"}));
+    std::vector<builder::Message> expected = old.replies;
+    expected.push_back(Posted("SAM", {"New"}));
+    EXPECT_EQ(DescribedReplies(packedReplies()), Described(expected));
   }
 }
 
@@ -94,23 +187,18 @@ TEST_F(ReplySafety, ACloseThatCannotReadEveryReplyAsksBeforeLeavingItOut) {
 
   test::messages().expect(MsgResult::Yes, "Write the reply packet without them?");
   ASSERT_TRUE(ClosePacket());
-  EXPECT_EQ(RepliesByTheirCounts(packedReplies()),
-            (std::vector<std::string>{"Re: test", "Re: test"}));
+  EXPECT_EQ(DescribedReplies(packedReplies()),
+            Described({Posted("SAM", {"First"}), Posted("ANN", {"Second"})}));
 }
 
 // The last text line of each reply of a reply file, walked by the Blocks
 // fields.
 std::vector<std::string> LastLinesOfReplies(const std::string& replyFile) {
+  const test::WalkedReplyFile walked = test::WalkReplyFile(replyFile);
   std::vector<std::string> lines;
-  for (std::size_t at = kBlockSize; at + kBlockSize <= replyFile.size();) {
-    QwkHeader header{};
-    std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
-    const std::size_t blocks = static_cast<std::size_t>(std::max(HeaderBlockCount(header), 1));
-    const auto text =
-        SplitMessageLines(replyFile.substr(at + kBlockSize, (blocks - 1) * kBlockSize));
-    lines.push_back(text.empty() ? std::string() : text.back());
-    at += blocks * kBlockSize;
-  }
+  for (const test::WalkedReply& reply : walked.replies)
+    lines.push_back(reply.lines.empty() ? std::string() : reply.lines.back());
+  if (!walked.problem.empty()) lines.push_back("<" + walked.problem + ">");
   return lines;
 }
 
@@ -192,7 +280,7 @@ TEST_F(ReplySafety, AReplyFileEndingInsideABlockSendsItsLastReplyOnce) {
   ASSERT_TRUE(OpenPacket(writeSample().string()));
   ASSERT_EQ(packetState().Packet.ReplyCount, 2);
   ASSERT_TRUE(ClosePacket());
-  EXPECT_EQ(LastLinesOfReplies(packedReplies()), (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(DescribedReplies(packedReplies()), Described(old.replies));
 }
 
 TEST_F(ReplySafety, AMessagesDatTooLargeForTheIndexesIsRefusedAndNeverPostedInto) {
@@ -334,8 +422,8 @@ TEST_F(ReplySafety, BbsIdsCompareWithoutRegardToCase) {
   EXPECT_EQ(packetState().Packet.ReplyCount, 1);
   post("1", "SAM", false, 0, {"Added"});
   ASSERT_TRUE(ClosePacket());
-  EXPECT_EQ(RepliesByTheirCounts(Shell("unzip -p '" + lower.string() + "' OVRIK.msg")),
-            (std::vector<std::string>{"Lower case", "Re: test"}));
+  EXPECT_EQ(DescribedReplies(Shell("unzip -p '" + lower.string() + "' OVRIK.msg")),
+            Described({reply.replies[0], Posted("SAM", {"Added"})}));
 
   // A mail packet naming the board in lower case keeps to its one folder.
   auto packet = SamplePacket();

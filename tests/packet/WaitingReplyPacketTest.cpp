@@ -16,11 +16,14 @@
 #include "packet/ReplyRescue.h"
 #include "tests/packet/PacketFixture.h"
 #include "tests/packet/WaitingReplyPackets.h"
+#include "tests/support/ReplyWalker.h"
 
 namespace ov {
 namespace {
 
-using test::RepliesByTheirCounts;
+using test::Described;
+using test::DescribedReplies;
+using test::WaitingReply;
 using test::WaitingShape;
 using test::WriteWaitingReplyPacket;
 
@@ -34,12 +37,12 @@ class WaitingReplyPacket : public PacketLifeCycle {
   }
 };
 
-// "Reply 1" to "Reply <count>", then the subjects given.
-std::vector<std::string> Subjects(int count, std::vector<std::string> after) {
-  std::vector<std::string> subjects;
-  for (int n = 1; n <= count; ++n) subjects.push_back("Reply " + std::to_string(n));
-  subjects.insert(subjects.end(), after.begin(), after.end());
-  return subjects;
+// "Reply 1" to "Reply <count>" of the waiting packet, then the replies given.
+std::vector<std::string> WaitingThen(int count, const std::vector<builder::Message>& after) {
+  std::vector<builder::Message> replies;
+  for (int n = 1; n <= count; ++n) replies.push_back(WaitingReply(n));
+  replies.insert(replies.end(), after.begin(), after.end());
+  return Described(replies);
 }
 
 TEST_F(WaitingReplyPacket, ADamagedOneIsTakenUpAsFarAsItCanBeReadAndKeptBeside) {
@@ -82,7 +85,8 @@ TEST_F(WaitingReplyPacket, ADamagedOneIsTakenUpAsFarAsItCanBeReadAndKeptBeside) 
 
     post("1", "SAM", false, 0, {"Written now"});
     ASSERT_TRUE(ClosePacket());
-    EXPECT_EQ(RepliesByTheirCounts(packed("OVRIK.msg")), Subjects(c.replies, {"Re: test"}));
+    EXPECT_EQ(DescribedReplies(packed("OVRIK.msg")),
+              WaitingThen(c.replies, {Posted("SAM", {"Written now"})}));
     EXPECT_EQ(packed("todoor.ext"), c.doorCommands ? "AREA 1 D\r\n" : "");
     fs::remove(repPath());
   }
@@ -104,9 +108,11 @@ TEST_F(WaitingReplyPacket, ItsDoorCommandsGoOnWithItsReplies) {
   packet.extraFiles = {{"TODOOR.EXT", "AREA 9 D\r\n"}};  // the board's: never taken
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const builder::Message elsewhere = {.conference = 1, .subject = "Re: test",
+                                        .lines = {"First call"}};
     if (c.writtenElsewhere) {
       builder::ReplyPacket reply;
-      reply.replies = {{.conference = 1, .subject = "Re: test", .lines = {"First call"}}};
+      reply.replies = {elsewhere};
       reply.extraFiles = {{"TODOOR.EXT", "REQUEST FOO.ZIP\x1a"}};
       builder::writeRep(reply, repPath());
     } else {
@@ -126,8 +132,9 @@ TEST_F(WaitingReplyPacket, ItsDoorCommandsGoOnWithItsReplies) {
     post("1", "ANN", false, 0, {"Second call"});
     ASSERT_TRUE(AppendToDoorExt("AREA 1 D"));
     ASSERT_TRUE(ClosePacket());
-    EXPECT_EQ(RepliesByTheirCounts(packed("OVRIK.msg")),
-              (std::vector<std::string>{"Re: test", "Re: test"}));
+    EXPECT_EQ(DescribedReplies(packed("OVRIK.msg")),
+              Described({c.writtenElsewhere ? elsewhere : Posted("SAM", {"First call"}),
+                         Posted("ANN", {"Second call"})}));
     EXPECT_EQ(packed("todoor.ext"), "REQUEST FOO.ZIP\r\nAREA 1 D\r\n");
     fs::remove(repPath());
   }
@@ -145,8 +152,8 @@ TEST_F(WaitingReplyPacket, EveryEntryOfTheReplyFilesNameIsTakenUpInArchiveOrder)
     post("1", "SAM", false, 0, {"Written now"});
     ASSERT_TRUE(ClosePacket());
     EXPECT_TRUE(test::messages().shown().empty());
-    EXPECT_EQ(RepliesByTheirCounts(packed("OVRIK.msg")),
-              Subjects(7, {"Twin reply", "Re: test"}));
+    EXPECT_EQ(DescribedReplies(packed("OVRIK.msg")),
+              WaitingThen(7, {test::TwinReply(), Posted("SAM", {"Written now"})}));
     EXPECT_EQ(packed("todoor.ext"), "AREA 1 D\r\nREQUEST FOO.ZIP\r\n");
   }
 }
@@ -219,9 +226,9 @@ TEST_F(WaitingReplyPacket, TwinEntriesGiveEachReplyOnceAndTheUserIsTold) {
     const std::string sent = packed("OVRIK.msg");
     // The user's replies byte for byte as they were, then the new one.
     EXPECT_EQ(sent.substr(0, msg.size()), msg);
-    EXPECT_EQ(RepliesByTheirCounts(sent),
-              (std::vector<std::string>{"Reply 1", "Reply 2", "Reply 2", "Reply 3", "Reply 4",
-                                        "Reply 5", "Reply 6", "Reply 7", "Re: test"}));
+    std::vector<builder::Message> expected = reply.replies;
+    expected.push_back(Posted("SAM", {"Written now"}));
+    EXPECT_EQ(DescribedReplies(sent), Described(expected));
     EXPECT_EQ(packed("todoor.ext"), toDoor);
     fs::remove(repPath());
   }
@@ -257,7 +264,10 @@ TEST_F(WaitingReplyPacket, AReplyCountingMoreBlocksThanItHasNeverCarriesALaterPo
       post("1", "ANN", false, 0, {"Written now"});
       ASSERT_TRUE(ClosePacket());
       const std::string sent = packed("OVRIK.msg");
-      EXPECT_EQ(RepliesByTheirCounts(sent), Subjects(7, {"Re: test"}));
+      std::vector<builder::Message> expected = test::WaitingReplies().replies;
+      if (c.keep < whole.size()) expected.back().lines.clear();  // its text was cut away
+      expected.push_back(Posted("ANN", {"Written now"}));
+      EXPECT_EQ(DescribedReplies(sent), Described(expected));
       EXPECT_EQ(Occurrences(sent, "Written now"), 1u);
       EXPECT_EQ(sent.substr(0, last), whole.substr(0, last));
       fs::remove(repPath());
@@ -278,7 +288,7 @@ TEST_F(WaitingReplyPacket, ADamagedOneOpenedAloneIsReadAsFarAsItGoes) {
   ASSERT_TRUE(OpenReplyPacket(repPath().string()));
   EXPECT_EQ(packetState().Packet.ReplyCount, 7);
   ASSERT_TRUE(ClosePacket());
-  EXPECT_EQ(RepliesByTheirCounts(packed("OVRIK.msg")), Subjects(7, {}));
+  EXPECT_EQ(DescribedReplies(packed("OVRIK.msg")), WaitingThen(7, {}));
   EXPECT_EQ(packed("todoor.ext"), "AREA 1 D\r\n");
   EXPECT_EQ(test::readFileBytes(keptAs(1)), bytes);
 }
@@ -314,7 +324,7 @@ TEST_F(WaitingReplyPacket, CraftedHeadersBeforeTheDirectoryAreReadInOnePass) {
   EXPECT_EQ(packetState().Packet.ReplyCount, 7);
   ASSERT_TRUE(ClosePacket());
   EXPECT_TRUE(test::messages().shown().empty());
-  EXPECT_EQ(RepliesByTheirCounts(packed("OVRIK.msg")), Subjects(7, {}));
+  EXPECT_EQ(DescribedReplies(packed("OVRIK.msg")), WaitingThen(7, {}));
   EXPECT_EQ(packed("todoor.ext"), "AREA 1 D\r\n");
 }
 
@@ -350,6 +360,27 @@ TEST_F(WaitingReplyPacket, TheNextStartRemovesWhatAKilledTakeUpLeft) {
             repPath().string());
   EXPECT_FALSE(failed);
   EXPECT_FALSE(fs::exists(work / kTakeUpScratchFolder));
+}
+
+// A reply file larger than the take-up copies at once: every reply comes
+// back once, with its own header and text.
+TEST_F(WaitingReplyPacket, ALargeReplyFileComesBackReplyByReply) {
+  builder::ReplyPacket waiting;
+  for (uint32_t n = 1; n <= 400; ++n)
+    waiting.replies.push_back({.conference = static_cast<uint16_t>(1 + n % 2), .to = "SAM",
+                               .from = "JOHN READER", .subject = "Long reply " + std::to_string(n),
+                               .reference = n,
+                               .lines = {"Text of reply " + std::to_string(n),
+                                         std::string(150, static_cast<char>('a' + n % 26))}});
+  ASSERT_GT(builder::replyPacketFiles(waiting)[0].bytes.size(), 2u * 65536);
+  builder::writeRep(waiting, repPath());
+  ASSERT_TRUE(OpenPacket(writeSample().string()));
+  EXPECT_EQ(packetState().Packet.ReplyCount, 400);
+  post("1", "SAM", false, 0, {"Written now"});
+  ASSERT_TRUE(ClosePacket());
+  std::vector<builder::Message> expected = waiting.replies;
+  expected.push_back(Posted("SAM", {"Written now"}));
+  EXPECT_EQ(DescribedReplies(packed("OVRIK.msg")), Described(expected));
 }
 
 }  // namespace

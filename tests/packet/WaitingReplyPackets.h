@@ -5,7 +5,6 @@
 // ("Reply 1" to "Reply 7") in <BBSID>.MSG, then TODOOR.EXT; the case twins
 // add ovrik.msg with one more reply ("Twin reply") and a todoor.ext that
 // repeats a command of the first and adds one.
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +14,6 @@
 
 #include "packet/FileNames.h"
 #include "packet/MessageBase.h"
-#include "packet/ReaderUtils.h"
 #include "tests/support/TestSupport.h"
 #include "tools/PacketBuilder.h"
 
@@ -39,13 +37,23 @@ enum class WaitingShape {
 
 inline const std::vector<std::string> kWaitingDoorCommands = {"AREA 1 D", "REQUEST FOO.ZIP"};
 
+// "Reply <n>" of the waiting packet, an answer to message 100 + n.
+inline builder::Message WaitingReply(int n) {
+  return {.conference = 1, .to = "SAM", .from = "JOHN READER",
+          .subject = "Reply " + std::to_string(n), .reference = static_cast<uint32_t>(100 + n),
+          .lines = {"Text of reply " + std::to_string(n)}};
+}
+
+// The one reply of the case twins' ovrik.msg.
+inline builder::Message TwinReply() {
+  return {.conference = 1, .to = "ANN", .from = "JOHN READER", .subject = "Twin reply",
+          .lines = {"Written by another reader"}};
+}
+
 inline builder::ReplyPacket WaitingReplies(const std::string& bbsId = "OVRIK") {
   builder::ReplyPacket reply;
   reply.bbsId = bbsId;
-  for (int n = 1; n <= 7; ++n)
-    reply.replies.push_back({.conference = 1, .to = "SAM", .from = "JOHN READER",
-                             .subject = "Reply " + std::to_string(n),
-                             .lines = {"Text of reply " + std::to_string(n)}});
+  for (int n = 1; n <= 7; ++n) reply.replies.push_back(WaitingReply(n));
   reply.toDoorExt = {kWaitingDoorCommands[0]};
   return reply;
 }
@@ -75,8 +83,7 @@ inline void WriteWaitingReplyPacket(const std::filesystem::path& repFile, Waitin
   if (shape == WaitingShape::CaseTwins) {
     builder::ReplyPacket twin;
     twin.bbsId = reply.bbsId;
-    twin.replies = {{.conference = 1, .to = "ANN", .from = "JOHN READER", .subject = "Twin reply",
-                     .lines = {"Written by another reader"}}};
+    twin.replies = {TwinReply()};
     const std::string twinFile = builder::replyPacketFiles(twin)[0].bytes;
     files.insert(files.begin() + 1,
                  builder::PacketFile{LowerCase(builder::replyFileName(reply)), twinFile});
@@ -195,24 +202,6 @@ inline std::string RawStoredZip(const std::vector<RawEntry>& entries, int direct
   put32(zip, directoryAt);
   put16(zip, 0);
   return zip;
-}
-
-// The replies of a reply file, walked by their Blocks fields: the subjects,
-// or "<bad count>" where a count does not lead to the next reply.
-inline std::vector<std::string> RepliesByTheirCounts(const std::string& replyFile) {
-  std::vector<std::string> subjects;
-  for (std::size_t at = kBlockSize; at < replyFile.size();) {
-    QwkHeader header{};
-    std::copy_n(replyFile.begin() + static_cast<std::ptrdiff_t>(at), kBlockSize, header.begin());
-    const int32_t blocks = HeaderBlockCount(header);
-    if (blocks < 1 || at + blocks * kBlockSize > replyFile.size()) {
-      subjects.push_back("<bad count>");
-      break;
-    }
-    subjects.push_back(TrimRightCh(GetField(header, QwkField::Subject), ' '));
-    at += blocks * kBlockSize;
-  }
-  return subjects;
 }
 
 }  // namespace ov::test

@@ -1,7 +1,8 @@
 // A crash at any moment of posting or closing loses no reply: a helper
 // program that posts and closes is killed at each step in turn, and what
 // the next start of the reader does with the work folder left behind finds
-// every reply in a reply packet that the reader's open command opens.
+// every reply and door command once in the reply packets, read with the zip
+// library and a walker of the test's own, header and text as written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +21,22 @@
 #include "reader/ReaderHooks.h"
 #include "reader/WorkDirRecovery.h"
 #include "tests/crash/CrashHelperRun.h"
+#include "tests/support/ReplyWalker.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZipEntries.h"
 #include "tools/PacketBuilder.h"
 
 namespace ov::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kUser = "JOHN READER";
+
+builder::Message OtherReadersReply() {
+  return {.conference = 1, .to = "SAM SENDER", .from = kUser, .subject = "Other reader",
+          .lines = {"Elsewhere"}};
+}
 
 class CrashRecoveryTest : public ::testing::Test {
  protected:
@@ -35,8 +45,32 @@ class CrashRecoveryTest : public ::testing::Test {
   static fs::path repliesDir() { return tempDir() / "replies"; }
   static fs::path packetsDir() { return tempDir() / "packets"; }
 
-  // The packet and an older reply packet of its board, nothing else.
-  static void FreshStart() {
+  static builder::Message OldReply(int n) {
+    return {.conference = 1, .to = "SAM SENDER", .from = kUser,
+            .subject = "Old reply " + std::to_string(n), .reference = 11, .lines = {"Older"}};
+  }
+
+  // The older replies and the session's two posts, as every reply packet
+  // left to send must hold them together.
+  static std::multiset<std::string> OldAndPosted() {
+    return Sent({OldReply(1), OldReply(2), SessionPost("New reply 1", kUser),
+                 SessionPost("New reply 2", kUser)});
+  }
+
+  // The replies described and the door commands, as SentFromEveryPacketUnder
+  // names them.
+  static std::multiset<std::string> Sent(const std::vector<builder::Message>& replies,
+                                         const std::vector<std::string>& doorCommands = {}) {
+    const std::vector<std::string> described = Described(replies);
+    std::multiset<std::string> sent(described.begin(), described.end());
+    for (const std::string& command : doorCommands) sent.insert("door command " + command);
+    return sent;
+  }
+
+  // The packet and an older reply packet of its board, nothing else; for a
+  // session at the door, a packet with a new file and an active conference
+  // 2 (added again, it is one door command) and no reply packet.
+  static void FreshStart(bool doorSession = false) {
     packetState() = PacketState{};
     for (const fs::path& folder : {dataDir(), repliesDir(), packetsDir()}) {
       fs::remove_all(folder);
@@ -44,21 +78,30 @@ class CrashRecoveryTest : public ::testing::Test {
     }
     builder::Packet packet;
     packet.board.bbsId = "OVRIK";
-    packet.board.userName = "JOHN READER";
-    packet.conferences = {{1, "General"}};
+    packet.board.userName = kUser;
+    packet.conferences = {{1, "General"}, {2, "Programming"}};
     packet.messages = {{.conference = 1, .number = 11, .to = "ALL", .from = "SAM SENDER",
                         .subject = "Hello", .lines = {"Board mail"}}};
+    if (doorSession) {
+      packet.toReaderExt = {builder::areaLine(1, "a"), builder::areaLine(2, "a")};
+      packet.doorId = {{"DOOR", "TestDoor"},
+                       {"CONTROLTYPE", "ALLOWREQUEST"},
+                       {"CONTROLTYPE", "MAXREQUESTS 5"}};
+      packet.newFiles = {{.name = "NEWFILE.ZIP", .size = 1234, .description = {"A new file"}}};
+    }
     builder::writeQwk(packet, packetsDir() / "OVRIK.QWK");
+    if (doorSession) return;
     builder::ReplyPacket old;
     old.bbsId = "OVRIK";
-    for (const char* subject : {"Old reply 1", "Old reply 2"})
-      old.replies.push_back({.conference = 1, .number = 1, .to = "SAM SENDER",
-                             .from = "JOHN READER", .subject = subject, .lines = {"Older"}});
+    old.replies = {OldReply(1), OldReply(2)};
     builder::writeRep(old, repliesDir() / "OVRIK.rep");
   }
 
-  static HelperRun RunHelper(const std::string& stopAt) {
-    return RunCrashHelper({packetsDir().string(), repliesDir().string(), stopAt});
+  static HelperRun RunHelper(const std::string& stopAt,
+                             const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {packetsDir().string(), repliesDir().string(), stopAt});
+    return RunCrashHelper(args);
   }
 
   static std::vector<fs::path> ReplyPacketsIn(const fs::path& folder) {
@@ -72,8 +115,9 @@ class CrashRecoveryTest : public ::testing::Test {
     return packets;
   }
 
-  static std::vector<std::string> PointsListed(const std::string& phase) {
-    const HelperRun listed = RunHelper("list");
+  static std::vector<std::string> PointsListed(const std::string& phase,
+                                               const std::vector<std::string>& options = {}) {
+    const HelperRun listed = RunHelper("list", options);
     EXPECT_EQ(listed.exitCode, 0) << listed.output;
     return OutputLines(listed.output, phase);
   }
@@ -111,8 +155,9 @@ class CrashRecoveryTest : public ::testing::Test {
 
   // The helper killed at the point, then the reader's start over the work
   // folder it left: nothing an interrupted write left stays behind.
-  static void KillAtAndStartOver(const std::string& point) {
-    const HelperRun run = RunHelper(point);
+  static void KillAtAndStartOver(const std::string& point,
+                                 const std::vector<std::string>& options = {}) {
+    const HelperRun run = RunHelper(point, options);
     ASSERT_TRUE(run.killed) << "exit " << run.exitCode;
     StartOverTheLeftWorkFolder();
     EXPECT_EQ(LeftOversIn(repliesDir()), std::vector<std::string>{});
@@ -128,24 +173,32 @@ class CrashRecoveryTest : public ::testing::Test {
     return {shown.begin(), shown.end()};
   }
 
-  // The start over the work folder the helper left, then the open command
-  // (the reader's hook for it) on every reply packet under the folder.
-  static std::multiset<std::string> RepliesFoundByTheNextStart(const fs::path& savedUnder) {
+  // The start over the work folder the helper left, then what every reply
+  // packet under the folder sends.
+  static std::multiset<std::string> SentAfterTheNextStart(const fs::path& savedUnder) {
     StartOverTheLeftWorkFolder();
-    return RepliesInEveryPacketUnder(savedUnder);
+    return SentFromEveryPacketUnder(savedUnder);
   }
 
-  static std::multiset<std::string> RepliesInEveryPacketUnder(const fs::path& folder) {
-    const ReaderHooks hooks = DefaultReaderHooks();
-    std::multiset<std::string> found;
+  // The replies (described) and door commands of every reply packet under
+  // the folder, and any other entry by its name.
+  static std::multiset<std::string> SentFromEveryPacketUnder(const fs::path& folder) {
+    std::multiset<std::string> sent;
     for (const fs::path& packet : ReplyPacketsIn(folder)) {
-      SCOPED_TRACE(packet.string());
-      EXPECT_TRUE(hooks.OpenPacket(packet.string()));
-      for (const std::string& subject : ShownReplies()) found.insert(subject);
-      EXPECT_TRUE(hooks.ClosePacket());
+      for (const auto& [entry, bytes] : ZipEntries(packet)) {
+        if (LowerCase(entry) == "ovrik.msg") {
+          for (const std::string& reply : DescribedReplies(bytes)) sent.insert(reply);
+        } else if (LowerCase(entry) == "todoor.ext") {
+          for (const std::string& line : DoorCommandLines(bytes))
+            sent.insert("door command " + line);
+        } else {
+          sent.insert(packet.filename().string() + ": entry " + entry);
+        }
+      }
     }
-    return found;
+    return sent;
   }
+
 };
 
 TEST_F(CrashRecoveryTest, NoReplyIsLostWhereverPostingOrTheCloseIsKilled) {
@@ -158,17 +211,36 @@ TEST_F(CrashRecoveryTest, NoReplyIsLostWhereverPostingOrTheCloseIsKilled) {
                            "close/replace:renamed#1", "close/close:reply-file-removed#1"})
     EXPECT_NE(std::find(points.begin(), points.end(), step), points.end()) << step;
 
-  // Every reply that reached the reply file, each once: in the reply
-  // packets of the replies folder (all of them may be sent) and in the
-  // next open of the board's packet.
-  const std::multiset<std::string> expected = {"Old reply 1", "Old reply 2", "New reply 1",
+  // Every reply that reached the reply file, each once: in the next open
+  // of the board's packet and in the reply packets of the replies folder
+  // (all of them may be sent).
+  const std::multiset<std::string> subjects = {"Old reply 1", "Old reply 2", "New reply 1",
                                                "New reply 2"};
   for (const std::string& point : points) {
     SCOPED_TRACE(point);
     FreshStart();
     ASSERT_NO_FATAL_FAILURE(KillAtAndStartOver(point));
-    EXPECT_EQ(RepliesTheBoardsNextOpenOffers(), expected);
-    EXPECT_EQ(RepliesInEveryPacketUnder(repliesDir()), expected);
+    EXPECT_EQ(RepliesTheBoardsNextOpenOffers(), subjects);
+    EXPECT_EQ(SentFromEveryPacketUnder(repliesDir()), OldAndPosted());
+    EXPECT_EQ(messages().pending(), 0u);
+  }
+}
+
+// A session that queued door commands and wrote no reply: wherever its
+// close is killed, the next start sends each command once.
+TEST_F(CrashRecoveryTest, DoorCommandsOfASessionWithoutRepliesAreSentOnce) {
+  const std::vector<std::string> session = {"--door", "--no-post"};
+  FreshStart(true);
+  const std::vector<std::string> points = PointsListed("close/", session);
+  for (const char* step :
+       {"close/archive:adding#1", "close/close:packed#1", "close/replace:renamed#1"})
+    EXPECT_NE(std::find(points.begin(), points.end(), step), points.end()) << step;
+  const std::multiset<std::string> expected = Sent({}, {"AREA 002 a", "REQUEST NEWFILE.ZIP"});
+  for (const std::string& point : points) {
+    SCOPED_TRACE(point);
+    FreshStart(true);
+    ASSERT_NO_FATAL_FAILURE(KillAtAndStartOver(point, session));
+    EXPECT_EQ(SentFromEveryPacketUnder(repliesDir()), expected);
     EXPECT_EQ(messages().pending(), 0u);
   }
 }
@@ -182,10 +254,11 @@ TEST_F(CrashRecoveryTest, AStartTidiesWhatAKilledRescueLeftAndSavesEveryReplyOnc
     ASSERT_TRUE(RunHelper("close/close:packed#1").killed);
     builder::ReplyPacket other;
     other.bbsId = "OVRIK";
-    other.replies = {{.conference = 1, .number = 1, .to = "SAM SENDER", .from = "JOHN READER",
-                      .subject = "Other reader", .lines = {"Elsewhere"}}};
+    other.replies = {OtherReadersReply()};
     builder::writeRep(other, repliesDir() / "OVRIK.rep");
   };
+  std::multiset<std::string> expected = OldAndPosted();
+  expected.insert(Described(AsWritten(OtherReadersReply())));
   leaveWorkFolder();
   const std::vector<std::string> points = PointsListed("rescue/");
   for (const char* step : {"rescue/archive:adding#1", "rescue/replace:synced#1"})
@@ -195,20 +268,30 @@ TEST_F(CrashRecoveryTest, AStartTidiesWhatAKilledRescueLeftAndSavesEveryReplyOnc
     SCOPED_TRACE(point);
     leaveWorkFolder();
     ASSERT_NO_FATAL_FAILURE(KillAtAndStartOver(point));
-    EXPECT_EQ(RepliesInEveryPacketUnder(repliesDir()),
-              (std::multiset<std::string>{"Other reader", "Old reply 1", "Old reply 2",
-                                          "New reply 1", "New reply 2"}));
+    EXPECT_EQ(SentFromEveryPacketUnder(repliesDir()), expected);
   }
 }
 
 TEST_F(CrashRecoveryTest, RepliesTheRepliesFolderCannotTakeAreSavedBesideTheProgram) {
-  FreshStart();
-  ASSERT_TRUE(RunHelper("post2/post:indexed#1").killed);
-  fs::remove_all(repliesDir());
-  writeFileBytes(repliesDir(), "a file where the replies folder was");
-  const std::multiset<std::string> found = RepliesFoundByTheNextStart(dataDir());
-  EXPECT_EQ(found, (std::multiset<std::string>{"Old reply 1", "Old reply 2", "New reply 1",
-                                               "New reply 2"}));
+  const struct {
+    const char* what;
+    bool doorSession;
+    std::vector<std::string> options;
+    const char* killedAt;
+    std::multiset<std::string> expected;
+  } cases[] = {
+      {"replies", false, {}, "post2/post:indexed#1", OldAndPosted()},
+      {"door commands alone", true, {"--door", "--no-post"}, "close/archive:adding#1",
+       Sent({}, {"AREA 002 a", "REQUEST NEWFILE.ZIP"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStart(c.doorSession);
+    ASSERT_TRUE(RunHelper(c.killedAt, c.options).killed);
+    fs::remove_all(repliesDir());
+    writeFileBytes(repliesDir(), "a file where the replies folder was");
+    EXPECT_EQ(SentAfterTheNextStart(dataDir()), c.expected);
+  }
 }
 
 TEST_F(CrashRecoveryTest, ReplyFilesThatPackingLeftAreSetAsideEvenWhenOthersWerePacked) {
@@ -234,6 +317,29 @@ TEST_F(CrashRecoveryTest, ReplyFilesThatPackingLeftAreSetAsideEvenWhenOthersWere
     EXPECT_EQ(readFileBytes(entry.path() / "OTHER.msg"), replies);
   }
   EXPECT_EQ(setAside, 1);
+}
+
+// Door commands beside a reply file of its first block alone, which no
+// packing could save, are set aside with it.
+TEST_F(CrashRecoveryTest, DoorCommandsThatCannotBePackedAreSetAsideWithTheirReplyFile) {
+  const fs::path work = dataDir() / "ovmail";
+  const std::string firstBlock(kBlockSize, ' ');
+  writeFileBytes(work / "OVRIK.msg", firstBlock);
+  writeFileBytes(work / "todoor.ext", "AREA 1 D\r\n");
+  const LeftoverPacker packNothing = [](const std::string&, const std::string&) {
+    return std::string();
+  };
+  const WorkDirRescue rescue =
+      RescueLeftWorkDir(work.string(), repliesDir().string(), dataDir().string(), packNothing);
+  EXPECT_TRUE(rescue.complete);
+  std::vector<fs::path> setAside;
+  for (const auto& entry : fs::directory_iterator(dataDir()))
+    if (entry.path().filename().string().starts_with("ovmail-saved-"))
+      setAside.push_back(entry.path());
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_NE(rescue.text.find(setAside[0].string()), std::string::npos) << rescue.text;
+  EXPECT_EQ(readFileBytes(setAside[0] / "OVRIK.msg"), firstBlock);
+  EXPECT_EQ(readFileBytes(setAside[0] / "todoor.ext"), "AREA 1 D\r\n");
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 // posts, edits a reply, queues door commands and closes; the helper program
 // that runs the session is killed at each step in turn, or ends. After the
 // next start and the next open of the board's packet, every reply the user
-// had or wrote and every door command is in the reply packets left to send,
-// exactly once; a packet set aside keeps its bytes, and the user was told
-// about every reply packet that could not be read.
+// had or wrote (header and text as written) and every door command is in
+// the reply packets left to send, exactly once; a packet set aside keeps
+// its bytes, and the user was told about every reply packet that could not
+// be read.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,13 +26,17 @@
 #include "reader/WorkDirRecovery.h"
 #include "tests/crash/CrashHelperRun.h"
 #include "tests/packet/WaitingReplyPackets.h"
+#include "tests/support/ReplyWalker.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ZipEntries.h"
 #include "tools/PacketBuilder.h"
 
 namespace ov::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kUser = "JOHN READER";
 
 // The reply packet waiting at the open, and what of it can be read.
 struct WaitingCase {
@@ -90,7 +94,7 @@ std::size_t PhaseOf(const std::string& step) {
 
 std::size_t Phase(const char* phase) { return PhaseOf(phase); }
 
-// How often each reply (by subject) and door command may be found, and the
+// How often each reply (described) and door command may be found, and the
 // pairs of which exactly one is found (an edit cut short: before or after).
 struct Expected {
   struct Range {
@@ -101,36 +105,14 @@ struct Expected {
   std::vector<std::pair<std::string, std::string>> oneOf;
 };
 
-// Every entry of a zip archive, read by libzip directly: name and bytes.
-std::vector<std::pair<std::string, std::string>> ZipEntries(const fs::path& archive) {
-  std::vector<std::pair<std::string, std::string>> entries;
-  int error = 0;
-  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
-  if (zip == nullptr) return {{"<not a zip archive>", ""}};
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-    zip_stat_t stat;
-    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-    std::string bytes;
-    if (file != nullptr && zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat) == 0) {
-      bytes.resize(stat.size);
-      if (zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
-        bytes = "<unreadable>";
-    }
-    if (file != nullptr) zip_fclose(file);
-    entries.emplace_back(zip_get_name(zip, static_cast<zip_uint64_t>(i), 0), bytes);
-  }
-  zip_discard(zip);
-  return entries;
-}
+std::string Reply(const builder::Message& reply) { return Described(AsWritten(reply)); }
 
-std::vector<std::string> DoorLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = std::min(bytes.find("\r\n", at), bytes.size());
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
+// The control message that adds conference 2 at the door.
+std::string AddControlMessage() {
+  WalkedReply add = AsWritten({.conference = 0, .to = "TESTDOOR", .from = kUser,
+                               .subject = "ADD", .status = '+'});
+  add.number = "2";
+  return Described(add);
 }
 
 bool IsKeptFile(const std::string& name) {
@@ -163,6 +145,7 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
                         .subject = "Hello", .lines = {"Board mail"}}};
     packet.toReaderExt = {builder::areaLine(1, "a"), builder::areaLine(2, "")};
     packet.doorId = {{"DOOR", "TestDoor"},
+                     {"CONTROLNAME", "TESTDOOR"},
                      {"CONTROLTYPE", "ALLOWREQUEST"},
                      {"CONTROLTYPE", "MAXREQUESTS 5"}};
     packet.newFiles = {{.name = "NEWFILE.ZIP", .size = 1234, .description = {"A new file"}}};
@@ -267,20 +250,22 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
     auto& items = expected.items;
     const bool takenUp = oldReplies.takenUp && waiting().shape;
     if (takenUp) {
-      for (int n = 1; n <= waiting().replies; ++n) items["Reply " + std::to_string(n)] = {};
-      if (waiting().twin) items["Twin reply"] = {};
+      for (int n = 1; n <= waiting().replies; ++n) items[Reply(WaitingReply(n))] = {};
+      if (waiting().twin) items[Reply(TwinReply())] = {};
       for (const std::string& command : waiting().doorCommands) items[command] = {};
     }
     // A post cut short was never shown to the user as posted: it may be
     // sent or not, but not twice.
-    const auto posted = [&](const std::string& subject, const char* phase) {
-      if (reached == Phase(phase)) items[subject] = {0, 1};
-      if (reached > Phase(phase)) items[subject] = {};
+    const auto posted = [&](const std::string& reply, const char* phase) {
+      if (reached == Phase(phase)) items[reply] = {0, 1};
+      if (reached > Phase(phase)) items[reply] = {};
     };
-    posted("New reply 1", "post1");
-    posted("New reply 2", "post2");
-    const std::string first = takenUp && waiting().replies > 0 ? "Reply 1" : "New reply 1";
-    const std::string edited = first + " (edited)";
+    posted(Reply(SessionPost("New reply 1", kUser)), "post1");
+    posted(Reply(SessionPost("New reply 2", kUser)), "post2");
+    const builder::Message firstReply =
+        takenUp && waiting().replies > 0 ? WaitingReply(1) : SessionPost("New reply 1", kUser);
+    const std::string first = Reply(firstReply);
+    const std::string edited = Reply(SessionEdit(firstReply, kUser));
     if (reached == Phase("edit")) {
       items[first] = items[edited] = {0, 1};
       expected.oneOf.emplace_back(first, edited);
@@ -291,7 +276,7 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
     // The add of a conference the board has not marked active is also a
     // control message to the door.
     if (reached > Phase("door"))
-      items["AREA 002 a"] = items["ADD"] = items["REQUEST NEWFILE.ZIP"] = {};
+      items["AREA 002 a"] = items[AddControlMessage()] = items["REQUEST NEWFILE.ZIP"] = {};
     return expected;
   }
 
@@ -312,9 +297,9 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
     return files;
   }
 
-  // Counts the replies (subjects, by their Blocks fields) and door commands
-  // of every reply packet to send against what is expected; kept files
-  // hold the waiting packet's bytes.
+  // Counts the replies (described, walked by their Blocks fields) and door
+  // commands of every reply packet to send against what is expected; kept
+  // files hold the waiting packet's bytes.
   void CheckTheRepliesToSend(const Expected& expected, const std::string& waitingBytes) const {
     std::map<std::string, int> found;
     std::string sent;
@@ -328,8 +313,8 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
       sent += "\n  " + fs::relative(file, tempDir()).string() + ":";
       for (const auto& [entry, bytes] : ZipEntries(file)) {
         std::vector<std::string> items = {"<entry " + entry + ">"};
-        if (LowerCase(entry) == "ovrik.msg") items = RepliesByTheirCounts(bytes);
-        if (LowerCase(entry) == "todoor.ext") items = DoorLines(bytes);
+        if (LowerCase(entry) == "ovrik.msg") items = DescribedReplies(bytes);
+        if (LowerCase(entry) == "todoor.ext") items = DoorCommandLines(bytes);
         for (const std::string& item : items) {
           ++found[item];
           sent += " [" + item + "]";
