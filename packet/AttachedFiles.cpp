@@ -236,6 +236,16 @@ std::vector<std::string> PacketFolders(const std::string& packetsDir,
   return folders;
 }
 
+bool MayWriteAttachedFile(const std::string& folder, const std::string& name,
+                          const std::string& shownName) {
+  const PacketState& s = packetState();
+  const std::vector<std::string> folders =
+      PacketFolders(s.Settings.PacketsDir, s.Settings.RepliesDir, s.Packet.ZipFileName);
+  if (!WouldPassForPacket(folder, name, folders)) return true;
+  showError(PassesForPacketUtf8Text(shownName, folder));
+  return false;
+}
+
 bool WouldPassForPacket(const std::string& folder, const std::string& name,
                         const std::vector<std::string>& packetFolders) {
   if (!HasExtension(name, ".QWK") && !HasExtension(name, ".REP")) return false;

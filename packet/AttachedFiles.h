@@ -66,6 +66,14 @@ bool WouldPassForPacket(const std::string& folder, const std::string& name,
 // Names of attached files (code page 437) for a message: in UTF-8, joined
 // by ", ".
 std::string JoinedNames(const std::vector<std::string>& names);
+// Whether a file of that name (code page 437) may be written into the
+// folder from a message, by Extract or a decoder: never under a mail or
+// reply packet's name where the reader looks for packets (the settings'
+// folders and the open packet's), where the next open would take a board's
+// file up as the user's replies or open it as mail. False after a message
+// that names it (shownName: the name in UTF-8).
+bool MayWriteAttachedFile(const std::string& folder, const std::string& name,
+                          const std::string& shownName);
 // Why such a file was not extracted into the folder.
 std::string PassesForPacketText(const std::string& name, const std::string& folder);
 // The same for a name in UTF-8 (a MIME part's, decoded from its character set).

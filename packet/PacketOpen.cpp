@@ -33,6 +33,7 @@
 #include "platform/MessageService.h"
 #include "platform/Progress.h"
 #include "platform/ShellFileOps.h"
+#include "platform/safefiles/FaultPoints.h"
 
 namespace fs = std::filesystem;
 
@@ -168,6 +169,7 @@ bool ExtractPacketFiles(const std::string& path) {
       return FailOpen(problem);
   // Indexes extracted as files are the store's too.
   TakeIndexFiles(workDir);
+  FaultPoint("open:extracted");
   return true;
 }
 

@@ -65,24 +65,6 @@ std::string ReplaceQuestion(const std::string& target, const std::string& entryS
          "\r\n\r\nwith this one?\r\n   " + entryDate + "     " + entrySize + "\r\n";
 }
 
-// Where the reader looks for mail and reply packets: the packets and
-// replies folders and the open packet's folder.
-std::vector<std::string> OpenPacketFolders() {
-  const PacketState& s = packetState();
-  return PacketFolders(s.Settings.PacketsDir, s.Settings.RepliesDir, s.Packet.ZipFileName);
-}
-
-// No file extracted or decoded from a message is written under a mail or
-// reply packet's name where the reader looks for packets: the next open
-// would take a board's file up as the user's replies or open it as mail.
-// False after a message that names it (shownName: the name in UTF-8).
-bool MayWriteAttachedFile(const std::string& folder, const std::string& name,
-                          const std::string& shownName) {
-  if (!WouldPassForPacket(folder, name, OpenPacketFolders())) return true;
-  showError(PassesForPacketUtf8Text(shownName, folder));
-  return false;
-}
-
 std::optional<std::string> AskDecodeFolder() {
   FolderRequest request;
   request.prompt = kDecodeFolderPrompt;

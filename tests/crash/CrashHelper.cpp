@@ -20,6 +20,10 @@
 //   --door    then (phase "door") conference 2 is added at the door and the
 //             first file of newfiles.dat requested
 //   --no-post the phases "post1" and "post2" post nothing
+//   --open=<packet>  that packet is opened in place of <packets>/OVRIK.QWK
+//                    (a reply packet, opened alone)
+//   --decode  then (phase "decode") the board's first message is uudecoded
+//             into the attached files' folder, as the UUdecode command does
 #include <QCoreApplication>
 
 #include <csignal>
@@ -30,6 +34,9 @@
 #include <string_view>
 
 #include "components/AppPaths.h"
+#include "components/Uucoder.h"
+#include "packet/AttachedFiles.h"
+#include "packet/BlockFile.h"
 #include "packet/ControlMessages.h"
 #include "packet/FileNames.h"
 #include "packet/FileRequests.h"
@@ -76,6 +83,8 @@ struct Options {
   bool edit = false;
   bool door = false;
   bool post = true;
+  std::string packet;
+  bool decode = false;
 };
 
 // Prints every box and answers it as the user of the session: the old
@@ -127,6 +136,12 @@ bool ParseOption(std::string_view arg, Options& options) {
     options.attachedDir = std::string(arg.substr(attached.size()));
     return !options.attachedDir.empty();
   }
+  constexpr std::string_view open = "--open=";
+  if (arg.starts_with(open)) {
+    options.packet = std::string(arg.substr(open.size()));
+    return !options.packet.empty();
+  }
+  if (arg == "--decode") return options.decode = true;
   if (arg == "--edit") return options.edit = true;
   if (arg == "--door") return options.door = true;
   if (arg == "--no-post") {
@@ -190,6 +205,40 @@ bool DoorCommands() {
   return true;
 }
 
+// The board's first message uudecoded into the attached files' folder as
+// the UUdecode command does: no file that would pass for a packet there.
+bool DecodeFirstMessage() {
+  ov::PacketState& state = ov::packetState();
+  ov::QwkHeader header{};
+  int32_t blocks = 0;
+  std::string body;
+  if (ov::ReadHeaderAt(state.Packet.MessagesFile, 2, header, blocks) != ov::HeaderRead::Ok ||
+      !ov::ReadMessageBody(state.Packet.MessagesFile, 2, blocks, body))
+    return false;
+  const std::filesystem::path text = std::filesystem::path(state.Settings.WorkDir) / "decode.txt";
+  std::string lines;
+  for (const std::string& line : ov::SplitMessageLines(body)) lines += line + "\r\n";
+  ov::BlockFile file;
+  if (!file.create(text.string()) || !file.append(lines.data(), lines.size())) return false;
+  file.close();
+  ov::TUucode coder;
+  coder.setEncoding(0);
+  coder.setCodeType(true);
+  coder.setInputFileName(text.string());
+  coder.setSourceName("message 11 in conference 1");
+  coder.setOutputFileName("");
+  coder.setOutputDir(state.Settings.AttachedDir);
+  coder.setReplaceQuestion([](const std::string&) { return false; });
+  coder.setTargetCheck([](const std::string& path) {
+    const std::filesystem::path target(path);
+    return ov::MayWriteAttachedFile(target.parent_path().string(), target.filename().string(),
+                                    target.filename().string());
+  });
+  coder.Execute();
+  std::filesystem::remove(text);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +250,8 @@ int main(int argc, char** argv) {
   if (argc - arg != 3) {
     std::fprintf(stderr,
                  "usage: crash_helper [--old-replies=prompt-keep|prompt-delete|append|delete] "
-                 "[--attached=<folder>] [--edit] [--door] [--no-post] <packets> <replies> "
+                 "[--attached=<folder>] [--edit] [--door] [--no-post] [--open=<packet>] "
+                 "[--decode] <packets> <replies> "
                  "<list | phase/point#n>\n");
     return 2;
   }
@@ -227,7 +277,9 @@ int main(int argc, char** argv) {
   if (notSaved) return 6;
   ov::ClearWorkDir(settings.WorkDir);
   phase = "open";
-  const std::string packet = (std::filesystem::path(packetsDir) / "OVRIK.QWK").string();
+  const std::string packet = options.packet.empty()
+                                 ? (std::filesystem::path(packetsDir) / "OVRIK.QWK").string()
+                                 : options.packet;
   if (!ov::OpenPacket(packet)) return 3;
   // The reader copies the board's files once its windows have painted: here
   // at once, so that every run passes the same steps.
@@ -238,6 +290,8 @@ int main(int argc, char** argv) {
   if (options.edit && !EditFirstReply()) return 7;
   phase = "door";
   if (options.door && !DoorCommands()) return 8;
+  phase = "decode";
+  if (options.decode && !DecodeFirstMessage()) return 9;
   phase = "post2";
   if (options.post && !Post("New reply 2")) return 4;
   phase = "close";

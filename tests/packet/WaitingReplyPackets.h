@@ -33,6 +33,10 @@ enum class WaitingShape {
   UnknownMethod,        // <BBSID>.MSG marked with compression method 42 (none has it)
   NotAZip,              // a text file
   CaseTwins,            // <BBSID>.MSG and <bbsid>.msg, TODOOR.EXT and todoor.ext
+  AppendedTwice,        // <BBSID>.MSG, TODOOR.EXT, then <BBSID>.MSG again, as an archiver
+                        // that appends leaves it
+  CountTooLarge,        // the Blocks field of Reply 7 counts two blocks it does not have
+  EqualFirstReplies,    // Reply 1 twice, one after the other (posted twice in one minute)
 };
 
 inline const std::vector<std::string> kWaitingDoorCommands = {"AREA 1 D", "REQUEST FOO.ZIP"};
@@ -73,64 +77,6 @@ inline std::size_t DataStart(const std::string& zip, std::size_t header) {
                                     static_cast<uint8_t>(zip[at + 1]) << 8);
   };
   return header + 30 + read16(header + 26) + read16(header + 28);
-}
-
-inline void WriteWaitingReplyPacket(const std::filesystem::path& repFile, WaitingShape shape,
-                                    const builder::ReplyPacket& reply = WaitingReplies()) {
-  const builder::ZipOptions stored{.names = builder::NameCase::AsGiven, .compressionLevel = 0};
-  if (shape == WaitingShape::NotAZip) return writeFileBytes(repFile, "Not a zip archive\r\n");
-  std::vector<builder::PacketFile> files = builder::replyPacketFiles(reply);
-  if (shape == WaitingShape::CaseTwins) {
-    builder::ReplyPacket twin;
-    twin.bbsId = reply.bbsId;
-    twin.replies = {TwinReply()};
-    const std::string twinFile = builder::replyPacketFiles(twin)[0].bytes;
-    files.insert(files.begin() + 1,
-                 builder::PacketFile{LowerCase(builder::replyFileName(reply)), twinFile});
-    std::string toDoor;
-    for (const auto& line : kWaitingDoorCommands) toDoor += line + "\r\n";
-    files.push_back(builder::PacketFile{"todoor.ext", toDoor});
-  }
-  if (shape == WaitingShape::StreamedBadCentralDirectory) {
-    const std::filesystem::path folder = repFile.parent_path() / "streamed";
-    builder::writeFolder(files, folder, builder::NameCase::AsGiven);
-    std::string names;
-    for (const auto& file : files) names += " '" + file.name + "'";
-    const std::string command = "cd '" + folder.string() + "' && zip -q -" + names + " | cat > '" +
-                                std::filesystem::absolute(repFile).string() + "'";
-    if (std::system(command.c_str()) != 0) throw builder::BuildError("zip failed: " + command);
-    std::filesystem::remove_all(folder);
-  } else {
-    builder::writeZip(files, repFile, stored);
-  }
-  std::string zip = readFileBytes(repFile);
-  const std::vector<std::size_t> headers = LocalHeaders(zip);
-  switch (shape) {
-    case WaitingShape::CutShort:
-      zip.resize(DataStart(zip, headers.back()) + 3);
-      break;
-    case WaitingShape::BadCentralDirectory:
-    case WaitingShape::StreamedBadCentralDirectory:
-      for (auto at = zip.find("PK\x01\x02"); at != std::string::npos;
-           at = zip.find("PK\x01\x02", at))
-        zip.replace(at, 2, "XX");
-      break;
-    case WaitingShape::CrcError:
-      zip[DataStart(zip, headers.front()) + 2 * kBlockSize + 5] ^= 0x20;
-      break;
-    case WaitingShape::MisnamedInCentralDirectory: {
-      const std::size_t directory = zip.find("PK\x01\x02");
-      zip[directory + 46 + builder::replyFileName(reply).size() - 1] = 'X';
-      break;
-    }
-    case WaitingShape::UnknownMethod:
-      zip[headers.front() + 8] = 42;
-      zip[zip.find("PK\x01\x02") + 10] = 42;
-      break;
-    default:
-      break;
-  }
-  writeFileBytes(repFile, zip);
 }
 
 // A zip archive of stored entries written byte by byte, as an archiver that
@@ -202,6 +148,85 @@ inline std::string RawStoredZip(const std::vector<RawEntry>& entries, int direct
   put32(zip, directoryAt);
   put16(zip, 0);
   return zip;
+}
+
+inline void WriteWaitingReplyPacket(const std::filesystem::path& repFile, WaitingShape shape,
+                                    const builder::ReplyPacket& reply = WaitingReplies()) {
+  const builder::ZipOptions stored{.names = builder::NameCase::AsGiven, .compressionLevel = 0};
+  if (shape == WaitingShape::NotAZip) return writeFileBytes(repFile, "Not a zip archive\r\n");
+  builder::ReplyPacket written = reply;
+  if (shape == WaitingShape::EqualFirstReplies)
+    written.replies.insert(written.replies.begin(), written.replies.front());
+  std::vector<builder::PacketFile> files = builder::replyPacketFiles(written);
+  if (shape == WaitingShape::AppendedTwice) {
+    std::vector<RawEntry> entries;
+    for (const auto& file : files) entries.push_back({file.name, file.bytes});
+    entries.push_back(entries.front());
+    return writeFileBytes(repFile, RawStoredZip(entries));
+  }
+  if (shape == WaitingShape::CountTooLarge) {
+    std::string& replyFile = files.front().bytes;
+    std::size_t last = kBlockSize;
+    for (std::size_t at = kBlockSize; at < replyFile.size();) {
+      last = at;
+      at += static_cast<std::size_t>(std::stoi(replyFile.substr(at + 116, 6))) * kBlockSize;
+    }
+    const int counted = std::stoi(replyFile.substr(last + 116, 6)) + 2;
+    std::string field = std::to_string(counted);
+    field.resize(6, ' ');
+    replyFile.replace(last + 116, 6, field);
+  }
+  if (shape == WaitingShape::CaseTwins) {
+    builder::ReplyPacket twin;
+    twin.bbsId = reply.bbsId;
+    twin.replies = {TwinReply()};
+    const std::string twinFile = builder::replyPacketFiles(twin)[0].bytes;
+    files.insert(files.begin() + 1,
+                 builder::PacketFile{LowerCase(builder::replyFileName(reply)), twinFile});
+    std::string toDoor;
+    for (const auto& line : kWaitingDoorCommands) toDoor += line + "\r\n";
+    files.push_back(builder::PacketFile{"todoor.ext", toDoor});
+  }
+  if (shape == WaitingShape::StreamedBadCentralDirectory) {
+    const std::filesystem::path folder = repFile.parent_path() / "streamed";
+    builder::writeFolder(files, folder, builder::NameCase::AsGiven);
+    std::string names;
+    for (const auto& file : files) names += " '" + file.name + "'";
+    const std::string command = "cd '" + folder.string() + "' && zip -q -" + names + " | cat > '" +
+                                std::filesystem::absolute(repFile).string() + "'";
+    if (std::system(command.c_str()) != 0) throw builder::BuildError("zip failed: " + command);
+    std::filesystem::remove_all(folder);
+  } else {
+    builder::writeZip(files, repFile, stored);
+  }
+  std::string zip = readFileBytes(repFile);
+  const std::vector<std::size_t> headers = LocalHeaders(zip);
+  switch (shape) {
+    case WaitingShape::CutShort:
+      zip.resize(DataStart(zip, headers.back()) + 3);
+      break;
+    case WaitingShape::BadCentralDirectory:
+    case WaitingShape::StreamedBadCentralDirectory:
+      for (auto at = zip.find("PK\x01\x02"); at != std::string::npos;
+           at = zip.find("PK\x01\x02", at))
+        zip.replace(at, 2, "XX");
+      break;
+    case WaitingShape::CrcError:
+      zip[DataStart(zip, headers.front()) + 2 * kBlockSize + 5] ^= 0x20;
+      break;
+    case WaitingShape::MisnamedInCentralDirectory: {
+      const std::size_t directory = zip.find("PK\x01\x02");
+      zip[directory + 46 + builder::replyFileName(reply).size() - 1] = 'X';
+      break;
+    }
+    case WaitingShape::UnknownMethod:
+      zip[headers.front() + 8] = 42;
+      zip[zip.find("PK\x01\x02") + 10] = 42;
+      break;
+    default:
+      break;
+  }
+  writeFileBytes(repFile, zip);
 }
 
 }  // namespace ov::test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "packet/FileNames.h"
 #include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
+#include "packet/ReplyFile.h"
 #include "reader/ReaderHooks.h"
 #include "reader/WorkDirRecovery.h"
 #include "tests/crash/CrashHelperRun.h"
@@ -49,6 +51,13 @@ struct WaitingCase {
   // Packets, replies and attached files share one folder, and the board
   // attaches a file named like the reply packet.
   bool oneFolder = false;
+  int firstCopies = 1;  // of "Reply 1", the reply the session edits
+  // The reply packet waits in a folder of its own and the session opens it
+  // alone, in place of the board's mail packet.
+  bool openedAlone = false;
+  // The board's message carries a reply packet of its name, uuencoded, and
+  // the session decodes it into the replies folder.
+  bool decodes = false;
 };
 
 const std::vector<std::string> kDoorCommand = {kWaitingDoorCommands[0]};
@@ -67,6 +76,13 @@ const WaitingCase kWaitingCases[] = {
     {"NotAZip", WaitingShape::NotAZip, 0, false, {}, true},
     {"CaseTwins", WaitingShape::CaseTwins, 7, true, kWaitingDoorCommands},
     {"InTheAttachedFilesFolder", WaitingShape::Whole, 7, false, kDoorCommand, false, true},
+    {"AppendedTwice", WaitingShape::AppendedTwice, 7, false, kDoorCommand},
+    {"CountTooLarge", WaitingShape::CountTooLarge, 7, false, kDoorCommand},
+    {"EqualFirstReplies", WaitingShape::EqualFirstReplies, 7, false, kDoorCommand, false, false,
+     2},
+    {"OpenedAloneElsewhere", WaitingShape::Whole, 7, false, kDoorCommand, false, false, 1, true},
+    {"DecodedPartNamedLikeTheReplyPacket", std::nullopt, 0, false, {}, false, false, 1, false,
+     true},
 };
 
 void PrintTo(const WaitingCase& waiting, std::ostream* out) { *out << waiting.name; }
@@ -82,8 +98,8 @@ const OldRepliesCase kOldReplies[] = {
 
 // The session's phases in order (CrashHelper.cpp); a run that ends passes
 // them all.
-const std::vector<std::string> kPhases = {"open",  "post1", "edit", "door",
-                                          "post2", "close", "ended"};
+const std::vector<std::string> kPhases = {"open",  "post1", "edit",  "door",
+                                          "decode", "post2", "close", "ended"};
 constexpr const char* kEnded = "ended";
 
 std::size_t PhaseOf(const std::string& step) {
@@ -102,7 +118,14 @@ struct Expected {
     int most = 1;
   };
   std::map<std::string, Range> items;
-  std::vector<std::pair<std::string, std::string>> oneOf;
+  // An edit cut short: the reply as it was and as edited are found this
+  // many times together.
+  struct Either {
+    std::string before;
+    std::string after;
+    int together = 1;
+  };
+  std::vector<Either> oneOf;
 };
 
 std::string Reply(const builder::Message& reply) { return Described(AsWritten(reply)); }
@@ -128,14 +151,21 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
   const WaitingCase& waiting() const { return GetParam(); }
   fs::path repliesDir() const { return tempDir() / (waiting().oneFolder ? "mail" : "replies"); }
   fs::path packetsDir() const { return tempDir() / (waiting().oneFolder ? "mail" : "packets"); }
-  fs::path attachedDir() const { return tempDir() / (waiting().oneFolder ? "mail" : "attached"); }
-  fs::path waitingPacket() const { return repliesDir() / "OVRIK.rep"; }
+  fs::path attachedDir() const {
+    if (waiting().decodes) return repliesDir();
+    return tempDir() / (waiting().oneFolder ? "mail" : "attached");
+  }
+  fs::path elsewhereDir() const { return tempDir() / "elsewhere"; }
+  fs::path waitingPacket() const {
+    return (waiting().openedAlone ? elsewhereDir() : repliesDir()) / "OVRIK.rep";
+  }
 
   // The board's packet (QWKE, file requests allowed, one new file) and the
   // waiting reply packet; answers the waiting packet's bytes.
   std::string FreshStart() const {
     packetState() = PacketState{};
-    for (const fs::path& folder : {dataDir(), repliesDir(), packetsDir(), attachedDir()}) {
+    for (const fs::path& folder :
+         {dataDir(), repliesDir(), packetsDir(), attachedDir(), elsewhereDir()}) {
       fs::remove_all(folder);
       fs::create_directories(folder);
     }
@@ -153,16 +183,54 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
       packet.toReaderExt.push_back(builder::attachLine("OVRIK.REP", 1, 11));
       packet.attachments = {{"OVRIK.REP", "board text"}};
     }
+    if (waiting().decodes) packet.messages.front().lines = UuencodedBoardReplyPacket();
     builder::writeQwk(packet, packetsDir() / "OVRIK.QWK", {.names = builder::NameCase::AsGiven});
+    // A reply packet opened alone opens with the board's files that an
+    // earlier open of the board's mail packet kept.
+    if (waiting().openedAlone)
+      for (const builder::PacketFile& file : builder::packetFiles(packet))
+        if (IsBoardFile(file.name))
+          writeFileBytes(dataDir() / "OVRIK" / LowerCase(file.name), file.bytes);
     if (!waiting().shape) return {};
     WriteWaitingReplyPacket(waitingPacket(), *waiting().shape);
     return readFileBytes(waitingPacket());
   }
 
+  // The lines of a message carrying a reply packet of the board's name,
+  // uuencoded by sharutils: one reply the user never wrote.
+  std::vector<std::string> UuencodedBoardReplyPacket() const {
+    builder::ReplyPacket board;
+    board.replies = {BoardReply()};
+    const fs::path rep = tempDir() / "board.rep";
+    builder::writeRep(board, rep);
+    std::vector<std::string> lines = {"Here are your replies:"};
+    const fs::path text = tempDir() / "board.uue";
+    const std::string command = "uuencode '" + rep.string() + "' OVRIK.REP > '" + text.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string encoded = readFileBytes(text);
+    for (std::size_t at = 0; at < encoded.size();) {
+      const std::size_t end = std::min(encoded.find('\n', at), encoded.size());
+      lines.push_back(encoded.substr(at, end - at));
+      at = end + 1;
+    }
+    fs::remove(rep);
+    fs::remove(text);
+    return lines;
+  }
+
+  static builder::Message BoardReply() {
+    return {.conference = 1, .to = "ALL", .from = "JOHN READER", .subject = "Not the user's",
+            .lines = {"Written by the board"}};
+  }
+
   HelperRun RunSession(const OldRepliesCase& oldReplies, const std::string& stopAt) const {
-    std::vector<std::string> args = {std::string("--old-replies=") + oldReplies.option, "--edit",
-                                     "--door"};
-    if (waiting().oneFolder) args.push_back("--attached=" + attachedDir().string());
+    // A reply packet opened alone brings no newfiles.dat to request from.
+    std::vector<std::string> args = {std::string("--old-replies=") + oldReplies.option, "--edit"};
+    if (!waiting().openedAlone) args.push_back("--door");
+    if (waiting().oneFolder || waiting().decodes)
+      args.push_back("--attached=" + attachedDir().string());
+    if (waiting().openedAlone) args.push_back("--open=" + waitingPacket().string());
+    if (waiting().decodes) args.push_back("--decode");
     for (const fs::path& folder : {packetsDir(), repliesDir()}) args.push_back(folder.string());
     args.push_back(stopAt);
     return RunCrashHelper(args);
@@ -180,8 +248,9 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
     const struct {
       const char* phase;
       bool everyStep;
-    } phases[] = {{"open/takeup:", true}, {"open/reply-file:", true}, {"post1/", false},
-                  {"edit/", true},        {"post2/", false},          {"close/", true}};
+    } phases[] = {{"open/open:", true}, {"open/takeup:", true}, {"open/reply-file:", true},
+                  {"post1/", false},    {"edit/", true},        {"post2/", false},
+                  {"close/", true}};
     std::vector<std::string> points;
     for (const auto& [phase, everyStep] : phases) {
       const std::vector<std::string> passed = OutputLines(listed.output, phase);
@@ -201,21 +270,28 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
   std::string DamagedText() const {
     return "The reply packet " + waitingPacket().string() + " could not be read whole";
   }
+  std::string ChangedText() const {
+    return "The reply packet " + waitingPacket().string() + " was taken up with changes";
+  }
 
   // The next start rescues the work folder the session left; the next
   // open of the board's packet takes up its reply packet, and closes. The
-  // boxes they show, which only tell of a damaged reply packet.
+  // boxes they show, which only tell of a damaged reply packet or of what
+  // the take-up of one changed.
   std::vector<std::string> NextStartAndOpen() const {
     struct OnlyDamageTold {
-      explicit OnlyDamageTold(const std::string& told) {
+      explicit OnlyDamageTold(const std::vector<std::string>& told) {
         messages().setFailureHandler([told](const std::string& what) {
-          if (what.find(told) == std::string::npos) ADD_FAILURE() << what;
+          if (std::none_of(told.begin(), told.end(), [&](const std::string& text) {
+                return what.find(text) != std::string::npos;
+              }))
+            ADD_FAILURE() << what;
         });
       }
       ~OnlyDamageTold() {
         messages().setFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
       }
-    } onlyDamageTold(DamagedText());
+    } onlyDamageTold({DamagedText(), ChangedText()});
     messages().clear();
     StartAndOpen();
     std::vector<std::string> boxes;
@@ -248,9 +324,11 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
     const std::size_t reached = PhaseOf(step);
     Expected expected;
     auto& items = expected.items;
-    const bool takenUp = oldReplies.takenUp && waiting().shape;
+    const bool takenUp = (oldReplies.takenUp || waiting().openedAlone) && waiting().shape;
+    const int copies = waiting().firstCopies;
     if (takenUp) {
       for (int n = 1; n <= waiting().replies; ++n) items[Reply(WaitingReply(n))] = {};
+      if (waiting().replies > 0) items[Reply(WaitingReply(1))] = {copies, copies};
       if (waiting().twin) items[Reply(TwinReply())] = {};
       for (const std::string& command : waiting().doorCommands) items[command] = {};
     }
@@ -266,16 +344,21 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
         takenUp && waiting().replies > 0 ? WaitingReply(1) : SessionPost("New reply 1", kUser);
     const std::string first = Reply(firstReply);
     const std::string edited = Reply(SessionEdit(firstReply, kUser));
+    const int firstCopies = takenUp && waiting().replies > 0 ? copies : 1;
     if (reached == Phase("edit")) {
-      items[first] = items[edited] = {0, 1};
-      expected.oneOf.emplace_back(first, edited);
+      items[first] = {firstCopies - 1, firstCopies};
+      items[edited] = {0, 1};
+      expected.oneOf.push_back({first, edited, firstCopies});
     } else if (reached > Phase("edit")) {
-      items.erase(first);
+      if (firstCopies > 1)
+        items[first] = {firstCopies - 1, firstCopies - 1};
+      else
+        items.erase(first);
       items[edited] = {};
     }
     // The add of a conference the board has not marked active is also a
     // control message to the door.
-    if (reached > Phase("door"))
+    if (reached > Phase("door") && !waiting().openedAlone)
       items["AREA 002 a"] = items[AddControlMessage()] = items["REQUEST NEWFILE.ZIP"] = {};
     return expected;
   }
@@ -284,7 +367,8 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
   // aside, outside the work folder.
   std::vector<fs::path> UsersFiles() const {
     std::vector<fs::path> files;
-    for (const fs::path& folder : {repliesDir(), packetsDir(), attachedDir(), dataDir()}) {
+    for (const fs::path& folder :
+         {repliesDir(), packetsDir(), attachedDir(), dataDir(), elsewhereDir()}) {
       for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         const fs::path path = fs::weakly_canonical(entry.path());
         if (!entry.is_regular_file() ||
@@ -330,9 +414,10 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
     }
     for (const auto& [item, range] : expected.items)
       if (range.least > 0 && !found.contains(item)) wrong += "\n  " + item + ": missing";
-    for (const auto& [before, after] : expected.oneOf)
-      if (found[before] + found[after] != 1)
-        wrong += "\n  " + before + " and " + after + ": not one of the two";
+    for (const auto& [before, after, together] : expected.oneOf)
+      if (found[before] + found[after] != together)
+        wrong += "\n  " + before + " and " + after + ": not " + std::to_string(together) +
+                 " together";
     EXPECT_TRUE(wrong.empty()) << "wrong:" << wrong << "\nsent:" << sent;
   }
 
@@ -375,8 +460,11 @@ class ReplyGuarantee : public ::testing::TestWithParam<WaitingCase> {
 
 TEST_P(ReplyGuarantee, EveryReplyAndDoorCommandIsSentOnceWhereverTheSessionStops) {
   for (const OldRepliesCase& oldReplies : kOldReplies) {
-    // Without a waiting packet the setting changes nothing.
-    if (!waiting().shape && oldReplies.option != kOldReplies[0].option) continue;
+    // Without a waiting packet, or with one opened alone, the setting
+    // changes nothing.
+    if ((!waiting().shape || waiting().openedAlone) &&
+        oldReplies.option != kOldReplies[0].option)
+      continue;
     std::vector<std::string> steps = KillPoints(oldReplies);
     steps.push_back(kEnded);
     for (const std::string& step : steps) RunRow(oldReplies, step);
