@@ -88,7 +88,7 @@ std::string ToCp437(const QString& text) {
   bytes.reserve(static_cast<size_t>(text.size()));
   for (QChar ch : text) {
     auto it = map.constFind(ch.unicode());
-    bytes += it == map.constEnd() ? '?' : static_cast<char>(it.value());
+    bytes += it == map.constEnd() ? kNoCp437Form : static_cast<char>(it.value());
   }
   return bytes;
 }

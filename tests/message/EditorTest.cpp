@@ -296,6 +296,24 @@ TEST_F(EditorTest, ImportAddsAtTheEndWhateverTheCaretAndRefusesLargeFiles) {
   EXPECT_EQ(Text().size(), 4);
 }
 
+// Code page 437 has pi at 0xE3, the line end of a message: typed or
+// imported, it is posted as the "?" of a character without a form there.
+TEST_F(EditorTest, PiTypedOrImportedIsPostedInsideItsLine) {
+  OpenSample();
+  Show("001", 1);
+  AcceptReply(false);
+  OpenEditor();
+  Type(QString::fromUtf8("Area: \u03C0 r\u00B2"));
+  const fs::path notes = tempDir() / "pi.txt";
+  writeFileBytes(notes, "\xCF\x80 is 3.14\n");  // UTF-8
+  dialogs().expect(Kind::OpenFile, notes.string());
+  editor->Importtextfile1->trigger();
+  editor->Post1Click();
+  ASSERT_EQ(RepliesPosted(), 1);
+  EXPECT_EQ(Show("Replies", 1).text.lines,
+            (std::vector<std::string>{"", "Area: ? r\xFD", "? is 3.14"}));
+}
+
 // With word wrap on, the board gets lines of the set length, but never a
 // header or begin line of an insert broken: a decoder would find no file.
 TEST_F(EditorTest, WordWrapLeavesWhatTheInsertsWroteWhole) {
