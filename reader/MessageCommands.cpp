@@ -66,6 +66,7 @@ class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
   }
 
   void ReadNextMsg() override { TMsgDisplayForm::ReadNextMsg(); }
+  void SetCurrentMsg() override { TMsgDisplayForm::SetCurrentMsg(); }
   void MarkMessageRead(int blockIndex) override { TMsgDisplayForm::MarkMessageRead(blockIndex); }
   int ShownBlock() const override { return TMsgDisplayForm::ShownBlock(); }
   void CaretToStart() override { Memo1->moveCursor(QTextCursor::Start); }
@@ -203,7 +204,7 @@ bool TMainForm::ReadMessageInHand() {
   PacketState& s = packetState();
   ViewerWindow* viewer = Viewer();
   if (!viewer) return ReadCurrentMessage(s);
-  viewer->ReadNextMsg();
+  viewer->SetCurrentMsg();
   return s.Position.ShownMessageRecord != 0;
 }
 
