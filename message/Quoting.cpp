@@ -232,13 +232,6 @@ std::string QuotePrefixOf(std::string_view line) {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  const std::string left = TrimRight(a);
-  const std::string right = TrimRight(b);
-  return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                    [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
 bool IsSet(std::string_view text) { return !text.empty() && text.front() != ' '; }
 
 // The reply goes to the author of the message answered: its To field or

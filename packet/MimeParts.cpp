@@ -326,8 +326,9 @@ bool EndsPart(std::string_view line, const std::vector<std::string>& boundaries,
   const std::string_view text = Trimmed(line);
   if (base64 || (boundaries.empty() && opening.empty())) return text.starts_with("--");
   if (!opening.empty() && IsBoundaryLine(text, opening)) return true;
-  return std::any_of(boundaries.begin(), boundaries.end(),
-                     [text](const std::string& boundary) { return IsBoundaryLine(text, boundary); });
+  return std::any_of(boundaries.begin(), boundaries.end(), [text](const std::string& boundary) {
+    return IsBoundaryLine(text, boundary);
+  });
 }
 
 std::string TransferEncoding(const PartHeader& header, const std::string& type) {
