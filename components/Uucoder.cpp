@@ -353,14 +353,18 @@ bool moreDataFollows(TextInput& in, std::size_t width) {
 // a MIME boundary line ("--"), at a line that is not data, or at the end of
 // the input; an unpadded last group is decoded as it stands. A block that
 // ends at the input's end or a boundary before any data is an empty file;
-// one that meets other text first holds no file.
-DataEnd decodeBase64Lines(TextInput& in, OutputFile& out) {
+// one that meets other text first holds no file. A block opened by a
+// "begin-base64" line ends at its "====" line: after the data of a file
+// whose size is a multiple of 3 (no padding), or at once for an empty file,
+// a short line of text would otherwise be taken for digits.
+DataEnd decodeBase64Lines(TextInput& in, OutputFile& out, bool endsAtTerminator) {
   Base64Groups groups;
   std::string bytes;
   std::size_t width = 0;  // of the block's first line; 0 before the data
   std::string line;
   while (out.ok() && in.next(line)) {
     const std::string_view text = trimBlanks(line);
+    if (text.starts_with("====") && endsAtTerminator) break;
     if (text.starts_with("====") || text.empty()) continue;
     if (width == 0 && text.size() <= 2) continue;
     if (isBoundary(text)) break;
@@ -493,7 +497,8 @@ bool TUucode::Decode() {
   }
 
   OutputFile out(target, replaceQuestion_);
-  const DataEnd end = begin->base64 ? decodeBase64Lines(in, out) : decodeUuLines(in, out);
+  const DataEnd end =
+      begin->base64 ? decodeBase64Lines(in, out, true) : decodeUuLines(in, out);
   return finishDecoding(sourceName(), in, out, end);
 }
 
@@ -505,7 +510,7 @@ bool TUucode::DecodeBase64File() {
   TextInput in;
   if (!in.open(inputFileName_)) return reportIoError("opening", sourceName());
   OutputFile out(outputFileName_, replaceQuestion_);
-  const DataEnd end = decodeBase64Lines(in, out);
+  const DataEnd end = decodeBase64Lines(in, out, false);
   return finishDecoding(sourceName(), in, out, end);
 }
 

@@ -72,10 +72,6 @@ std::optional<std::string> AreaWithFlag(char letter) {
   return number;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return Upper(TrimRight(a)) == Upper(TrimRight(b));
-}
-
 // The sender of the message shown, as a reply proposes it: the whole
 // address of its QWKE From line when it has one (the header's field holds
 // only its first 25 characters).

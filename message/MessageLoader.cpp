@@ -8,6 +8,7 @@
 
 #include "packet/ConferenceIndexStore.h"
 #include "packet/FileNames.h"
+#include "packet/PacketState.h"
 #include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
 
@@ -158,6 +159,14 @@ bool IsRepliesLine(std::string_view conferenceLine) {
   return RemoveBlanks(FirstWord(conferenceLine)) == "Replies";
 }
 
+const std::string& CurrentMailLine(const PacketState& state) {
+  static const std::string none;
+  const int32_t conference = state.Position.CurrentConference;
+  if (conference < 1 || conference > static_cast<int32_t>(state.Packet.MailConferences.size()))
+    return none;
+  return state.Packet.MailConferences[static_cast<std::size_t>(conference - 1)];
+}
+
 bool ConferenceIndexCache::stampOf(const std::string& path, Stamp& stamp) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -232,6 +241,14 @@ LoadedMessage MessageLoader::load(const BlockFile& messages, int32_t block, bool
   message.text = BodyLines(body, message.killed && killedBanner);
   if (qwke) message.qwkeFields = ApplyQwkeHeaderLines(message.text.lines, true);
   return message;
+}
+
+void KeepInPosition(const LoadedMessage& message, PositionRecord& position) {
+  position.HeaderBuffer = message.header;
+  position.BodyTo = message.qwkeFields.to;
+  position.BodyFrom = message.qwkeFields.from;
+  position.BodySubject = message.qwkeFields.subject;
+  position.ForwardAuthor = message.text.forwardAuthor;
 }
 
 bool WriteReadMark(BlockFile& messages, int64_t block) {

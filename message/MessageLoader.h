@@ -18,6 +18,9 @@
 
 namespace ov {
 
+struct PacketState;
+struct PositionRecord;
+
 // At most this much of a body is shown (15 chunks of 4096 bytes); a longer
 // body is cut, and the main window's information panel turns red.
 constexpr std::size_t kViewerChunkSize = 4096;
@@ -63,6 +66,9 @@ QwkeBodyFields ApplyQwkeHeaderLines(std::vector<std::string>& lines, bool delete
 
 // True for the with-mail list line of the Replies pseudo-conference.
 bool IsRepliesLine(std::string_view conferenceLine);
+
+// The with-mail list line of the current conference; empty when there is none.
+const std::string& CurrentMailLine(const PacketState& state);
 
 // The index of the conference being read: the open packet's store's when it
 // holds it; else its file, loaded once and reloaded only when another
@@ -134,6 +140,11 @@ class MessageLoader {
  private:
   ConferenceIndexCache indexes_;
 };
+
+// What the commands that act on the message in hand read of it: its
+// header, its QWKE To/From/Subject lines and the author a forwarded message
+// names (a blank header and unset texts for a message that was not read).
+void KeepInPosition(const LoadedMessage& message, PositionRecord& position);
 
 // Writes the read mark "R" into byte 125 of the header at the block, and
 // nothing else. Blocks below 2 (block 1 is the packet's own header), past

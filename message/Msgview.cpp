@@ -35,14 +35,6 @@ const QColor kKilledBackground(255, 0, 0);
 const QColor kKilledText(255, 255, 255);
 const QColor kDesignQuoteColour(0, 128, 0);
 
-const std::string& CurrentMailLine(const PacketState& state) {
-  static const std::string none;
-  const int32_t conference = state.Position.CurrentConference;
-  if (conference < 1 || conference > static_cast<int32_t>(state.Packet.MailConferences.size()))
-    return none;
-  return state.Packet.MailConferences[static_cast<std::size_t>(conference - 1)];
-}
-
 // Navigation commands of the main window do nothing while this is set.
 class LoadingFlag {
  public:
@@ -299,11 +291,7 @@ void TMsgDisplayForm::SetCurrentMsg() {
     if (where.block != 0)
       message = MessageLoader::load(state.Packet.MessagesFile, where.block, state.Packet.QwkeMode);
     const bool shown = message.result == MessageLoad::Ok;
-    state.Position.HeaderBuffer = message.header;
-    state.Position.BodyTo = message.qwkeFields.to;
-    state.Position.BodyFrom = message.qwkeFields.from;
-    state.Position.BodySubject = message.qwkeFields.subject;
-    state.Position.ForwardAuthor = message.text.forwardAuthor;
+    KeepInPosition(message, state.Position);
     shownKilled_ = message.killed;
     applyTextColours(message.killed);
     showMessageText(message.text);

@@ -230,15 +230,32 @@ std::string QuotePrefixOf(std::string_view line) {
   return prefix;
 }
 
+namespace {
+
+bool IsSet(std::string_view text) { return !text.empty() && text.front() != ' '; }
+
+// The reply goes to the author of the message answered: its To field or
+// its whole recipient (the To field of an Internet area says "INTERNET")
+// names the author, or the recipient is the sender's long From, of which the
+// header holds only 25 characters. (The long From is the author's only when
+// the author is the header's sender, not the author of a forwarded text.)
+bool RepliesToAuthor(std::string_view toField, std::string_view viewerLongFrom,
+                     const ComposeRecord& compose) {
+  const std::string_view recipient = IsSet(compose.LongTo) ? compose.LongTo : compose.ReplyTo;
+  if (SameName(toField, compose.OrigAuthor) || SameName(recipient, compose.OrigAuthor))
+    return true;
+  const bool authorIsSender =
+      SameName(compose.OrigAuthor, GetField(compose.OrigHeader, QwkField::From));
+  return authorIsSender && IsSet(viewerLongFrom) && SameName(recipient, viewerLongFrom);
+}
+
+}  // namespace
+
 std::string ChooseInitials(std::string_view toField, std::string_view viewerLongFrom,
                            ComposeRecord& compose) {
-  const std::string to = TrimRight(toField);
-  const std::string author = TrimRight(compose.OrigAuthor);
-  const bool sameName = std::equal(to.begin(), to.end(), author.begin(), author.end(),
-                                   [](char a, char b) { return Upper(a) == Upper(b); });
-  if (sameName) return MakeInitials(toField, compose.LongTo);
-  const bool longFromSet = !viewerLongFrom.empty() && viewerLongFrom.front() != ' ';
-  compose.OriginallyFrom = longFromSet ? std::string(viewerLongFrom) : compose.OrigAuthor;
+  if (RepliesToAuthor(toField, viewerLongFrom, compose))
+    return MakeInitials(toField, compose.LongTo);
+  compose.OriginallyFrom = IsSet(viewerLongFrom) ? std::string(viewerLongFrom) : compose.OrigAuthor;
   return MakeInitials(compose.OrigAuthor, compose.LongTo);
 }
 

@@ -30,12 +30,14 @@ std::string MakeInitials(std::string_view name, std::string_view longTo);
 // line is no quote.
 std::string QuotePrefixOf(std::string_view line);
 
-// Who the quote's initials belong to. The reply's To field and the author of
-// the answered message are compared without regard to case or trailing
-// blanks: the same person gets the initials of the To field; a quote sent to
-// someone else gets the author's initials and names the author in the
-// compose state's OriginallyFrom (the viewer's long From when it has one),
-// so the post carries the forward block.
+// Who the quote's initials belong to. The reply goes to the author of the
+// answered message when its To field or its whole recipient (LongTo, else
+// ReplyTo) is the author, or the recipient is the sender's long From;
+// names are compared without regard to case or trailing blanks. The same
+// person gets the initials of the To field; a quote sent to someone else
+// gets the author's initials and names the author in the compose state's
+// OriginallyFrom (the viewer's long From when it has one), so the post
+// carries the forward block.
 std::string ChooseInitials(std::string_view toField, std::string_view viewerLongFrom,
                            ComposeRecord& compose);
 

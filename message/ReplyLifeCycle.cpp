@@ -2,9 +2,11 @@
 
 #include "message/CarbonCopyManager.h"
 #include "message/ComposeDialog.h"
+#include "message/MessageLoader.h"
 #include "packet/PacketState.h"
 #include "packet/Posting.h"
 #include "packet/ReaderUtils.h"
+#include "platform/MessageService.h"
 
 namespace ov {
 namespace {
@@ -47,6 +49,20 @@ void StartEditOfReply(const PacketState& state, ComposeRecord& compose) {
   compose.EditedReply = state.Position.CurrentMessage;
   ClearLongTexts(compose);
   compose.ComposeAccepted = false;
+}
+
+bool ReadCurrentMessage(PacketState& state) {
+  MessageLoader loader;
+  const MessagePosition where =
+      loader.locate(state.Settings.WorkDir, CurrentMailLine(state), state.Position.CurrentMessage);
+  LoadedMessage message;
+  if (where.block != 0 && state.Packet.MessagesFile.isOpen())
+    message = MessageLoader::load(state.Packet.MessagesFile, where.block, state.Packet.QwkeMode);
+  const bool read = message.result == MessageLoad::Ok;
+  KeepInPosition(message, state.Position);
+  state.Position.ShownMessageRecord = read ? where.block : 0;
+  if (where.recordFound && !read) showError(kMessagesReadError);
+  return read;
 }
 
 bool InRepliesConference(const PacketState& state) {

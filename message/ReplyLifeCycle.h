@@ -26,6 +26,13 @@ void StartReply(const PacketState& state, ComposeRecord& compose);
 // packet.
 void StartEditOfReply(const PacketState& state, ComposeRecord& compose);
 
+// Reads the current message of the current conference into the position
+// record (header, QWKE body fields, forwarded author, its block as the one
+// shown): a reply answers it, an edit changes it, and a list may have moved
+// on from the message the viewer loaded last. False when there is none; one
+// that cannot be read is reported.
+bool ReadCurrentMessage(PacketState& state);
+
 // True while the current conference is the Replies pseudo-conference,
 // where the reply command edits the reply shown.
 bool InRepliesConference(const PacketState& state);

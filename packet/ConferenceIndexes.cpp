@@ -22,18 +22,19 @@ constexpr const char* kPersonalIndexName = "personal.ndx";
 // The Blocks field of a real header is a number of at least 1.
 bool LooksLikeHeader(const QwkHeader& header) { return HeaderBlockCount(header) >= 1; }
 
-// A name as the board compares it with a To field: upper case, without
-// surrounding blanks.
-std::string ComparedName(std::string_view name) { return UpperCase(TrimCh(name, ' ')); }
+// A name as the board compares it with a To field: upper case (of code
+// page 437: "m\x81ller" is "M\x9ALLER"), without surrounding blanks.
+std::string ComparedName(std::string_view name) { return Cp437Upper(TrimCh(name, ' ')); }
 
 // The user's names as code page 437 bytes, compared as the board does;
 // blank names are left out.
-std::vector<std::string> ComparedNames(const std::vector<std::string>& userNames) {
+std::vector<std::string> ComparedNames(const std::vector<std::string>& userNames,
+                                       const std::string& packetUserName) {
   std::vector<std::string> names;
-  for (const std::string& name : userNames) {
-    std::string compared = ComparedName(ToCp437(QString::fromStdString(name)));
-    if (!compared.empty()) names.push_back(std::move(compared));
-  }
+  for (const std::string& name : userNames)
+    names.push_back(ComparedName(ToCp437(QString::fromStdString(name))));
+  names.push_back(ComparedName(packetUserName));
+  std::erase(names, std::string());
   return names;
 }
 
@@ -83,12 +84,13 @@ void BuildIndexesFromMessages(const std::string& workDir, const IndexesToBuild& 
 }  // namespace
 
 void PrepareConferenceIndexes(const std::string& workDir,
-                              const std::vector<std::string>& userNames) {
+                              const std::vector<std::string>& userNames,
+                              const std::string& packetUserName) {
   ConferenceIndexStore& store = conferenceIndexes();
   store.normalizeNames();
   IndexesToBuild wanted;
   wanted.conferences = store.empty();
-  if (!store.holds("personal")) wanted.personalNames = ComparedNames(userNames);
+  if (!store.holds("personal")) wanted.personalNames = ComparedNames(userNames, packetUserName);
   if (wanted.conferences || !wanted.personalNames.empty())
     BuildIndexesFromMessages(workDir, wanted);
 }

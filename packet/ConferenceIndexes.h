@@ -16,11 +16,14 @@ namespace ov {
 // (a block whose count is not a number of at least 1 is no header: the
 // walk looks at the next block), an index for every conference that has a
 // message when the store holds no index at all, and the personal index of
-// the messages addressed to one of the user's names (UTF-8) when the packet
-// brought none and such messages exist. A message is addressed to a name
-// when its To field and the name are the same in upper case without
-// surrounding blanks, as the board compares them.
+// the messages addressed to one of the user's names (the options' name and
+// alias in UTF-8, and the packet's own user name of control.dat in code
+// page 437, the one replies are written from) when the packet brought none
+// and such messages exist. A message is addressed to a name when its To
+// field and the name are the same in the upper case of code page 437
+// without surrounding blanks, as the board compares them.
 void PrepareConferenceIndexes(const std::string& workDir,
-                              const std::vector<std::string>& userNames);
+                              const std::vector<std::string>& userNames,
+                              const std::string& packetUserName);
 
 }  // namespace ov

@@ -170,6 +170,16 @@ bool ReadControlDat(const std::string& packetFileName) {
   return true;
 }
 
+std::string ControlDatUserName(const std::string& folder) {
+  const std::string path = FindFileNoCase(folder, kControlFileName);
+  if (path.empty()) return {};
+  TextLineReader reader(path);
+  if (!reader.isOpen()) return {};
+  OpenPacketRecord fields;
+  TakeBoardFields(ReadBoardLines(reader), fields);
+  return fields.PacketUserName;
+}
+
 std::string MailConferenceLine(std::string_view numberLine, std::string_view nameLine) {
   std::string line = Pad3(RemoveBlanks(numberLine));
   line.append(line.size() < kNameColumn ? kNameColumn - line.size() : 1, ' ');

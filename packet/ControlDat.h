@@ -18,6 +18,9 @@ constexpr int32_t kMaxConferenceNumber = 65535;  // a 16-bit number in every hea
 // progress window. False, with a message, when the file cannot be read or its
 // conference count is not a number.
 bool ReadControlDat(const std::string& packetFileName);
+// The caller's name of control.dat in the folder (line 7, at most 25
+// characters), read ahead of the rest; empty when there is none.
+std::string ControlDatUserName(const std::string& folder);
 
 // The with-mail line of a conference: the number (blanks removed, "0" put in
 // front up to 3 digits), blanks up to column 11 (at least one), the name,

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -57,7 +58,7 @@ struct FieldValue {
 };
 
 // A quoted value without its quotes; only \" and \\ are escapes, as mail
-// programs read them (a Windows path's backslashes stay, to be refused).
+// programs read them (a Windows path keeps its backslashes).
 std::string Unquoted(std::string_view value) {
   if (value.empty() || value.front() != '"') return std::string(value);
   std::string text;
@@ -303,19 +304,45 @@ std::vector<std::string> DeclaredBoundaries(const std::vector<std::string>& line
   return boundaries;
 }
 
-bool EndsPart(std::string_view line, const std::vector<std::string>& boundaries, bool base64) {
+// The boundary line just before a part's header fields, which the part
+// began with; empty when none stands there.
+std::string OpeningBoundary(const std::vector<std::string>& lines, std::size_t fieldsStart) {
+  if (fieldsStart == 0) return {};
+  const std::string_view text = Trimmed(lines[fieldsStart - 1]);
+  return text.size() > 2 && text.starts_with("--") ? std::string(text) : std::string();
+}
+
+bool IsBoundaryLine(std::string_view text, std::string_view boundary) {
+  return text == boundary || (text.size() == boundary.size() + 2 && text.starts_with(boundary) &&
+                              text.ends_with("--"));
+}
+
+// A part ends at a declared boundary or the one it began with; only where
+// neither is known (or in base64 data, which never holds "--") does any
+// line that begins with "--" end it: a "-- " signature inside a text part
+// with its boundary is text.
+bool EndsPart(std::string_view line, const std::vector<std::string>& boundaries,
+              std::string_view opening, bool base64) {
   const std::string_view text = Trimmed(line);
-  if (base64 || boundaries.empty()) return text.starts_with("--");
-  for (const std::string& boundary : boundaries)
-    if (text == boundary || (text.size() == boundary.size() + 2 && text.starts_with(boundary) &&
-                             text.ends_with("--")))
-      return true;
-  return false;
+  if (base64 || (boundaries.empty() && opening.empty())) return text.starts_with("--");
+  if (!opening.empty() && IsBoundaryLine(text, opening)) return true;
+  return std::any_of(boundaries.begin(), boundaries.end(), [text](const std::string& boundary) {
+    return IsBoundaryLine(text, boundary);
+  });
 }
 
 std::string TransferEncoding(const PartHeader& header, const std::string& type) {
   if (!header.encoding.empty()) return ParseFieldValue(header.encoding).first;
   return type.starts_with("application/") ? "base64" : "7bit";
+}
+
+// The last component of a name that is a path (C:\Users\me\win.dat gives
+// win.dat), as mail programs save it; a name that ends with a separator
+// stays whole, to be refused.
+std::string LastComponent(std::string name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  if (separator == std::string::npos || separator + 1 == name.size()) return name;
+  return name.substr(separator + 1);
 }
 
 }  // namespace
@@ -324,10 +351,10 @@ std::optional<std::string> MimeFileName(std::string_view contentType,
                                         std::string_view disposition) {
   if (!disposition.empty())
     if (auto name = ParameterText(ParseFieldValue(disposition), "filename"); name && !name->empty())
-      return name;
+      return LastComponent(std::move(*name));
   if (!contentType.empty())
     if (auto name = ParameterText(ParseFieldValue(contentType), "name"); name && !name->empty())
-      return name;
+      return LastComponent(std::move(*name));
   return std::nullopt;
 }
 
@@ -340,6 +367,7 @@ std::vector<MimePart> FindMimeParts(const std::vector<std::string>& lines) {
       ++i;
       continue;
     }
+    const std::string opening = OpeningBoundary(lines, i);
     PartHeader header;
     if (!ReadPartHeader(lines, i, header)) continue;
     const std::string type = ParseFieldValue(header.contentType).first;
@@ -347,7 +375,7 @@ std::vector<MimePart> FindMimeParts(const std::vector<std::string>& lines) {
     if (type.starts_with("multipart/") || type.starts_with("message/")) continue;
     MimePart part;
     part.encoding = TransferEncoding(header, type);
-    while (i < lines.size() && !EndsPart(lines[i], boundaries, IsBase64Part(part)))
+    while (i < lines.size() && !EndsPart(lines[i], boundaries, opening, IsBase64Part(part)))
       part.lines.push_back(lines[i++]);
     if (auto name = MimeFileName(header.contentType, header.disposition)) {
       part.name = std::move(*name);

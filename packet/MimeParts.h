@@ -26,7 +26,8 @@ struct MimePart {
 // fields (whole fields, continuation lines joined) give it, in UTF-8: the
 // disposition's "filename" first, else the type's "name"; nothing when
 // neither names a file. Values that are not in a declared character set
-// are code page 437, as the message's text.
+// are code page 437, as the message's text. A name that is a path gives its
+// last component ("/" and "\" both separate), as mail programs save it.
 std::optional<std::string> MimeFileName(std::string_view contentType,
                                         std::string_view disposition);
 
@@ -34,7 +35,8 @@ std::optional<std::string> MimeFileName(std::string_view contentType,
 // fields start at a "Content-..." or "MIME-Version" line and run to the
 // first empty line (continuation lines begin with a blank or a tab); its
 // data follows and ends before the next boundary line: one that a
-// multipart's "boundary" parameter declares, or, where none is declared or
+// multipart's "boundary" parameter declares or the boundary line the part
+// began with (just before its header fields), or, where neither is known or
 // the data is base64, any line that begins with "--". Multipart and
 // message parts hold other parts and are never files themselves.
 std::vector<MimePart> FindMimeParts(const std::vector<std::string>& lines);

@@ -363,7 +363,8 @@ bool OpenPacket(const std::string& packetFile) {
   }
   if (!MessagesFilePresent()) return FailOpen(CorruptedMessage(packetFile));
   PrepareConferenceIndexes(state.Settings.WorkDir,
-                           {state.Settings.UserName, state.Settings.UserAlias});
+                           {state.Settings.UserName, state.Settings.UserAlias},
+                           ControlDatUserName(state.Settings.WorkDir));
   if (!ReadBoardFiles(packetFile)) return false;
   CacheMessageLists();
   state.Packet.PacketFileName = packetFile;

@@ -1,5 +1,6 @@
 #include "packet/Posting.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -433,18 +434,30 @@ std::vector<std::string> CarbonCopyLines(const std::vector<std::string>& names) 
   return lines;
 }
 
+namespace {
+
+// Pi is byte 0xE3 in code page 437, the line end: inside a line it would
+// break the line in two, so it goes as a character without a form there.
+void AppendLineText(std::string& body, std::string_view text) {
+  const std::size_t from = body.size();
+  body.append(text);
+  std::replace(body.begin() + static_cast<std::ptrdiff_t>(from), body.end(), kLineEnd,
+               kNoCp437Form);
+  body += kLineEnd;
+}
+
+}  // namespace
+
 void AppendBodyLine(std::string& body, std::string_view line) {
   constexpr std::size_t kMaxText = kMaxBodyLine - 1;  // room for the line end
   while (line.size() > kMaxText) {
     // The blank stays at the end of its line, so that no character is lost.
     const std::size_t blank = line.rfind(kBlank, kMaxText - 1);
     const std::size_t take = blank == std::string_view::npos || blank == 0 ? kMaxText : blank + 1;
-    body.append(line.substr(0, take));
-    body += kLineEnd;
+    AppendLineText(body, line.substr(0, take));
     line.remove_prefix(take);
   }
-  body.append(line);
-  body += kLineEnd;
+  AppendLineText(body, line);
 }
 
 std::string BuildReplyBody(const std::vector<std::string>& textLines,

@@ -54,7 +54,8 @@ uint16_t ReplyConferenceNumber(std::string_view text);
 std::vector<std::string> CarbonCopyLines(const std::vector<std::string>& names);
 
 // Appends the line with its line end 0xE3, broken at blanks into pieces that
-// fit kMaxBodyLine (a word too long for one line is broken hard).
+// fit kMaxBodyLine (a word too long for one line is broken hard). A 0xE3
+// inside the line (pi in code page 437) goes as kNoCp437Form.
 void AppendBodyLine(std::string& body, std::string_view line);
 
 // The message body as posted: CC lines, the long To/From/Subject lines, an

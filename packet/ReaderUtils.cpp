@@ -40,6 +40,14 @@ std::string TrimRightCh(std::string_view text, char ch) {
 
 std::string TrimCh(std::string_view text, char ch) { return TrimRightCh(TrimLeftCh(text, ch), ch); }
 
+bool SameName(std::string_view a, std::string_view b) {
+  const std::string left = TrimRightCh(a, ' ');
+  const std::string right = TrimRightCh(b, ' ');
+  const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+  return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                    [&upper](char x, char y) { return upper(x) == upper(y); });
+}
+
 std::string RemoveBlanks(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -19,6 +19,9 @@ std::string TrimRightCh(std::string_view text, char ch);
 std::string TrimCh(std::string_view text, char ch);
 std::string RemoveBlanks(std::string_view text);
 std::string FirstWord(std::string_view text);
+// Two names alike without regard to (ASCII) case or trailing blanks, as the
+// header fields of a reply and the names it answers are compared.
+bool SameName(std::string_view a, std::string_view b);
 std::string PadTo(std::string_view text, int width, bool& cut);
 std::string PadTo(std::string_view text, int width);
 

@@ -88,9 +88,26 @@ std::string ToCp437(const QString& text) {
   bytes.reserve(static_cast<size_t>(text.size()));
   for (QChar ch : text) {
     auto it = map.constFind(ch.unicode());
-    bytes += it == map.constEnd() ? '?' : static_cast<char>(it.value());
+    bytes += it == map.constEnd() ? kNoCp437Form : static_cast<char>(it.value());
   }
   return bytes;
+}
+
+std::string Cp437Upper(std::string_view bytes) {
+  static const std::array<unsigned char, 256> kUpper = [] {
+    std::array<unsigned char, 256> upper{};
+    const auto& map = fromUnicode();
+    for (std::size_t byte = 0; byte < upper.size(); ++byte) {
+      upper[byte] = static_cast<unsigned char>(byte);
+      const char16_t capital = QChar(kToUnicode[byte]).toUpper().unicode();
+      if (capital == kToUnicode[byte]) continue;
+      if (const auto it = map.constFind(capital); it != map.constEnd()) upper[byte] = it.value();
+    }
+    return upper;
+  }();
+  std::string text(bytes);
+  for (char& c : text) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+  return text;
 }
 
 std::string Cp437ToUtf8(std::string_view bytes) { return FromCp437(bytes).toStdString(); }

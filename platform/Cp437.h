@@ -16,8 +16,13 @@ namespace ov {
 QString FromCp437(std::string_view bytes);
 // Each line through FromCp437.
 QStringList FromCp437Lines(const std::vector<std::string>& lines);
-// A character without a code page 437 form becomes "?".
+// What a character without a code page 437 form becomes.
+inline constexpr char kNoCp437Form = '?';
+// A character without a code page 437 form becomes kNoCp437Form.
 std::string ToCp437(const QString& text);
+// Letters in upper case, as code page 437 has them ("\x81" is "\x9A", ü is
+// Ü); a letter whose capital has no form there stays as it is.
+std::string Cp437Upper(std::string_view bytes);
 // Packet bytes as UTF-8, for a message or prompt the engine puts together.
 std::string Cp437ToUtf8(std::string_view bytes);
 

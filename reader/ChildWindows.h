@@ -32,7 +32,8 @@ class ConfListWindow : public ChildWindow {
 
 class MsgListWindow : public ChildWindow {
  public:
-  // Reloads the list of the current conference (sets its message count).
+  // Reloads the list of the current conference (sets its message count),
+  // its cache read again.
   virtual void ReloadMessages() = 0;
   // Selects the entry at the 0-based position.
   virtual void SelectMessage(int index) = 0;
@@ -44,6 +45,9 @@ class ViewerWindow : public ChildWindow {
  public:
   // Shows the current message of the current conference.
   virtual void ReadNextMsg() = 0;
+  // The same without giving the viewer the focus: another window stays
+  // active.
+  virtual void SetCurrentMsg() = 0;
   // Writes the read mark of the shown message at block index (block - 1).
   virtual void MarkMessageRead(int blockIndex) = 0;
   // The messages.dat block of the message shown, 0 before the first.

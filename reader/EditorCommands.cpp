@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 
 #include "message/Editwnd.h"
+#include "message/ReplyLifeCycle.h"
+#include "packet/PacketState.h"
 #include "platform/BusyCursor.h"
 #include "platform/UpdatesLocked.h"
 #include "reader/CommandSupport.h"
@@ -54,7 +56,14 @@ void TMainForm::OpenEditorWindow() {
   UpdateMenuItems();
 }
 
-void TMainForm::editorClosed() { ChildClosed(ChildKind::Editor); }
+// A reply posted or edited in the Replies conference shows at once, as
+// posted, in the message list and the viewer open on that conference.
+void TMainForm::editorClosed() {
+  ChildClosed(ChildKind::Editor);
+  if (!InRepliesConference(packetState())) return;
+  if (MsgListWindow* list = MsgList()) list->ReloadMessages();
+  if (ViewerWindow* viewer = Viewer()) viewer->SetCurrentMsg();
+}
 
 bool TMainForm::RunAsOperation(const std::function<void()>& work) {
   // A post the editor starts while another operation runs is refused, as

@@ -326,6 +326,8 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   // While the editor is open: "Finnish editing current message first" and
   // the editor comes forward; true then.
   bool EditorStillOpen();
+  // Reads the current message for a reply or an edit; false when there is none.
+  bool ReadMessageInHand();
 
   // AttachmentCommands.cpp
   void InstallAttachmentCommands();

@@ -66,6 +66,7 @@ class ViewerChild : public TMsgDisplayForm, public ViewerWindow {
   }
 
   void ReadNextMsg() override { TMsgDisplayForm::ReadNextMsg(); }
+  void SetCurrentMsg() override { TMsgDisplayForm::SetCurrentMsg(); }
   void MarkMessageRead(int blockIndex) override { TMsgDisplayForm::MarkMessageRead(blockIndex); }
   int ShownBlock() const override { return TMsgDisplayForm::ShownBlock(); }
   void CaretToStart() override { Memo1->moveCursor(QTextCursor::Start); }
@@ -186,14 +187,25 @@ void TMainForm::Reply1Click() {
     ShowChild(ChildKind::Editor);
     return;
   }
-  if (ComposeReply(this)) RunHook(hooks_.OpenEditor);
+  if (ReadMessageInHand() && ComposeReply(this)) RunHook(hooks_.OpenEditor);
   UpdateMenuItems();
 }
 
 void TMainForm::CheckEditing() {
   if (EditorStillOpen()) return;
-  if (ComposeEditOfReply(this)) RunHook(hooks_.OpenEditor);
+  if (ReadMessageInHand() && ComposeEditOfReply(this)) RunHook(hooks_.OpenEditor);
   UpdateMenuItems();
+}
+
+// A reply answers the current message and an edit changes it, wherever it
+// was chosen: a list moves it on without loading it. An open viewer shows
+// it, so that the viewer, the reply and its quote agree.
+bool TMainForm::ReadMessageInHand() {
+  PacketState& s = packetState();
+  ViewerWindow* viewer = Viewer();
+  if (!viewer) return ReadCurrentMessage(s);
+  viewer->SetCurrentMsg();
+  return s.Position.ShownMessageRecord != 0;
 }
 
 void TMainForm::mailToAddress(const QString& address) {

@@ -342,7 +342,10 @@ void TMsgForm::FormActivate() {
   main_.UpdateMenuItems();
 }
 
-void TMsgForm::ReloadMessages() { FormActivate(); }
+void TMsgForm::ReloadMessages() {
+  model_->Forget();
+  FormActivate();
+}
 
 void TMsgForm::SelectMessage(int index) { MsgListBox1->SelectRow(index); }
 

@@ -46,6 +46,9 @@ class MessageListModel : public QAbstractTableModel {
   // and the file is read as they are shown; otherwise it is read at once and
   // has a row per line. A file that cannot be read empties the list.
   LoadResult Load(const std::string& path, int rows = -1);
+  // The next Load takes the file again: one written anew within the tick of
+  // the file system's clock can keep its size and time.
+  void Forget() { loaded_ = false; }
   void Clear();
   // How often a file was taken up: a list shown again costs nothing.
   int LoadCount() const { return loadCount_; }
@@ -95,7 +98,7 @@ class TMsgForm : public QWidget, public MsgListWindow {
   explicit TMsgForm(TMainForm& main, QWidget* parent = nullptr);
 
   // MsgListWindow
-  void ReloadMessages() override;  // FormActivate
+  void ReloadMessages() override;  // FormActivate, the cache taken again
   void SelectMessage(int index) override;
   int SelectedMessage() const override;
   void FormActivate() override;

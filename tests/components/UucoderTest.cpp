@@ -134,6 +134,29 @@ TEST(Uucoder, DecodesWhatTheSystemToolsEncode) {
   }
 }
 
+// A file whose size is a multiple of 3 has no padding: its block ends at
+// the "====" line, and a short line of text after it is no data.
+TEST(Uucoder, Base64BlocksEndAtTheirTerminatorLikeTheSystemTool) {
+  for (const std::string& bytes : {std::string(), std::string("abc"), allByteValues(3)}) {
+    for (const char* after : {"Thanks", "Bob", "Thanks, Bob\n-- \nBob"}) {
+      writeFileBytes(test::tempDir() / "src.bin", bytes);
+      ASSERT_TRUE(runInTempDir("uuencode -m src.bin got.bin > msg.txt"));
+      ASSERT_TRUE(runInTempDir(std::string("printf '%s\\n' '") + after + "' >> msg.txt"));
+      ASSERT_TRUE(runInTempDir("uudecode -o tool.bin msg.txt"));
+      fs::remove_all(test::tempDir() / "out");
+      fs::create_directory(test::tempDir() / "out");
+
+      TUucode coder;
+      coder.setInputFileName(pathIn("msg.txt"));
+      coder.setOutputDir(pathIn("out"));
+      ASSERT_TRUE(coder.Execute()) << bytes.size() << " " << after;
+      EXPECT_EQ(readFileBytes(pathIn("out/got.bin")), readFileBytes(pathIn("tool.bin")))
+          << bytes.size() << " " << after;
+      EXPECT_EQ(readFileBytes(pathIn("out/got.bin")), bytes) << bytes.size() << " " << after;
+    }
+  }
+}
+
 TEST(Uucoder, EveryByteValueRoundTrips) {
   const std::string bytes = allByteValues(2) + "\r\n\x1A\r";
   writeFileBytes(test::tempDir() / "in" / "all.bin", bytes);

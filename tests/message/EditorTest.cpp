@@ -185,6 +185,47 @@ TEST_F(EditorTest, AReplyToALongSenderGoesToTheWholeAddress) {
   EXPECT_EQ(GetField(reply.header, QwkField::To), "ALEXANDRA.LONGNAME@EXAMPL");
 }
 
+// A reply to the author of a message whose QWKE From line is longer than
+// the header's 25 characters goes to the whole name and carries no forward
+// block; swapped to the message's recipient, it names the author in one.
+TEST_F(EditorTest, OnlyAReplyToSomeoneOtherThanALongSenderCarriesTheForwardBlock) {
+  builder::Packet packet = SamplePacket(true);
+  builder::Message& answered = packet.messages[0];
+  answered.lines.insert(answered.lines.begin(), {"From: Samuel Sysop of the Offline Board", ""});
+  const fs::path file = fs::path(packetState().Settings.PacketsDir) / "OVRIK.QWK";
+  builder::writeQwk(packet, file);
+  ASSERT_TRUE(OpenPacket(file.string()));
+
+  struct Case {
+    bool swapped;
+    const char* to;
+    bool forwardBlock;
+  };
+  int posted = 0;
+  for (const Case& c : {Case{false, "Samuel Sysop of the Offline Board", false},
+                        Case{true, "JOHN READER", true}}) {
+    SCOPED_TRACE(c.to);
+    Show("001", 1);
+    StartReply(packetState(), packetState().Compose);
+    SendDlgRules dialog;
+    dialog.FormCreate();
+    if (c.swapped) dialog.SpeedButton1Click();
+    EXPECT_EQ(dialog.c.To, c.to);
+    dialog.OKBtnClick();
+    ASSERT_TRUE(dialog.FormCloseQuery());
+    OpenEditor();
+    Type("Thanks.");
+    editor->Post1Click();
+    ASSERT_EQ(RepliesPosted(), ++posted);
+
+    const std::vector<std::string> lines = Show("Replies", posted).text.lines;
+    const bool forwardBlock = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("* Originally From:  Samuel Sysop of the Offline Board", 0) == 0;
+    });
+    EXPECT_EQ(forwardBlock, c.forwardBlock);
+  }
+}
+
 TEST_F(EditorTest, EditorKeysAndTheSwallowedCtrlTAndCtrlY) {
   OpenSample();
   Show("001", 1);
@@ -253,6 +294,24 @@ TEST_F(EditorTest, ImportAddsAtTheEndWhateverTheCaretAndRefusesLargeFiles) {
   messages().expect(MsgResult::Ok, kNonAsciiText);
   editor->Importtextfile1->trigger();
   EXPECT_EQ(Text().size(), 4);
+}
+
+// Code page 437 has pi at 0xE3, the line end of a message: typed or
+// imported, it is posted as the "?" of a character without a form there.
+TEST_F(EditorTest, PiTypedOrImportedIsPostedInsideItsLine) {
+  OpenSample();
+  Show("001", 1);
+  AcceptReply(false);
+  OpenEditor();
+  Type(QString::fromUtf8("Area: \u03C0 r\u00B2"));
+  const fs::path notes = tempDir() / "pi.txt";
+  writeFileBytes(notes, "\xCF\x80 is 3.14\n");  // UTF-8
+  dialogs().expect(Kind::OpenFile, notes.string());
+  editor->Importtextfile1->trigger();
+  editor->Post1Click();
+  ASSERT_EQ(RepliesPosted(), 1);
+  EXPECT_EQ(Show("Replies", 1).text.lines,
+            (std::vector<std::string>{"", "Area: ? r\xFD", "? is 3.14"}));
 }
 
 // With word wrap on, the board gets lines of the set length, but never a

@@ -98,6 +98,37 @@ TEST(ChooseInitials, TheAuthorsInitialsAndTheForwardBlockForAQuoteToSomeoneElse)
   EXPECT_EQ(compose.OriginallyFrom, "Sam Sysop <sam@host.org>");
 }
 
+// The header's To and From hold 25 characters, and an Internet area's To
+// says "INTERNET": the recipient the dialog captured decides.
+TEST(ChooseInitials, AReplyToTheAuthorByAnyOfItsNamesCarriesNoForwardBlock) {
+  constexpr const char* kLongFrom = "Samuel Sysop of the Offline Board";
+  struct Case {
+    const char* name;
+    const char* origAuthor;  // the header's From is SAM SYSOP
+    const char* viewerLongFrom;
+    const char* toField;
+    const char* replyTo;
+    const char* longTo;
+    const char* originallyFrom;
+  } cases[] = {
+      {"the long sender", "SAM SYSOP", kLongFrom, "SAMUEL SYSOP OF THE OFFLI",
+       "Samuel Sysop of the Offli", kLongFrom, " "},
+      {"an Internet address", "SAM SYSOP", " ", "INTERNET", "sam sysop", " ", " "},
+      {"someone else", "SAM SYSOP", kLongFrom, "JOHN READER", "JOHN READER", " ", kLongFrom},
+      {"the sender of a forwarded text", "ANN AUTHOR", kLongFrom, "SAMUEL SYSOP OF THE OFFLI",
+       "Samuel Sysop of the Offli", kLongFrom, kLongFrom},
+  };
+  for (const Case& c : cases) {
+    ComposeRecord compose;
+    PutField(compose.OrigHeader, QwkField::From, "SAM SYSOP");
+    compose.OrigAuthor = c.origAuthor;
+    compose.ReplyTo = c.replyTo;
+    compose.LongTo = c.longTo;
+    ChooseInitials(c.toField, c.viewerLongFrom, compose);
+    EXPECT_EQ(compose.OriginallyFrom, c.originallyFrom) << c.name;
+  }
+}
+
 TEST(BuildQuoteHeader, MarksAreFilledWhereTheyStandInTheTemplate) {
   QuoteHeaderFields fields;
   fields.author = "JOHN SMITH               ";

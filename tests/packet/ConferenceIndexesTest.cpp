@@ -488,6 +488,44 @@ TEST_F(ConferenceIndexes, APacketWithoutAPersonalIndexGetsOneFromTheMessages) {
   EXPECT_TRUE(test::messages().shown().empty());
 }
 
+// The user name of control.dat, the one replies are written from, counts
+// as the options' names do, even where they are empty or another name; all
+// are compared in the upper case of code page 437.
+TEST_F(ConferenceIndexes, ThePersonalConferenceHoldsTheMailOfThePacketsOwnUser) {
+  auto to = [](const std::string& name, const std::string& subject) {
+    builder::Message message = Msg(1, subject);
+    message.to = name;
+    return message;
+  };
+  const std::string muller = "M\x9ALLER J\x99RG";  // code page 437
+  builder::Packet packet = BoardWith({to(muller, "Upper"), to("ALL", "All"),
+                                      to("m\x81ller j\x94rg  ", "Lower"), to("SAMMY", "Alias"),
+                                      to("SAM SYSOP", "Sam")});
+  packet.omittedFiles = {"PERSONAL.NDX"};
+  struct Case {
+    const char* name;
+    std::string controlUser;
+    const char* optionsName;  // UTF-8
+    const char* alias;
+    Lines personal;
+  } cases[] = {
+      {"control.dat alone", muller, "", "", {"Upper", "Lower"}},
+      {"beside another options name", muller, "Sam Sysop", "Sammy",
+       {"Upper", "Lower", "Alias", "Sam"}},
+      {"the options name in other letters", "SAM SYSOP", "M\u00FCller J\u00F6rg", "",
+       {"Upper", "Lower", "Sam"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    packet.board.userName = c.controlUser;
+    packetState().Settings.UserName = c.optionsName;
+    packetState().Settings.UserAlias = c.alias;
+    ASSERT_TRUE(open(packet));
+    EXPECT_EQ(subjects("Personal"), c.personal);
+    EXPECT_TRUE(ClosePacket());
+  }
+}
+
 // Each field ends at its first NUL byte, and what follows moves left.
 TEST(ListLines, FieldsEndAtTheirFirstNulByte) {
   QwkHeader header = BlankHeader();

@@ -49,6 +49,11 @@ TEST(MimePartsTest, FileNameInTheFormsMailProgramsWriteIt) {
       {"Content-Type: application/pdf; name=\"=?utf-8?B?Y2Fmw6k=?= =?utf-8?Q?_bill.pdf?=\"", "",
        "caf\u00e9 bill.pdf"},
       {"Content-Type: application/octet-stream; name=\"caf\x82.txt\"", "", "caf\u00e9.txt"},
+      // A path gives its last component, as mail programs save it.
+      {"Content-Type: application/octet-stream; name=\"C:\\Users\\me\\win.dat\"", "",
+       "win.dat"},
+      {"", "Content-Disposition: attachment; filename=/home/ann/notes.txt", "notes.txt"},
+      {"", "Content-Disposition: attachment; filename=folder\\", "folder\\"},
       {"Content-Type: application/octet-stream; name=\"\"", "", std::nullopt},
       {"Content-Type: application/octet-stream; typename=x", "", std::nullopt},
       {"Content-Type: application/octet-stream", "Content-Disposition: attachment", std::nullopt},
@@ -102,9 +107,11 @@ TEST(MimePartsTest, EveryNamedPartEndsAtItsBoundary) {
                 {"empty.png", "base64", {""}}}));
 }
 
-// The reader's own inserts carry no multipart header: their boundary is any
-// line that begins with "--"; a part without a transfer encoding on an
-// application type is base64, as they were written of old.
+// The reader's own inserts carry no multipart header, nor does a part
+// copied without it: a part ends at the boundary line it began with, so a
+// "-- " signature in a text part is text. A part without a transfer
+// encoding on an application type is base64, as the inserts were written
+// of old.
 TEST(MimePartsTest, PartsWithoutADeclaredBoundary) {
   const Lines message = {"See the file.",
                          "------ =_NextPart_000_12345DF6.78012KR34567",
@@ -119,6 +126,24 @@ TEST(MimePartsTest, PartsWithoutADeclaredBoundary) {
                          "plain"};
   EXPECT_EQ(FindMimeParts(message), (std::vector<MimePart>{{"a.zip", "base64", {"UEsDBA==", ""}},
                                                            {"b.txt", "7bit", {"plain"}}}));
+
+  const Lines copied = {"Here are both.",
+                        "--XYZ",
+                        "Content-Type: text/plain; name=\"notes.txt\"",
+                        "",
+                        "First line",
+                        "-- ",
+                        "Ann",
+                        "--XYZ",
+                        "Content-Type: application/octet-stream; name=\"b.bin\"",
+                        "Content-Transfer-Encoding: base64",
+                        "",
+                        "AAEC",
+                        "--XYZ--",
+                        "Text after the last boundary"};
+  EXPECT_EQ(FindMimeParts(copied),
+            (std::vector<MimePart>{{"notes.txt", "7bit", {"First line", "-- ", "Ann"}},
+                                   {"b.bin", "base64", {"AAEC"}}}));
 }
 
 TEST(MimePartsTest, PartsThatAreNotBase64DecodeToTheirBytes) {

@@ -17,6 +17,22 @@ TEST(Cp437, KnownGlyphsAndUnknownCharacters) {
   EXPECT_EQ(ToCp437(QString::fromUtf8("caf\u00E9 \u20AC")), "caf\x82 ?");
 }
 
+// Names are compared as boards compare them: in upper case, accented
+// letters too; a capital the code page lacks leaves its letter as it is.
+TEST(Cp437, UpperCaseOfTheCodePage) {
+  struct Case {
+    const char* bytes;
+    const char* upper;
+  } cases[] = {
+      {"m\x81ller j\x94rg", "M\x9ALLER J\x99RG"},     // ü ö
+      {"\x82\x87\xA4\x91\x86\x84", "\x90\x80\xA5\x92\x8F\x8E"},  // é ç ñ æ å ä
+      {"\xE5", "\xE4"},                                // σ
+      {"\x85\xA0\xE0\xE3\x98\xE1", "\x85\xA0\xE0\xE3\x98\xE1"},  // à á α π ÿ ß
+      {"Z 0-9 \x9A\xB0\x01", "Z 0-9 \x9A\xB0\x01"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437Upper(c.bytes), c.upper) << c.bytes;
+}
+
 // Boards draw with the low bytes: they show as the code page's pictures,
 // and the pictures give the bytes back (copy, quote). TAB, LF, CR and ESC
 // keep their meaning.

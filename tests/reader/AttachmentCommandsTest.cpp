@@ -528,7 +528,9 @@ TEST_F(AttachmentCommandsTest, UudecodeWritesTheWholeFileOfALongMessage) {
 }
 
 // Names that are no plain file name never touch a path: each is refused
-// with a message that names it, and nothing is written anywhere.
+// with a message that names it, and nothing is written anywhere. A MIME
+// name that is a path gives its last component, as mail programs save it,
+// in the folder chosen.
 TEST_F(AttachmentCommandsTest, HostileNamesAreRefusedWithAMessageNamingThem) {
   const std::vector<std::string> hostile = {"../evil.txt", "/tmp/absolute.txt", "sub/dir.txt",
                                             "..",          "C:evil.txt",        "*.*",
@@ -548,7 +550,8 @@ TEST_F(AttachmentCommandsTest, HostileNamesAreRefusedWithAMessageNamingThem) {
     SCOPED_TRACE(hostile[i]);
     packetState().Position.CurrentMessage = static_cast<int32_t>(2 + 2 * i);
     dialogs().expect(Kind::PickFolder, destination().string());
-    messages().expect(MsgResult::Ok, RefusedNameText(hostile[i]));
+    if (hostile[i].find_first_of("/\\") == std::string::npos)
+      messages().expect(MsgResult::Ok, RefusedNameText(hostile[i]));
     form->Mime1Click();
 
     packetState().Position.CurrentMessage = static_cast<int32_t>(3 + 2 * i);
@@ -556,7 +559,8 @@ TEST_F(AttachmentCommandsTest, HostileNamesAreRefusedWithAMessageNamingThem) {
     messages().expect(MsgResult::Ok, "Invalid file name in begin marker: " + hostile[i]);
     form->UUdecode1Click();
   }
-  EXPECT_TRUE(FilesIn(destination()).empty());
+  EXPECT_EQ(FilesIn(destination()),
+            (std::vector<std::string>{"absolute.txt", "dir.txt", "evil.txt", "slash.txt"}));
   EXPECT_FALSE(fs::exists(tempDir() / "evil.txt"));
   EXPECT_FALSE(fs::exists("/tmp/absolute.txt"));
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
@@ -118,6 +119,59 @@ TEST_F(ComposeCommandsTest, ReplyIsComposedPostedAndThenEditedFromTheRepliesConf
   });
   form->New1Click();
   EXPECT_EQ(packetState().Compose.OrigRecipient, kNewMessageRecipient);
+}
+
+// A row clicked in the message list is the message a reply answers, with
+// its recipient, subject and reference, whether the viewer is closed or
+// still shows the message it loaded before.
+TEST_F(ComposeCommandsTest, AReplyFromTheMessageListAnswersTheRowClicked) {
+  MakeForm();
+  ShowActive();
+  OpenFromMenu(WriteQwk(SamplePacket()));
+  ASSERT_TRUE(packetState().Packet.PacketOpen);
+  ShowConference("001");
+  form->OpenMsg1Click();  // the viewer loads message 11
+  form->CloseAll1Click();
+  ASSERT_TRUE(eventually([this] { return NoChildWindows(); }));
+  form->Openconf1Click();
+  ASSERT_NE(MsgForm(), nullptr);
+
+  struct Case {
+    int row;
+    const char* to;
+    const char* subject;
+    const char* reference;
+    const char* answeredTo;
+  };
+  for (const Case& c : {Case{1, "ANN ASKER", "Re: Question for John", "12", "JOHN READER"},
+                        Case{2, "SAM SENDER", "Re: Answer to Ann", "13", "ANN ASKER"}}) {
+    SCOPED_TRACE(c.reference);
+    TabListView* list = MsgForm()->MsgListBox1;
+    const QRect cell = list->visualRect(list->model()->index(c.row, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    runQueuedEvents();
+    ASSERT_EQ(packetState().Position.CurrentMessage, c.row + 1);
+
+    OnComposeDialog([&c](TSendDlg& dialog) {
+      EXPECT_EQ(dialog.ToEdit->currentText(), QString(c.to));
+      EXPECT_EQ(dialog.SubjectEdit->text().trimmed(), QString(c.subject));
+      dialog.OkBtn->click();
+    });
+    form->Reply1Click();
+    if (TMsgDisplayForm* viewer = ViewerForm()) {
+      EXPECT_EQ("Re: " + viewer->Subject->text(), QString(c.subject)) << "the viewer follows";
+    }
+    QwkHeader header{};
+    BuildReplyHeader(header);
+    SetReplyReference(header);
+    EXPECT_EQ(TrimRightCh(GetField(header, QwkField::Reference), ' '), c.reference);
+    EXPECT_EQ(TrimRightCh(packetState().Compose.OrigRecipient, ' '), c.answeredTo);
+    // The second time the viewer is open on the message before.
+    form->OpenMsg1Click();
+    Activate(MsgForm());
+    ASSERT_NE(ViewerForm(), nullptr);
+  }
+  EXPECT_EQ(editorsOpened, 2);
 }
 
 TEST_F(ComposeCommandsTest, WhileTheEditorIsOpenNoOtherMessageIsStarted) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "message/Editwnd.h"
 #include "message/MessageLoader.h"
 #include "packet/EngineHooks.h"
+#include "packet/Posting.h"
 #include "packet/ReplyFile.h"
 #include "tests/reader/PacketWindowsFixture.h"
 #include "tests/tools/InfoZip.h"
@@ -347,6 +349,50 @@ TEST_F(EditorRoundTripTest, InsideAnotherOperationTheEditorPostsOnlyWhenThatOper
   EXPECT_FALSE(packetState().Packet.PacketOpen);
   const std::string sent = unzipEntry(repliesDir() / "OVRIK.rep", "OVRIK.msg");
   EXPECT_NE(sent.find("Sent by the close."), std::string::npos);
+}
+
+// An edit posted from the Replies conference is shown at once, as posted,
+// in the open message list and viewer, the list active as the edit starts.
+TEST_F(EditorRoundTripTest, AnEditedReplyIsShownAsPostedInTheOpenListAndViewer) {
+  OpenSample();
+  TEditForm* editor = Reply(false);
+  ASSERT_NE(editor, nullptr);
+  Type(*editor, "First version.");
+  form->SendButtonClick();
+  ASSERT_TRUE(eventually([this] { return form->ChildForm(ChildKind::Editor) == nullptr; }));
+
+  PacketState& s = packetState();
+  const auto& conferences = s.Packet.MailConferences;
+  s.Position.CurrentConference = static_cast<int32_t>(
+      std::find(conferences.begin(), conferences.end(), PadTo("Replies", 50)) -
+      conferences.begin() + 1);
+  s.Position.CurrentMessage = 1;
+  form->Openconf1Click();
+  form->OpenMsg1Click();
+  ASSERT_NE(MsgForm(), nullptr);
+  ASSERT_NE(ViewerForm(), nullptr);
+  ASSERT_EQ(MessageRow(*MsgForm(), 0).at(3), "Re: Question for John");
+  Activate(MsgForm());
+
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TSendDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SubjectEdit->setText("Second thoughts");
+    dialog->OkBtn->click();
+  });
+  form->Reply1Click();
+  runQueuedEvents();
+  editor = qobject_cast<TEditForm*>(form->ChildForm(ChildKind::Editor));
+  ASSERT_NE(editor, nullptr);
+  Type(*editor, "Edited. ");
+  messages().expect(MsgResult::Ok, kReplyUpdated);
+  form->SendButtonClick();
+  ASSERT_TRUE(eventually([this] { return form->ChildForm(ChildKind::Editor) == nullptr; }));
+
+  EXPECT_EQ(MessageRow(*MsgForm(), 0).at(3), "Second thoughts");
+  EXPECT_EQ(ViewerForm()->Subject->text().trimmed(), "Second thoughts");
+  EXPECT_TRUE(ViewerForm()->TextLines().contains("Edited. First version."))
+      << ViewerForm()->TextLines().join('|').toStdString();
 }
 
 TEST_F(EditorRoundTripTest, AnEditorThatCannotPostKeepsTheReaderOpen) {

@@ -193,6 +193,16 @@ TEST_F(ListWindowsTest, ReactivatedMessageListFollowsTheConferenceWithoutReading
   Activate(list);
   EXPECT_EQ(list->Model()->rowCount(), 3);
   EXPECT_EQ(MessageRow(*list, 2), QStringList({"99", "NEW", "ALL", "Late arrival"}));
+
+  // Written again within one tick of the file system's clock (an edited
+  // reply's subject, as long as before): a reload asked for reads it all the same.
+  const auto written = fs::last_write_time(cache);
+  std::string bytes = readFileBytes(cache);
+  bytes.replace(bytes.find("Late arrival"), 12, "Late edition");
+  writeFileBytes(cache, bytes);
+  fs::last_write_time(cache, written);
+  list->ReloadMessages();
+  EXPECT_EQ(MessageRow(*list, 2), QStringList({"99", "NEW", "ALL", "Late edition"}));
 }
 
 // A conference's cache is written when the list first shows it; one that

@@ -46,6 +46,7 @@ using enum MenuItem;
 class FakeViewer : public QPlainTextEdit, public ViewerWindow {
  public:
   void ReadNextMsg() override { ++reads; }
+  void SetCurrentMsg() override { ++reads; }
   void MarkMessageRead(int blockIndex) override { marked.push_back(blockIndex); }
   int ShownBlock() const override { return 7; }
   void CaretToStart() override { ++caretMoves; }
