@@ -114,6 +114,26 @@ TEST_F(DoorDialogsTest, DoorListsOverTheThreeKinds) {
   }
 }
 
+// A removed value is gone for good: every row of it leaves the list, one
+// removal line is queued, and the dialog opened again does not list it.
+TEST_F(DoorDialogsTest, ARemovedValueIsNotListedAgain) {
+  WriteWorkFile(kToReaderFileName, "KEYWORD MODEM\r\nKEYWORD GOLD\r\nKEYWORD MODEM\r\n");
+  DoorSettingsRecord& door = packetState().Packet.DoorSettings;
+  door.ControlTypes = DoorControl::Keyword;
+  door.MaxKeywords = 10;
+  {
+    TOLMSSetup dialog;
+    TDoorListPage& page = *dialog.KeywordsPage;
+    page.ListBox->setCurrentRow(2);
+    messages().expect(MsgResult::Yes, "Remove MODEM");
+    page.RemoveClick();
+    EXPECT_EQ(page.entries(), std::vector<std::string>{"GOLD"});
+  }
+  EXPECT_EQ(ToDoor(), "KEYWORD -MODEM\r\n");
+  TOLMSSetup reopened;
+  EXPECT_EQ(reopened.KeywordsPage->entries(), std::vector<std::string>{"GOLD"});
+}
+
 TEST_F(DoorDialogsTest, ListsWithoutTheDoorsCapabilityAreDisabled) {
   WriteWorkFile(kToReaderFileName, "KEYWORD MODEM\r\nTWIT BORE\r\n");
   packetState().Packet.DoorSettings.ControlTypes = DoorControl::Keyword;
