@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "packet/DoorId.h"
 #include "packet/MessageBase.h"
@@ -178,28 +179,39 @@ TEST_F(ConferenceDialogTest, ProposesTheCurrentConferenceOrTheCurrentMessagesOne
   EXPECT_EQ(messages().pending(), 0u);
 }
 
-TEST_F(ConferenceDialogTest, LeavingTheBoxShowsTheAreaFlagsOfAQwkeDoor) {
-  WriteWorkFile(kToReaderFileName, "AREA 007 pw\r\nAREA 012 ak\r\nAREA 012 g\r\n");
+// In a QWKE packet the boxes show the flags toreader.ext gives the proposed
+// conference, from the start and whenever the conference changes (typed or
+// chosen from the list), ticked and cleared alike.
+TEST_F(ConferenceDialogTest, TheBoxesShowTheFlagsOfTheProposedConference) {
+  WriteWorkFile(kToReaderFileName, "AREA 007 awk\r\nAREA 012 pf\r\nAREA 012 g\r\n");
   packetState().Packet.QwkeMode = true;
   packetState().Position.CurrentConference = 2;
+  using Shown = std::tuple<int, bool, bool, bool>;  // message types, yours, key, fil
+  const auto shown = [](const TAreaForm& form) {
+    return Shown{form.messageTypes(), form.yours->isChecked(), form.key->isChecked(),
+                 form.fil->isChecked()};
+  };
   TAreaForm form;
   EXPECT_TRUE(form.Extras->isEnabled());
-  form.ComboBox1Exit();
-  EXPECT_EQ(form.messageTypes(), 1);
-  EXPECT_TRUE(form.yours->isChecked());
-  EXPECT_FALSE(form.key->isChecked());
+  EXPECT_EQ(shown(form), (Shown{0, true, true, false}));
+  const ConferenceChoice first = form.choice();
+  EXPECT_EQ(first.conferenceLine, "7 General");
+  EXPECT_TRUE(first.includeOwnMail && first.keywordSearches && !first.filterSearches);
 
   form.ComboBox1->setEditText("12 Chat");
+  EXPECT_EQ(shown(form), (Shown{2, false, false, true})) << "g is tested last";
   form.ComboBox1Exit();
-  EXPECT_EQ(form.messageTypes(), 2) << "g is tested last";
-  EXPECT_TRUE(form.yours->isChecked()) << "never cleared";
-  EXPECT_TRUE(form.key->isChecked());
+  EXPECT_EQ(shown(form), (Shown{2, false, false, true}));
 
-  form.fil->setChecked(true);
-  const ConferenceChoice choice = form.choice();
-  EXPECT_EQ(choice.conferenceLine, "12 Chat");
-  EXPECT_EQ(choice.messageTypes, 2);
-  EXPECT_TRUE(choice.includeOwnMail && choice.keywordSearches && choice.filterSearches);
+  form.ComboBox1->setCurrentIndex(0);
+  EXPECT_EQ(form.ComboBox1->currentText(), "0 Main");
+  EXPECT_EQ(shown(form), (Shown{0, false, false, false})) << "no AREA line";
+
+  form.ComboBox1->setCurrentIndex(1);
+  form.yours->setChecked(false);
+  EXPECT_EQ(form.choice().messageTypes, 0);
+  EXPECT_FALSE(form.choice().includeOwnMail) << "the user's own change stands";
+  EXPECT_TRUE(form.choice().keywordSearches);
 }
 
 TEST_F(ConferenceDialogTest, OkNeedsAConferenceNumber) {
