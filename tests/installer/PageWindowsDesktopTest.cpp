@@ -24,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStepTimeoutMs = 60000;  // a sanitized installer starts slowly
+constexpr int kScreenWidth = 1024;      // the desktop's screen, without panels
+constexpr int kScreenHeight = 768;
 
 struct PageStep {
   const char* title;  // the start of the page's title
@@ -49,10 +51,34 @@ std::string WindowsText(const Desktop& desktop) {
   return text;
 }
 
+void ExpectNeitherMinimiseNorMaximise(const Desktop& desktop, const QString& id) {
+  const QString actions = desktop.run({"xprop", "-id", id, "_NET_WM_ALLOWED_ACTIONS"});
+  EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
+  EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.toStdString();
+  EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.toStdString();
+}
+
+// The main screen fills the screen, its frame included, with no border
+// icons either.
+void ExpectAMaximisedMainScreen(const Desktop& desktop, qint64 pid) {
+  SCOPED_TRACE("the main screen");
+  XWindow main;
+  for (const QString& id : desktop.stacking()) {
+    const XWindow window = desktop.window(id);
+    if (window.pid == pid && window.title.endsWith(" Setup")) main = window;
+  }
+  ASSERT_FALSE(main.id.isEmpty()) << WindowsText(desktop);
+  ExpectNeitherMinimiseNorMaximise(desktop, main.id);
+  const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+  EXPECT_TRUE(Desktop::waitFor([&] { return desktop.window(main.id).frame == screen; }))
+      << "frame " << main.frame.x() << "," << main.frame.y() << " " << main.frame.width() << "x"
+      << main.frame.height();
+}
+
 TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
   Desktop desktop;
   std::string why;
-  if (!desktop.start(why)) {
+  if (!desktop.start(why, kScreenWidth, kScreenHeight)) {
     if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
     return;
   }
@@ -91,10 +117,8 @@ TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
         kStepTimeoutMs))
         << "the page never showed: " << WindowsText(desktop);
     shown << page.id;
-    const QString actions = desktop.run({"xprop", "-id", page.id, "_NET_WM_ALLOWED_ACTIONS"});
-    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
-    EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.toStdString();
-    EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.toStdString();
+    ExpectNeitherMinimiseNorMaximise(desktop, page.id);
+    if (shown.size() == 1) ExpectAMaximisedMainScreen(desktop, installer.processId());
     desktop.screenshot(QString("installer-page-%1.png").arg(++shot));
     // The keys go to the active window.
     if (desktop.activeWindow() != page.id)
