@@ -158,8 +158,7 @@ void TOvrikWizard::Install() {
   WriteUninstallInfo(engine_);
   {
     TStatusForm status(engine_, this);
-    status.show();
-    status.repaint();
+    status.ShowBeforeExtraction();
     ExtractProductFiles(engine_);
   }
   repaint();

@@ -1,11 +1,15 @@
-// The installer's pages on a real desktop: the built installer, run from the
-// package folder under an X server (Xvfb) with a window manager (openbox),
-// its pages answered with keys from the splash page to the exit page. The
-// window manager allows no page to be minimised or maximised (openbox lists
-// what it allows in _NET_WM_ALLOWED_ACTIONS and draws no button for what it
-// does not).
-// Screenshots of the pages go to the build folder's "desktop-screenshots".
-// Without an X server the test is skipped, saying why.
+// The installer's windows on a real desktop: the built installer, run from
+// the package folder under an X server (Xvfb) with a window manager
+// (openbox), its pages answered with keys from the splash page to the exit
+// page. The window manager allows no page, nor the main screen, to be
+// minimised or maximised (openbox lists what it allows in
+// _NET_WM_ALLOWED_ACTIONS and draws no button for what it does not); the
+// main screen fills the screen. The status window, shown by a helper, is
+// painted before the extraction starts.
+// Screenshots go to the build folder's "desktop-screenshots".
+// Without an X server the tests are skipped, saying why.
+#include <QCoreApplication>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -129,6 +133,53 @@ TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
   EXPECT_EQ(installer.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(installer.exitCode(), 1) << "setup ended without installing";
   EXPECT_FALSE(fs::exists(root / "home" / "OvrikQWK"));
+}
+
+// The status window is painted before the first file is extracted: the
+// extraction lets no event run until its first report, which on a large
+// first file comes late, and on a short installation the window was never
+// painted. Most of the window is its teal panel.
+TEST(PageWindowsDesktop, TheStatusWindowIsPaintedBeforeTheExtraction) {
+  Desktop desktop;
+  std::string why;
+  if (!desktop.start(why, kScreenWidth, kScreenHeight)) {
+    if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
+    return;
+  }
+  const fs::path root = tempDir();
+  QProcess helper;
+  helper.setProcessEnvironment(desktop.userEnvironment(root));
+  helper.setWorkingDirectory(QString::fromStdString(root.string()));
+  helper.setProcessChannelMode(QProcess::SeparateChannels);
+  helper.start(QCoreApplication::applicationDirPath() + "/status_window_helper", {});
+  ASSERT_TRUE(helper.waitForStarted(kStepTimeoutMs));
+  QByteArray said;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        helper.waitForReadyRead(50);
+        said += helper.readAllStandardOutput();
+        return said.contains("shown") || helper.state() == QProcess::NotRunning;
+      },
+      kStepTimeoutMs));
+  ASSERT_TRUE(said.contains("shown")) << helper.readAllStandardError().toStdString();
+
+  XWindow status;
+  for (const QString& id : desktop.stacking()) {
+    const XWindow window = desktop.window(id);
+    if (window.pid == helper.processId() && window.title == "Installer") status = window;
+  }
+  ASSERT_FALSE(status.id.isEmpty()) << WindowsText(desktop);
+  ExpectNeitherMinimiseNorMaximise(desktop, status.id);
+  const QImage screen(desktop.screenshot("installer-status-window.png"));
+  const QImage shown = screen.copy(status.geometry);
+  qint64 teal = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) teal += shown.pixelColor(x, y) == QColor(0, 128, 128);
+  EXPECT_GT(teal * 4, qint64(shown.width()) * shown.height())
+      << teal << " teal pixels of " << shown.width() << "x" << shown.height();
+
+  helper.closeWriteChannel();
+  EXPECT_TRUE(helper.waitForFinished(kStepTimeoutMs));
 }
 
 }  // namespace
