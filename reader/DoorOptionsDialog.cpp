@@ -67,8 +67,6 @@ TDoorListPage::TDoorListPage(const DoorListKind& kind, const DoorSettingsRecord&
   AddBtn->setObjectName(kind.addName);
   RemoveBtn = new QPushButton("&Remove", GroupBox);
   RemoveBtn->setObjectName(kind.removeName);
-  connect(AddBtn, &QPushButton::clicked, this, &TDoorListPage::AddClick);
-  connect(RemoveBtn, &QPushButton::clicked, this, &TDoorListPage::RemoveClick);
 
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(AddBtn);
@@ -177,6 +175,17 @@ TOLMSSetup::TOLMSSetup(QWidget* parent) : QDialog(parent) {
 
   FormCreate();
   connect(TabSet, &QTabBar::currentChanged, this, &TOLMSSetup::TabSetClick);
+  ConnectButtons();
+}
+
+void TOLMSSetup::ConnectButtons() {
+  const auto clicked = &QPushButton::clicked;
+  connect(KeywordsPage->AddBtn, clicked, this, &TOLMSSetup::KewordAddBtnClick);
+  connect(FiltersPage->AddBtn, clicked, this, &TOLMSSetup::FilterAddBtnClick);
+  connect(TwitsPage->AddBtn, clicked, this, &TOLMSSetup::TwitAddBtnClick);
+  connect(KeywordsPage->RemoveBtn, clicked, this, &TOLMSSetup::KeywordRemoveBtnClick);
+  connect(FiltersPage->RemoveBtn, clicked, this, &TOLMSSetup::FilterRemoveBtnClick);
+  connect(TwitsPage->RemoveBtn, clicked, this, &TOLMSSetup::TwitRemoveBtnClick);
 }
 
 void TOLMSSetup::FormCreate() {

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -77,7 +78,7 @@ TEST_F(DoorDialogsTest, DoorListsOverTheThreeKinds) {
 
     // Typed in lower case and pasted over two lines: one upper-case line.
     dialogs().expect(InputKind::InputText, "hello\r\nKEYWORD -MODEM");
-    page.AddClick();
+    page.AddBtn->click();
     expected += std::string(kind.keyword) + " HELLO\r\n";
     EXPECT_EQ(ToDoor(), expected);
     EXPECT_EQ(page.entries().back(), "HELLO");
@@ -107,7 +108,7 @@ TEST_F(DoorDialogsTest, DoorListsOverTheThreeKinds) {
     page.RemoveClick();
     EXPECT_EQ(page.ListBox->count(), kind.limit);
     messages().expect(MsgResult::Yes, "Remove HELLO");
-    page.RemoveClick();
+    page.RemoveBtn->click();
     EXPECT_EQ(ToDoor(), expected + kind.keyword + " -HELLO\r\n");
     EXPECT_EQ(page.ListBox->count(), kind.limit - 1);
     EXPECT_EQ(messages().pending(), 0u);
