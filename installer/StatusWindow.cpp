@@ -91,7 +91,7 @@ TStatusForm::TStatusForm(SetupEngine& engine, QWidget* parent)
   setFixedSize(sizeHint());
 
   WithoutMinimiseAndMaximise(*this);
-  windowHandle()->installEventFilter(this);
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
   engine.XZ.OnExtracting = [this](TXceedZip&, const TXcdFileStats& stats) { XZExtracting(stats); };
   engine.XZ.OnStatus = [this](TXceedZip&, const TXcdFileStats& stats) { XZStatus(stats); };
   ShowProgress();
