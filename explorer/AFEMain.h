@@ -67,7 +67,6 @@ class TAFMainForm : public QMainWindow {
   void AddDownload(const std::string& fileName);
   void SelectNodeByName(const std::string& name);
 
-  bool Busy() const { return busy_; }
   std::string WorkDir;  // the reader's work folder
 
   // Handlers, named as the window binds them.

@@ -1,8 +1,11 @@
 #include "installer/SetupWizard.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 
 #include "installer/Backdrop.h"
 #include "installer/DestinationPage.h"
@@ -49,11 +52,29 @@ TOvrikWizard::TOvrikWizard(SetupFolders folders, PageRunner& runner)
   SetupLabel->setFont(title);
   SetupLabel->setStyleSheet("color: white;");
   SetupLabel->move(24, 16);
+  WithoutMinimiseAndMaximise(*this);
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
 }
 
 void TOvrikWizard::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   PlaceImage();
+}
+
+// A window manager may maximise no window that has no maximise button
+// (openbox does not): the main screen takes the screen's free area itself,
+// its frame included. The frame is known once the window manager has framed
+// the window, which it does before it lets the window be seen.
+bool TOvrikWizard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose)
+    QMetaObject::invokeMethod(this, &TOvrikWizard::FillScreen, Qt::QueuedConnection);
+  return QWidget::eventFilter(watched, event);
+}
+
+void TOvrikWizard::FillScreen() {
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  const QRect wanted = screen()->availableGeometry().marginsRemoved(frame);
+  if (geometry() != wanted) setGeometry(wanted);
 }
 
 void TOvrikWizard::PlaceImage() {
@@ -79,7 +100,8 @@ int TOvrikWizard::FormCreate() {
   SetupLabel->setText(QString::fromStdString(engine_.Inf.Name + " Setup"));
   SetupLabel->adjustSize();
   setWindowTitle(SetupLabel->text());
-  showMaximized();
+  FillScreen();
+  show();
   repaint();
   engine_.DetectUpdate();
 
@@ -136,8 +158,7 @@ void TOvrikWizard::Install() {
   WriteUninstallInfo(engine_);
   {
     TStatusForm status(engine_, this);
-    status.show();
-    status.repaint();
+    status.ShowBeforeExtraction();
     ExtractProductFiles(engine_);
   }
   repaint();

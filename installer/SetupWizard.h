@@ -35,12 +35,15 @@ class TOvrikWizard : public QWidget {
   QLabel* SetupLabel;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   int ShowPage(PageKind kind);
   void ShowBackground();
   void PlaceImage();
+  // The screen's free area, the window's frame included.
+  void FillScreen();
   void Install();
   int FinishOrExit();
 

@@ -1,19 +1,26 @@
 #include "installer/StatusWindow.h"
 
+#include <QEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "components/Gauge95.h"
 #include "installer/Backdrop.h"
 #include "installer/SetupEngine.h"
+#include "installer/WizardPage.h"
 #include "platform/Progress.h"
 
 namespace ov {
 namespace {
 
 constexpr int kGaugeBoxes = 17;
+// How long the window waits to be seen before the extraction starts anyway.
+constexpr int kExposeWaitMs = 5000;
 
 TGauge95* MakeGauge(QWidget* parent, const char* name, const QColor& boxes) {
   auto* gauge = new TGauge95(parent);
@@ -83,6 +90,8 @@ TStatusForm::TStatusForm(SetupEngine& engine, QWidget* parent)
   adjustSize();
   setFixedSize(sizeHint());
 
+  WithoutMinimiseAndMaximise(*this);
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
   engine.XZ.OnExtracting = [this](TXceedZip&, const TXcdFileStats& stats) { XZExtracting(stats); };
   engine.XZ.OnStatus = [this](TXceedZip&, const TXcdFileStats& stats) { XZStatus(stats); };
   ShowProgress();
@@ -91,6 +100,30 @@ TStatusForm::TStatusForm(SetupEngine& engine, QWidget* parent)
 TStatusForm::~TStatusForm() {
   engine_.XZ.OnExtracting = nullptr;
   engine_.XZ.OnStatus = nullptr;
+}
+
+// The window manager maps the window in its own time, and the extraction
+// lets events run only when what the window shows changes: on a short
+// installation the window would never be painted. So the window waits here
+// until it can be seen, letting no input in, and paints itself at once.
+void TStatusForm::ShowBeforeExtraction() {
+  show();
+  QWindow* window = windowHandle();
+  if (window && !window->isExposed()) {
+    QEventLoop untilExposed;
+    exposeWait_ = &untilExposed;
+    QTimer::singleShot(kExposeWaitMs, &untilExposed, &QEventLoop::quit);
+    untilExposed.exec(QEventLoop::ExcludeUserInputEvents);
+    exposeWait_ = nullptr;
+  }
+  repaint();
+}
+
+bool TStatusForm::eventFilter(QObject* watched, QEvent* event) {
+  if (exposeWait_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed())
+    exposeWait_->quit();
+  return QWidget::eventFilter(watched, event);
 }
 
 void TStatusForm::XZExtracting(const TXcdFileStats& stats) {

@@ -10,6 +10,7 @@
 
 #include "installer/Installation.h"
 
+class QEventLoop;
 class QLabel;
 
 namespace ov {
@@ -35,8 +36,14 @@ class TStatusForm : public QWidget {
   QLabel* compp;
   QLabel* diskp;
 
+  // Shows the window painted, before the extraction lets any event run.
+  void ShowBeforeExtraction();
+
   void XZExtracting(const TXcdFileStats& stats);
   void XZStatus(const TXcdFileStats& stats);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // What the window shows.
@@ -52,6 +59,7 @@ class TStatusForm : public QWidget {
   SetupEngine& engine_;
   InstallProgress progress_;
   std::optional<Shown> shown_;
+  QEventLoop* exposeWait_ = nullptr;  // while the window waits to be seen
 };
 
 }  // namespace ov

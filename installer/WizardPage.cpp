@@ -24,15 +24,18 @@ constexpr char kModalResultProperty[] = "modalResult";
 constexpr char kX11WindowTypeProperty[] = "_q_xcb_wm_window_type";
 constexpr int kX11ToolbarWindowType = 0x8;
 
-// A page has no minimise or maximise button. The flags say so in the Motif
-// hints, which most window managers follow; openbox does not: it gives
-// every dialog a minimise button, and a maximise button (disabled) beside
-// it even when the page cannot be resized. It gives a toolbar window
-// neither, so the page is typed a toolbar first and a dialog after it (a
-// window manager takes the first type it knows).
-void WithoutMinimiseAndMaximise(QWidget& page) {
-  page.winId();
-  QWindow* window = page.windowHandle();
+}  // namespace
+
+// The flags say that a window has no minimise or maximise button in the
+// Motif hints, which most window managers follow; openbox does not: it
+// gives every dialog a minimise button, and a maximise button (disabled)
+// beside it even when the window cannot be resized. It gives a toolbar
+// window neither, so the window is typed a toolbar first and keeps the
+// type of its flags after it (a window manager takes the first type it
+// knows).
+void WithoutMinimiseAndMaximise(QWidget& topLevel) {
+  topLevel.winId();
+  QWindow* window = topLevel.windowHandle();
   if (!window) return;
   window->setProperty(kX11WindowTypeProperty, kX11ToolbarWindowType);
   // The platform reads the property when the flags change: one flag that
@@ -40,8 +43,6 @@ void WithoutMinimiseAndMaximise(QWidget& page) {
   window->setFlag(Qt::WindowContextHelpButtonHint, true);
   window->setFlag(Qt::WindowContextHelpButtonHint, false);
 }
-
-}  // namespace
 
 TWizardPage::TWizardPage(PageKind kind, SetupEngine& engine, const QString& caption,
                          QWidget* parent)

@@ -20,6 +20,10 @@ namespace ov {
 
 class SetupEngine;
 
+// Tells the window manager that the top-level window has neither a
+// minimise nor a maximise button; before it is shown.
+void WithoutMinimiseAndMaximise(QWidget& topLevel);
+
 class TWizardPage : public QDialog {
   Q_OBJECT
 

@@ -110,9 +110,6 @@ void TEditForm::PrintMessageText() {
   PrintMessageWithDialog(HeadingOfShownMessage(packetState()), TextLines(*Memo1), this);
 }
 
-void TEditForm::SaveMessageText() {
-  SaveMessageToFile(HeadingOfShownMessage(packetState()), TextLines(*Memo1));
-}
 
 // --- links
 

@@ -50,7 +50,6 @@ class TEditForm : public QWidget {
   void EditorReplace();
   void EditorGotoLine();
   void PrintMessageText();
-  void SaveMessageText();
   // Send: the close that follows posts the text.
   void SetPostOnClose() { Posting = true; }
   // Font, colours and word wrap from the settings after the options dialog.
@@ -85,8 +84,6 @@ class TEditForm : public QWidget {
   void ReplaceDialog1Replace();
 
   // --- state, for the main window and the tests
-  const QwkHeader& ReplyHeader() const { return ReplyHeader_; }
-  const std::string& Initials() const { return Initials_; }
   bool AutoSign() const { return AutoSign_; }
   // The text's paragraphs as the board gets them (code page 437).
   std::vector<std::string> PostedText() const;

@@ -130,11 +130,6 @@ QString asciiUpper(QString text) {
   return text;
 }
 
-QString asciiLower(QString text) {
-  for (QChar& c : text) c = lowerChar(c);
-  return text;
-}
-
 int findForward(const QString& line, const QString& text, tSearchOptions options, int from) {
   if (text.isEmpty()) return -1;
   const auto [haystack, needle] = comparable(line, text, options);

@@ -91,7 +91,6 @@ bool isQuotedLine(const QString& line);
 
 // Only ASCII letters change case; every other character stays as it is.
 QString asciiUpper(QString text);
-QString asciiLower(QString text);
 
 // Occurrences of text in one line under soCase and soWholeword (other options
 // are ignored); -1 when there is none.
@@ -243,7 +242,6 @@ class LineBuffer : public LmTextHost {
   QString text() const { return lines_.join(QLatin1Char('\n')); }
   void setText(const QString& text);
   void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
-  void setCaret(TextPos caret) { setSelection(caret, caret); }
   QString selectedText() const;
 
   int lineCount() const override;

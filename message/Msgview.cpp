@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDate>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTextCursor>
@@ -327,7 +328,7 @@ void TMsgDisplayForm::showMessageText(const MessageText& text) {
 
 void TMsgDisplayForm::ShowViewerHeader() {
   PacketState& state = packetState();
-  const ViewerHeaderTexts texts = ViewerHeaderFor(state, CurrentYear());
+  const ViewerHeaderTexts texts = ViewerHeaderFor(state, QDate::currentDate().year());
   DateTime->setText(FromCp437(texts.dateTime));
   UpFrom->setText(FromCp437(texts.from));
   UpTo->setText(FromCp437(texts.to));

@@ -1,6 +1,6 @@
 #include "message/ViewerHeader.h"
 
-#include <QDateTime>
+#include <QTime>
 
 #include <array>
 #include <cstdio>
@@ -94,19 +94,6 @@ std::string HeaderDateTimeText(std::string_view date, std::string_view time, int
                 kMonths[day->month() - 1], day->day(), day->year(), hour, clock->minute(),
                 clock->hour() < 12 ? "AM" : "PM");
   return text;
-}
-
-int CurrentYear() {
-  static int year = 0;
-  static qint64 yearStart = 0;
-  static qint64 yearEnd = 0;
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (year == 0 || now < yearStart || now >= yearEnd) {
-    year = QDate::currentDate().year();
-    yearStart = QDateTime(QDate(year, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
-    yearEnd = QDateTime(QDate(year + 1, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
-  }
-  return year;
 }
 
 std::string StatusWord(uint8_t status, bool qwke) {

@@ -35,10 +35,6 @@ struct ViewerHeaderTexts {
 // be read gives date + " (" + time + ")".
 std::string HeaderDateTimeText(std::string_view date, std::string_view time, int thisYear);
 
-// This year by the local clock. The calendar and time zone are consulted
-// again only once the year may have ended, not for every message shown.
-int CurrentYear();
-
 // The status word of the header's status byte: "(PUBLIC)", "(PASSWORD)",
 // "(SYSOP)", "  (PRIVATE)" or empty; in a QWKE packet " (PUBLIC)" ...
 std::string StatusWord(uint8_t status, bool qwke);

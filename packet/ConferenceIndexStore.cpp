@@ -21,8 +21,7 @@ constexpr uint64_t kSpareIndexBytes = uint64_t{1} << 20;
 
 // "Sub/007.NDX" -> "007.ndx"
 std::string LowerFileName(std::string_view name) {
-  const auto cut = name.find_last_of("/\\");
-  return LowerCase(std::string(cut == std::string_view::npos ? name : name.substr(cut + 1)));
+  return LowerCase(EntryBaseName(std::string(name)));
 }
 
 // "007.ndx" -> "007"

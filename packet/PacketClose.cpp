@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "components/ShellFileHelpers.h"
 #include "packet/BlockView.h"
@@ -212,11 +213,23 @@ bool RunPkzip(const std::string& program, const std::string& archive, const std:
   return RunArchiver(program, {archive, file}, packetState().Settings.RepliesDir) == 0;
 }
 
-std::string NumberedName(const fs::path& folder, const std::string& stem, const std::string& ext) {
+// True when the folder holds an entry of that name (a dangling link too).
+bool NameTaken(const fs::path& folder, const std::string& name) {
   std::error_code error;
+  return fs::exists(fs::symlink_status(folder / name, error));
+}
+
+// The first of stem1ext, stem2ext, ... that none of the folders holds; in
+// the folder of `own`, `own` itself does not count, so a packet keeps a
+// counter name it already has.
+std::string FirstFreeCounterName(const std::vector<fs::path>& folders, const std::string& stem,
+                                 const std::string& ext, const fs::path& own = {}) {
   for (int number = 1;; ++number) {
-    const fs::path candidate = folder / (stem + std::to_string(number) + ext);
-    if (!fs::exists(candidate, error)) return candidate.string();
+    const std::string name = stem + std::to_string(number) + ext;
+    const bool taken = std::any_of(folders.begin(), folders.end(), [&](const fs::path& folder) {
+      return NameTaken(folder, name) && folder / name != own;
+    });
+    if (!taken) return name;
   }
 }
 
@@ -396,7 +409,9 @@ std::string RenamePacketNumbered(const std::string& packetFile) {
   if (fourth < '9' && fourth != '.') return packetFile;
   const fs::path folder = fs::path(packetFile).parent_path();
   const std::string target =
-      NumberedName(folder, name.substr(0, 3), fs::path(packetFile).extension().string());
+      (folder / FirstFreeCounterName({folder}, name.substr(0, 3),
+                                     fs::path(packetFile).extension().string()))
+          .string();
   std::error_code error;
   fs::rename(packetFile, target, error);
   if (error) {
@@ -418,14 +433,17 @@ std::string MovePacketToManagerDir(const std::string& packetFile) {
     return full.string();
   }
   const std::string name = FileNameOf(full.string());
+  // The packet is renamed in its own folder and then moved: the name must be
+  // free in both.
   const std::string numbered =
-      NumberedName(state.Settings.ManagerDir, name.substr(0, 3), full.extension().string());
-  const fs::path renamed = full.parent_path() / fs::path(numbered).filename();
-  if (!ShellRenameFile(full.string(), renamed.string())) return full.string();
+      FirstFreeCounterName({full.parent_path(), state.Settings.ManagerDir}, name.substr(0, 3),
+                           full.extension().string(), full);
+  const fs::path renamed = full.parent_path() / numbered;
+  if (renamed != full && !ShellRenameFile(full.string(), renamed.string())) return full.string();
   if (!ShellMoveFile(nullptr, "Moving mail packet", renamed.string(), false, false,
                      state.Settings.ManagerDir))
     return renamed.string();
-  return numbered;
+  return (fs::path(state.Settings.ManagerDir) / numbered).string();
 }
 
 }  // namespace ov

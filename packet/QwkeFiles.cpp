@@ -148,8 +148,13 @@ void LoadList(std::vector<std::string>& list, std::vector<std::string> ToReaderC
   const auto toReader = RequiredToReader();
   if (!toReader) return;
   list = (*toReader).*fromFile;
-  for (std::string line : ToDoorLines())
-    if (isListLine(line) && !StartsWith(line, "-")) list.push_back(line);
+  for (std::string line : ToDoorLines()) {
+    if (!isListLine(line)) continue;
+    if (StartsWith(line, "-"))
+      std::erase(list, line.substr(1));  // a removal cancels the value up to its line
+    else
+      list.push_back(line);
+  }
 }
 
 void LoadFromToReader(std::vector<std::string>& list,

@@ -112,7 +112,8 @@ std::string DoorListRemoveLine(DoorList list, std::string_view text);
 std::string RequestLine(std::string_view fileName);
 
 // The current keywords, filters or twits: those of toreader.ext, then the
-// additions of todoor.ext (its removals are not listed).
+// additions of todoor.ext; a removal line of todoor.ext is not listed and
+// cancels every earlier line of its value.
 void LoadKeywords(std::vector<std::string>& list);
 void LoadFilters(std::vector<std::string>& list);
 void LoadTwits(std::vector<std::string>& list);

@@ -315,11 +315,6 @@ bool ConferenceHasIndex(const std::string& workDir, std::string_view conference)
   return !found.empty() && fs::is_regular_file(found, error);
 }
 
-bool FolderFound(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::exists(path, error);
-}
-
 void ClearWorkDir(const std::string& workDir) {
   std::error_code error;
   fs::directory_iterator it(workDir, error);

@@ -72,7 +72,6 @@ char DateSeparator();
 // True when the open packet's store holds the index "<nnn>" (or
 // "Personal"), or "<nnn>.ndx" exists in the work folder.
 bool ConferenceHasIndex(const std::string& workDir, std::string_view conference);
-bool FolderFound(const std::string& path);
 // Deletes every file of the work folder; each one that stays gives
 // "File I/O error deleting <name>" and the rest are still deleted.
 void ClearWorkDir(const std::string& workDir);

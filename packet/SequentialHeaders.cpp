@@ -27,10 +27,7 @@ bool SequentialHeaderReader::fill(int32_t block) {
   count_ = static_cast<int32_t>(std::min<int64_t>(windowBlocks_, int64_t{lastBlock_} - first_ + 1));
   const std::size_t bytes = static_cast<std::size_t>(count_) * kBlockSize;
   const uint64_t offset = static_cast<uint64_t>(first_ - 1) * kBlockSize;
-  if (file_.readAt(offset, window_.get(), bytes)) {
-    bytesRead_ += bytes;
-    return true;
-  }
+  if (file_.readAt(offset, window_.get(), bytes)) return true;
   count_ = 0;
   return false;
 }

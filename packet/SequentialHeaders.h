@@ -25,7 +25,6 @@ class SequentialHeaderReader {
 
   int32_t lastBlock() const { return lastBlock_; }
   // Bytes read from the file so far.
-  uint64_t bytesRead() const { return bytesRead_; }
 
   static constexpr int32_t kDefaultWindow = 2048;  // 256 KiB
 
@@ -37,7 +36,6 @@ class SequentialHeaderReader {
   const int32_t lastBlock_;
   int32_t first_ = 0;  // block of the window's first byte
   int32_t count_ = 0;  // blocks in the window
-  uint64_t bytesRead_ = 0;
   std::unique_ptr<char[]> window_;
 };
 

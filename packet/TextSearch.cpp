@@ -255,12 +255,13 @@ SearchOutcome SearchMessages(std::string_view text, OpenPacketRecord& packet,
   } else {
     outcome.listsChanged = RemoveSearchLine(packet.MailConferences, position);
     outcome.end = completed ? SearchEnd::NotFound : SearchEnd::Stopped;
-    if (completed)
-      showInfo("Could not find any messages that contain the text \" " + Cp437ToUtf8(text) +
-               " \".");
   }
   KeepPositionInLists(packet, position);
   return outcome;
+}
+
+void ReportNoHits(std::string_view text) {
+  showInfo("Could not find any messages that contain the text \" " + Cp437ToUtf8(text) + " \".");
 }
 
 }  // namespace ov

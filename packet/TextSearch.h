@@ -76,14 +76,16 @@ struct SearchOutcome {
 // The search of the open packet for the text (code page 437): writes
 // search.NDX in the work folder, one record per hit, rebuilds search.lst,
 // and puts the Search line in place (the current conference becomes it) or
-// removes it when nothing was found ("Could not find any messages that
-// contain the text ..."). A failed read of messages.dat shows
-// "Could not read file - Messages.DAT" and stops the scan. Finally the
-// current conference and message are kept within their lists. progress as
-// for ScanMessages.
+// removes it when nothing was found (the caller then tells the user with
+// ReportNoHits, once its windows show the change). A failed read of
+// messages.dat shows "Could not read file - Messages.DAT" and stops the
+// scan. Finally the current conference and message are kept within their
+// lists. progress as for ScanMessages.
 SearchOutcome SearchMessages(std::string_view text, OpenPacketRecord& packet,
                              PositionRecord& position, const std::string& workDir,
                              const std::function<bool(int percent)>& progress);
+// "Could not find any messages that contain the text ...".
+void ReportNoHits(std::string_view text);
 
 // The progress window's text for the search.
 std::string SearchProgressText(std::string_view text);

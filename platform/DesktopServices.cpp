@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -142,6 +143,9 @@ class QtDialogService : public DialogService {
     if (request.initial.size > 0) initial.setPointSize(request.initial.size);
     initial.setBold(request.initial.bold);
     initial.setItalic(request.initial.italic);
+    // The dialog selects a style by its name; without one it opens on the
+    // family's first listed style ("Oblique" for some), which Ok would keep.
+    initial.setStyleName(QFontInfo(initial).styleName());
     QFontDialog::FontDialogOptions options;
     if (request.fixedPitchOnly) options |= QFontDialog::MonospacedFonts;
     bool ok = false;

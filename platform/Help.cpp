@@ -160,8 +160,6 @@ void setHelpService(HelpService* service) { installed = service; }
 
 void SetHelpFile(const std::string& path) { helpFile = path; }
 
-const std::string& HelpFile() { return helpFile; }
-
 void HelpContents() { send(HelpCommand::Contents); }
 
 void HelpContext(int context) { send(HelpCommand::Context, context); }

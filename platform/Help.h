@@ -40,7 +40,6 @@ void setHelpService(HelpService* service);
 
 // The application's help file; every command below uses it.
 void SetHelpFile(const std::string& path);
-const std::string& HelpFile();
 
 void HelpContents();
 void HelpContext(int context);

@@ -292,7 +292,6 @@ bool Registry::openKey(const std::string& key, bool canCreate) {
   return true;
 }
 
-void Registry::closeKey() { current_.clear(); }
 
 bool Registry::keyExists(const std::string& key) {
   SessionFor session(filePath_);

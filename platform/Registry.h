@@ -35,8 +35,6 @@ class Registry {
   // created. False when the key does not exist and may not be created, or the
   // store cannot be written.
   bool openKey(const std::string& key, bool canCreate);
-  void closeKey();
-  const std::string& currentPath() const { return current_; }
   bool keyExists(const std::string& key);
   bool deleteKey(const std::string& key);       // the key and all below it
   std::vector<std::string> getKeyNames();       // children of the current key

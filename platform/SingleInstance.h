@@ -36,7 +36,6 @@ class SingleInstance : public QObject {
   // Takes the first place when it is free and starts listening; false while
   // a live instance holds it.
   bool tryBecomeFirst();
-  bool isFirst() const { return first_; }
 
   // From a later instance: sends the message to the first one, waiting for
   // it to listen at most timeoutMs. False when no first instance answered.

@@ -253,8 +253,4 @@ void TMainForm::CloseAll1Click() {
   UpdateMenuItems();
 }
 
-void TMainForm::FileCloseItemClick() {
-  if (QMdiSubWindow* sub = MdiArea_->currentSubWindow()) sub->close();
-}
-
 }  // namespace ov

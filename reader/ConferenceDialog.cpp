@@ -90,6 +90,7 @@ TAreaForm::TAreaForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Button1, 3, 2);
 
   ComboBox1->installEventFilter(this);
+  connect(ComboBox1, &QComboBox::currentTextChanged, this, &TAreaForm::ShowAreaFlags);
   FormCreate();
 }
 
@@ -133,24 +134,31 @@ ConferenceChoice TAreaForm::choice() const {
 }
 
 void TAreaForm::ComboBox1Exit() {
-  const std::string text = ToCp437(ComboBox1->currentText());
-  if (!ConferenceNumberOf(text)) {
+  if (!ConferenceNumberOf(ToCp437(ComboBox1->currentText()))) {
     PlainMessage("You must enter a valid conference number");
     ProposeCurrentMessagesConference();
-    return;
   }
-  if (!packetState().Packet.QwkeMode) return;
+}
+
+void TAreaForm::ShowAreaFlags(const QString& conferenceText) {
+  const std::string text = ToCp437(conferenceText);
+  if (!packetState().Packet.QwkeMode || !ConferenceNumberOf(text)) return;
+  const std::string number = Pad3(RemoveBlanks(FirstWord(text)));
+  // Edits that keep the number leave the user's own choices alone.
+  if (number == flagsShownFor_) return;
+  flagsShownFor_ = number;
   uint32_t flags = 0;
-  GetAreaFlags(Pad3(RemoveBlanks(FirstWord(text))), flags);
-  // Tested in this order, the last one set wins; boxes are only ticked.
+  GetAreaFlags(number, flags);
+  // Tested in this order, the last one set wins; "All" without any.
   const std::pair<uint32_t, int> types[] = {
       {AreaFlag::All, 0}, {AreaFlag::Personal, 1}, {AreaFlag::PersonalAndAll, 2}};
+  int shownType = 0;
   for (const auto& [flag, item] : types)
-    if (flags & flag) setMessageTypes(item);
-  if (flags & AreaFlag::IncludeOwn) yours->setChecked(true);
-  if (flags & AreaFlag::KeywordSearch) key->setChecked(true);
-  if (flags & AreaFlag::FilterSearch) fil->setChecked(true);
-  update();
+    if (flags & flag) shownType = item;
+  setMessageTypes(shownType);
+  yours->setChecked(flags & AreaFlag::IncludeOwn);
+  key->setChecked(flags & AreaFlag::KeywordSearch);
+  fil->setChecked(flags & AreaFlag::FilterSearch);
 }
 
 void TAreaForm::BitBtn1Click() {

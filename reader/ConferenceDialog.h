@@ -4,9 +4,11 @@
 // and what the door should send from it. It proposes the current
 // conference, or the conference of the current message when the current
 // one is a pseudo-conference, and in a QWKE packet shows the flags that
-// toreader.ext gives a conference when the conference box is left.
+// toreader.ext gives the conference in the box, from the start and
+// whenever it changes.
 #include <QDialog>
 #include <array>
+#include <string>
 
 #include "packet/ControlMessages.h"
 
@@ -51,6 +53,10 @@ class TAreaForm : public QDialog {
  private:
   void FormCreate();
   void ProposeCurrentMessagesConference();
+  // Sets the boxes to the conference's flags (QWKE only).
+  void ShowAreaFlags(const QString& conferenceText);
+
+  std::string flagsShownFor_;  // the padded number whose flags the boxes show
 };
 
 }  // namespace ov

@@ -39,6 +39,11 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
 
+// The entry a row lists, code page 437.
+std::string EntryOf(const QListWidgetItem* item) {
+  return item->data(kEntryRole).toByteArray().toStdString();
+}
+
 // The door reads a line per command: only the first line typed counts.
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find_first_of("\r\n"));
@@ -62,8 +67,6 @@ TDoorListPage::TDoorListPage(const DoorListKind& kind, const DoorSettingsRecord&
   AddBtn->setObjectName(kind.addName);
   RemoveBtn = new QPushButton("&Remove", GroupBox);
   RemoveBtn->setObjectName(kind.removeName);
-  connect(AddBtn, &QPushButton::clicked, this, &TDoorListPage::AddClick);
-  connect(RemoveBtn, &QPushButton::clicked, this, &TDoorListPage::RemoveClick);
 
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(AddBtn);
@@ -96,7 +99,7 @@ void TDoorListPage::addEntry(const std::string& entry) {
 std::vector<std::string> TDoorListPage::entries() const {
   std::vector<std::string> list;
   for (int i = 0; i < ListBox->count(); ++i)
-    list.push_back(ListBox->item(i)->data(kEntryRole).toByteArray().toStdString());
+    list.push_back(EntryOf(ListBox->item(i)));
   return list;
 }
 
@@ -126,12 +129,14 @@ void TDoorListPage::RemoveClick() {
     showInfo("Please make a selection from list first.");
     return;
   }
-  const std::string entry = item->data(kEntryRole).toByteArray().toStdString();
+  const std::string entry = EntryOf(item);
   if (messageDlg("Remove " + Cp437ToUtf8(entry) + kind_.removeQuestionTail, MsgKind::Information,
                  MsgButtons::YesNo) != MsgResult::Yes)
     return;
   if (!AppendToDoorExt(DoorListRemoveLine(kind_.list, entry))) return;
-  delete item;
+  // The door removes the value, however often it was listed.
+  for (int row = ListBox->count() - 1; row >= 0; --row)
+    if (EntryOf(ListBox->item(row)) == entry) delete ListBox->item(row);
 }
 
 TOLMSSetup::TOLMSSetup(QWidget* parent) : QDialog(parent) {
@@ -170,6 +175,17 @@ TOLMSSetup::TOLMSSetup(QWidget* parent) : QDialog(parent) {
 
   FormCreate();
   connect(TabSet, &QTabBar::currentChanged, this, &TOLMSSetup::TabSetClick);
+  ConnectButtons();
+}
+
+void TOLMSSetup::ConnectButtons() {
+  const auto clicked = &QPushButton::clicked;
+  connect(KeywordsPage->AddBtn, clicked, this, &TOLMSSetup::KewordAddBtnClick);
+  connect(FiltersPage->AddBtn, clicked, this, &TOLMSSetup::FilterAddBtnClick);
+  connect(TwitsPage->AddBtn, clicked, this, &TOLMSSetup::TwitAddBtnClick);
+  connect(KeywordsPage->RemoveBtn, clicked, this, &TOLMSSetup::KeywordRemoveBtnClick);
+  connect(FiltersPage->RemoveBtn, clicked, this, &TOLMSSetup::FilterRemoveBtnClick);
+  connect(TwitsPage->RemoveBtn, clicked, this, &TOLMSSetup::TwitRemoveBtnClick);
 }
 
 void TOLMSSetup::FormCreate() {

@@ -93,6 +93,8 @@ class TOLMSSetup : public QDialog {
 
  private:
   void FormCreate();
+  // Each page's buttons, through the handlers above.
+  void ConnectButtons();
 };
 
 }  // namespace ov

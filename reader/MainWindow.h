@@ -76,7 +76,6 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   // The control of that object name (a QMenu, QAction or QToolButton).
   QObject* Control(MenuItem item) const;
   QMdiArea* MdiArea() const { return MdiArea_; }
-  ReaderHooks& Hooks() { return hooks_; }
   // The explorer library, loaded once at start-up.
   ExplorerLibrary& Explorer() { return explorer_; }
   // Opens the packets that wait (OpenQueue.cpp), if the reader is free.
@@ -110,7 +109,6 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   void WindowArrangeItemClick();
   void WindowMinimizeItemClick();
   void CloseAll1Click();
-  void FileCloseItemClick();
 
   // --- menus, tool bar and status line (MenusAndStatusLine.cpp)
   // The menus and tool buttons follow the packet state and the child
@@ -149,7 +147,6 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   void WMOpenPacket(const std::string& name);
   // Reads DropFile1's list, at once or when the reader is free again.
   void DropFile1DropFile();
-  TDropFile* DropFile() const { return DropFile1; }
   // True while a hand-over or drop waits for the reader to be free.
   bool OpenPending() const { return !pending_.empty(); }
 

@@ -633,11 +633,6 @@ std::optional<OptionsFault> TOptionsForm::CheckFields(OptionsCheck check, Option
   return fault;
 }
 
-bool TOptionsForm::ValidateOptions() {
-  OptionsFields fields;
-  return !CheckFields(OptionsCheck::Validate, fields);
-}
-
 bool TOptionsForm::ApplyOptions() {
   OptionsFields fields;
   if (CheckFields(OptionsCheck::Apply, fields)) return false;

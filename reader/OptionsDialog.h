@@ -42,8 +42,6 @@ class TOptionsForm : public QDialog {
 
   // Ok: checks and stores, false (with a message) when a field is wrong.
   bool ApplyOptions();
-  // Checks only what the reader cannot work without.
-  bool ValidateOptions();
 
   void done(int result) override;
 

@@ -81,6 +81,7 @@ void TMainForm::Search1Click() {
     }
     if (MsgListWindow* list = MsgList()) list->ReloadMessages();
   }
+  if (outcome.end == SearchEnd::NotFound) ReportNoHits(*text);
   if (outcome.hits > 0) Openconf1Click();
   if (ViewerWindow* viewer = Viewer()) viewer->ReadNextMsg();
   repaint();

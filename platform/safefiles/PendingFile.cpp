@@ -76,13 +76,11 @@ bool PendingFile::open() {
     }
     if (errno != EEXIST) break;
   }
-  error_ = errno;
   tempName_.clear();
   return false;
 }
 
 WriteStatus PendingFile::fail(int error) {
-  error_ = error;
   abandon();
   return IsDiskFullErrno(error) ? WriteStatus::DiskFull : WriteStatus::Failed;
 }

@@ -62,7 +62,6 @@ class PendingFile {
   // Puts the file in place as written now.
   WriteStatus commit();
   void abandon();
-  int lastError() const { return error_; }
 
  private:
   WriteStatus fail(int error);
@@ -72,7 +71,6 @@ class PendingFile {
   std::string tempName_;
   FileDescriptor fd_;
   bool committed_ = false;
-  int error_ = 0;
 };
 
 }  // namespace ov

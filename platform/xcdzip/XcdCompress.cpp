@@ -35,10 +35,10 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
 }
 
 // Files up to this size are read whole and deflated in one call of
-// libdeflate, which at the same level takes about two thirds of the time
-// of zlib's streaming deflate (a reply file of 7.7 MB: 21 ms against 30 ms)
-// and writes a standard deflate stream that every unzip reads; larger files
-// stream through libzip's own deflate, so that memory stays bounded.
+// libdeflate, which is quicker at the same level than zlib's streaming
+// deflate (the close's benchmark measures it beside zip) and writes a standard
+// deflate stream that every unzip reads; larger files stream through
+// libzip's own deflate, so that memory stays bounded.
 constexpr uint64_t kWholeFileDeflateLimit = uint64_t{32} << 20;
 
 int32_t ResultForFsError(const std::error_code& error) {

@@ -429,7 +429,9 @@ TEST_F(XcdZipInterop, ArchiveAndSelectionProblemsHaveTheirCodes) {
   zip.ZipFileName = (test::tempDir() / "missing.zip").string();
   for (auto op : {+[](TXceedZip& z) { return z.Unzip(0); }, +[](TXceedZip& z) { return z.List(); },
                   +[](TXceedZip& z) { return z.Delete(); }, +[](TXceedZip& z) { return z.Zip(1); }}) {
-    zip.FilesToProcess = {"*"};
+    // Files that exist wherever the test runs: a relative "*" would be
+    // looked up in the current folder.
+    zip.FilesToProcess = {(src / "*").string()};
     EXPECT_EQ(op(zip), XCD_ARCHIVE_NOT_FOUND);
   }
   EXPECT_EQ(zip.GetEntryCount(), 0);

@@ -1,11 +1,15 @@
-// The installer's pages on a real desktop: the built installer, run from the
-// package folder under an X server (Xvfb) with a window manager (openbox),
-// its pages answered with keys from the splash page to the exit page. The
-// window manager allows no page to be minimised or maximised (openbox lists
-// what it allows in _NET_WM_ALLOWED_ACTIONS and draws no button for what it
-// does not).
-// Screenshots of the pages go to the build folder's "desktop-screenshots".
-// Without an X server the test is skipped, saying why.
+// The installer's windows on a real desktop: the built installer, run from
+// the package folder under an X server (Xvfb) with a window manager
+// (openbox), its pages answered with keys from the splash page to the exit
+// page. The window manager allows no page, nor the main screen, to be
+// minimised or maximised (openbox lists what it allows in
+// _NET_WM_ALLOWED_ACTIONS and draws no button for what it does not); the
+// main screen fills the screen. The status window, shown by a helper, is
+// painted before the extraction starts.
+// Screenshots go to the build folder's "desktop-screenshots".
+// Without an X server the tests are skipped, saying why.
+#include <QCoreApplication>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -24,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStepTimeoutMs = 60000;  // a sanitized installer starts slowly
+constexpr int kScreenWidth = 1024;      // the desktop's screen, without panels
+constexpr int kScreenHeight = 768;
 
 struct PageStep {
   const char* title;  // the start of the page's title
@@ -49,10 +55,34 @@ std::string WindowsText(const Desktop& desktop) {
   return text;
 }
 
+void ExpectNeitherMinimiseNorMaximise(const Desktop& desktop, const QString& id) {
+  const QString actions = desktop.run({"xprop", "-id", id, "_NET_WM_ALLOWED_ACTIONS"});
+  EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
+  EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.toStdString();
+  EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.toStdString();
+}
+
+// The main screen fills the screen, its frame included, with no border
+// icons either.
+void ExpectAMaximisedMainScreen(const Desktop& desktop, qint64 pid) {
+  SCOPED_TRACE("the main screen");
+  XWindow main;
+  for (const QString& id : desktop.stacking()) {
+    const XWindow window = desktop.window(id);
+    if (window.pid == pid && window.title.endsWith(" Setup")) main = window;
+  }
+  ASSERT_FALSE(main.id.isEmpty()) << WindowsText(desktop);
+  ExpectNeitherMinimiseNorMaximise(desktop, main.id);
+  const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+  EXPECT_TRUE(Desktop::waitFor([&] { return desktop.window(main.id).frame == screen; }))
+      << "frame " << main.frame.x() << "," << main.frame.y() << " " << main.frame.width() << "x"
+      << main.frame.height();
+}
+
 TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
   Desktop desktop;
   std::string why;
-  if (!desktop.start(why)) {
+  if (!desktop.start(why, kScreenWidth, kScreenHeight)) {
     if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
     return;
   }
@@ -91,10 +121,8 @@ TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
         kStepTimeoutMs))
         << "the page never showed: " << WindowsText(desktop);
     shown << page.id;
-    const QString actions = desktop.run({"xprop", "-id", page.id, "_NET_WM_ALLOWED_ACTIONS"});
-    EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MOVE")) << actions.toStdString();
-    EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << actions.toStdString();
-    EXPECT_FALSE(actions.contains("_NET_WM_ACTION_MAXIMIZE")) << actions.toStdString();
+    ExpectNeitherMinimiseNorMaximise(desktop, page.id);
+    if (shown.size() == 1) ExpectAMaximisedMainScreen(desktop, installer.processId());
     desktop.screenshot(QString("installer-page-%1.png").arg(++shot));
     // The keys go to the active window.
     if (desktop.activeWindow() != page.id)
@@ -105,6 +133,53 @@ TEST(PageWindowsDesktop, NoPageCanBeMinimisedOrMaximised) {
   EXPECT_EQ(installer.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(installer.exitCode(), 1) << "setup ended without installing";
   EXPECT_FALSE(fs::exists(root / "home" / "OvrikQWK"));
+}
+
+// The status window is painted before the first file is extracted: the
+// extraction lets no event run until its first report, which on a large
+// first file comes late, and on a short installation the window was never
+// painted. Most of the window is its teal panel.
+TEST(PageWindowsDesktop, TheStatusWindowIsPaintedBeforeTheExtraction) {
+  Desktop desktop;
+  std::string why;
+  if (!desktop.start(why, kScreenWidth, kScreenHeight)) {
+    if (!HasFailure()) GTEST_SKIP() << "no X server: " << why;
+    return;
+  }
+  const fs::path root = tempDir();
+  QProcess helper;
+  helper.setProcessEnvironment(desktop.userEnvironment(root));
+  helper.setWorkingDirectory(QString::fromStdString(root.string()));
+  helper.setProcessChannelMode(QProcess::SeparateChannels);
+  helper.start(QCoreApplication::applicationDirPath() + "/status_window_helper", {});
+  ASSERT_TRUE(helper.waitForStarted(kStepTimeoutMs));
+  QByteArray said;
+  ASSERT_TRUE(Desktop::waitFor(
+      [&] {
+        helper.waitForReadyRead(50);
+        said += helper.readAllStandardOutput();
+        return said.contains("shown") || helper.state() == QProcess::NotRunning;
+      },
+      kStepTimeoutMs));
+  ASSERT_TRUE(said.contains("shown")) << helper.readAllStandardError().toStdString();
+
+  XWindow status;
+  for (const QString& id : desktop.stacking()) {
+    const XWindow window = desktop.window(id);
+    if (window.pid == helper.processId() && window.title == "Installer") status = window;
+  }
+  ASSERT_FALSE(status.id.isEmpty()) << WindowsText(desktop);
+  ExpectNeitherMinimiseNorMaximise(desktop, status.id);
+  const QImage screen(desktop.screenshot("installer-status-window.png"));
+  const QImage shown = screen.copy(status.geometry);
+  qint64 teal = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) teal += shown.pixelColor(x, y) == QColor(0, 128, 128);
+  EXPECT_GT(teal * 4, qint64(shown.width()) * shown.height())
+      << teal << " teal pixels of " << shown.width() << "x" << shown.height();
+
+  helper.closeWriteChannel();
+  EXPECT_TRUE(helper.waitForFinished(kStepTimeoutMs));
 }
 
 }  // namespace

@@ -326,30 +326,55 @@ TEST_F(PacketLifeCycle, PacketWithoutControlDatTakesItsIdFromTheFileName) {
   EXPECT_EQ(packetState().Packet.BbsId, "");
 }
 
+// Files of other names in either folder ("other") are left as they were; a
+// moved packet takes a number that neither folder holds.
 TEST_F(PacketLifeCycle, PacketManagerActions) {
+  const fs::path packets = packetState().Settings.PacketsDir;
+  const fs::path manager = test::tempDir() / "manager";
   struct Case {
     int action;
     const char* name;
-    const char* after;  // in the packets folder, or the manager folder for 3
-  } cases[] = {{2, "ABC.QWK", "ABC1.QWK"}, {2, "ABC1.QWK", "ABC1.QWK"}, {0, "ABC.QWK", "ABC.QWK"},
-               {3, "ABC.QWK", "ABC1.QWK"}};
-  const fs::path manager = test::tempDir() / "manager";
-  fs::create_directories(manager);
+    const char* otherInPackets;
+    const char* otherInManager;
+    fs::path after;
+  } cases[] = {{2, "ABC.QWK", "", "", packets / "ABC1.QWK"},
+               {2, "ABC1.QWK", "", "", packets / "ABC1.QWK"},
+               {0, "ABC.QWK", "", "", packets / "ABC.QWK"},
+               {3, "ABC.QWK", "", "", manager / "ABC1.QWK"},
+               {3, "ABC.QWK", "", "ABC1.QWK", manager / "ABC2.QWK"},
+               {3, "ABC1.QWK", "", "", manager / "ABC1.QWK"},
+               {3, "ABC.QWK", "ABC1.QWK", "", manager / "ABC2.QWK"},
+               {3, "ABC2.QWK", "ABC1.QWK", "ABC1.QWK", manager / "ABC2.QWK"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const auto& entry : fs::directory_iterator(packetState().Settings.PacketsDir))
-      fs::remove(entry);
+    SCOPED_TRACE(std::to_string(c.action) + " " + c.name + " beside " + c.otherInPackets +
+                 " / " + c.otherInManager);
+    fs::remove_all(packets);
+    fs::remove_all(manager);
+    fs::create_directories(packets);
+    fs::create_directories(manager);
     packetState().Settings.ManagerAction = c.action;
     packetState().Settings.ManagerDir = manager.string();
+    if (*c.otherInPackets) test::writeFileBytes(packets / c.otherInPackets, "other");
+    if (*c.otherInManager) test::writeFileBytes(manager / c.otherInManager, "other");
     builder::writeQwk(SamplePacket(), packetPath(c.name));
+    const std::string packetBytes = test::readFileBytes(packetPath(c.name));
     ASSERT_TRUE(OpenPacket(packetPath(c.name).string()));
     ASSERT_TRUE(ClosePacket());
-    const fs::path expected =
-        (c.action == 3 ? manager : fs::path(packetState().Settings.PacketsDir)) / c.after;
-    EXPECT_TRUE(fs::exists(expected));
+    EXPECT_TRUE(fs::exists(c.after) && test::readFileBytes(c.after) == packetBytes) << c.after;
+    if (c.after != packetPath(c.name)) {
+      EXPECT_FALSE(fs::exists(packetPath(c.name)));
+    }
+    if (*c.otherInPackets) {
+      EXPECT_EQ(test::readFileBytes(packets / c.otherInPackets), "other");
+    }
+    if (*c.otherInManager) {
+      EXPECT_EQ(test::readFileBytes(manager / c.otherInManager), "other");
+    }
   }
   // A taken number moves on to the next one.
-  test::writeFileBytes(fs::path(packetState().Settings.PacketsDir) / "ABC1.QWK", "x");
+  fs::remove_all(packets);
+  fs::create_directories(packets);
+  test::writeFileBytes(packets / "ABC1.QWK", "x");
   builder::writeQwk(SamplePacket(), packetPath("ABC.QWK"));
   EXPECT_EQ(RenamePacketNumbered(packetPath("ABC.QWK").string()), packetPath("ABC2.QWK").string());
 }

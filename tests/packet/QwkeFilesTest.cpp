@@ -107,14 +107,37 @@ TEST_F(QwkeFilesTest, ListsJoinToReaderAndToDoor) {
                                       "REQUEST FILE1.ZIP", "REQUEST FILE2.ZIP", "AREA 001 D"}));
   Lines list;
   LoadKeywords(list);
-  // the removal is not listed and SPAM still is; "KEYWORDS" loses 8 characters
-  EXPECT_EQ(list, (Lines{"SPAM", " GOLD", "NEW"}));
+  // the removal is not listed and cancels SPAM; "KEYWORDS" loses 8 characters
+  EXPECT_EQ(list, (Lines{" GOLD", "NEW"}));
   LoadFilters(list);
   EXPECT_EQ(list, (Lines{"ADS"}));
   LoadTwits(list);
   EXPECT_EQ(list, (Lines{"BOB", "ANN"}));
   LoadRequests(list);
   EXPECT_EQ(list, (Lines{"FILE1.ZIP", "FILE2.ZIP"}));
+}
+
+// A removal line cancels every earlier line of its value, from either file;
+// a later addition lists the value again.
+TEST_F(QwkeFilesTest, ARemovalCancelsTheValueUpToItsLine) {
+  writeWorkFile("toreader.ext", FileOf({"TWIT BOB", "TWIT ANN", "TWIT BOB", "TWIT bob"}));
+  const struct {
+    const char* what;
+    Lines toDoor;
+    Lines listed;
+  } cases[] = {
+      {"removed from toreader.ext", {"TWIT -BOB"}, {"ANN", "bob"}},
+      {"added, then removed", {"TWIT EVE", "TWIT -EVE"}, {"BOB", "ANN", "BOB", "bob"}},
+      {"removed, then added again", {"TWIT -ANN", "TWIT ANN"}, {"BOB", "BOB", "bob", "ANN"}},
+      {"removed twice", {"TWIT -ANN", "TWIT -ANN", "TWIT -BOB"}, {"bob"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeWorkFile("todoor.ext", FileOf(c.toDoor));
+    Lines list;
+    LoadTwits(list);
+    EXPECT_EQ(list, c.listed);
+  }
 }
 
 TEST_F(QwkeFilesTest, FileAndAttachLines) {

@@ -148,7 +148,7 @@ TEST_F(TextSearchTest, HitsFormTheSearchConferenceAndReplaceTheLastSearch) {
   EXPECT_TRUE(messages().shown().empty());
 }
 
-TEST_F(TextSearchTest, NoHitRemovesTheSearchConferenceAndSaysSo) {
+TEST_F(TextSearchTest, NoHitRemovesTheSearchConference) {
   openMessages(HitTable().bytes);
   PacketState& s = packetState();
   s.Packet.MailConferences = {"001  General", "002  Chat"};
@@ -156,8 +156,6 @@ TEST_F(TextSearchTest, NoHitRemovesTheSearchConferenceAndSaysSo) {
   ASSERT_EQ(Search("needle").end, SearchEnd::Found);
   ASSERT_EQ(s.Position.CurrentConference, 3);
 
-  messages().expect(MsgResult::Ok,
-                    "Could not find any messages that contain the text \" Needle \".");
   const SearchOutcome outcome = Search("Needle");
   EXPECT_EQ(outcome.end, SearchEnd::NotFound);
   EXPECT_TRUE(outcome.listsChanged);
@@ -166,11 +164,10 @@ TEST_F(TextSearchTest, NoHitRemovesTheSearchConferenceAndSaysSo) {
   EXPECT_EQ(s.Position.CurrentMessage, 1);
   EXPECT_EQ(readWorkFile(kSearchIndexName), "");
 
-  // Without a Search line nothing moves; the message is the same.
-  messages().expect(MsgResult::Ok, "Could not find any messages");
+  // Without a Search line nothing moves.
   EXPECT_FALSE(Search("Needle").listsChanged);
   EXPECT_EQ(s.Position.CurrentConference, 2);
-  EXPECT_EQ(messages().pending(), 0u);
+  EXPECT_TRUE(messages().shown().empty()) << "the caller tells the user";
 }
 
 TEST_F(TextSearchTest, StoppedSearchListsWhatWasFound) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QFontDialog>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/BusyCursor.h"
+#include "platform/DialogService.h"
 #include "platform/DesktopServices.h"
 #include "platform/MessageService.h"
 #include "platform/ModalWatch.h"
@@ -87,6 +89,39 @@ TEST(DesktopServices, ABoxAfterADialogClosedOpensOverTheMainWindowWithItsDefault
   EXPECT_EQ(parent, &main);
   EXPECT_EQ(enterPresses.remove('&'), "No");
   EXPECT_EQ(DialogParent(), &main);
+}
+
+// The font dialog opens on the font it is given, its style included: a
+// family whose styles are not listed normal first ("Oblique" before "Book")
+// keeps its plain style, and Ok without a change answers the same font.
+TEST(DesktopServices, TheFontDialogOpensOnTheGivenStyle) {
+  struct Case {
+    const char* family;
+    bool bold;
+    bool italic;
+    bool fixedPitchOnly;
+  } cases[] = {{"DejaVu Sans Mono", false, false, true}, {"DejaVu Sans Mono", true, false, true},
+               {"DejaVu Sans Mono", false, true, true},  {"DejaVu Sans Mono", true, true, false},
+               {"DejaVu Sans", false, false, false},     {"DejaVu Serif", false, true, false}};
+  setDialogService(nullptr);  // the Qt dialogs
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + (c.bold ? " bold" : "") + (c.italic ? " italic" : ""));
+    const FontChoice current{c.family, 11, c.bold, c.italic};
+    QFont shown;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      shown = dialog->currentFont();
+      dialog->accept();
+    });
+    const auto chosen = dialogService().pickFont({current, c.fixedPitchOnly});
+    EXPECT_EQ(shown.family(), c.family);
+    EXPECT_EQ(shown.bold(), c.bold) << shown.styleName().toStdString();
+    EXPECT_EQ(shown.italic(), c.italic) << shown.styleName().toStdString();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, current);
+  }
+  setDialogService(&test::dialogs());
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "packet/DoorId.h"
 #include "packet/MessageBase.h"
@@ -76,7 +78,7 @@ TEST_F(DoorDialogsTest, DoorListsOverTheThreeKinds) {
 
     // Typed in lower case and pasted over two lines: one upper-case line.
     dialogs().expect(InputKind::InputText, "hello\r\nKEYWORD -MODEM");
-    page.AddClick();
+    page.AddBtn->click();
     expected += std::string(kind.keyword) + " HELLO\r\n";
     EXPECT_EQ(ToDoor(), expected);
     EXPECT_EQ(page.entries().back(), "HELLO");
@@ -106,12 +108,32 @@ TEST_F(DoorDialogsTest, DoorListsOverTheThreeKinds) {
     page.RemoveClick();
     EXPECT_EQ(page.ListBox->count(), kind.limit);
     messages().expect(MsgResult::Yes, "Remove HELLO");
-    page.RemoveClick();
+    page.RemoveBtn->click();
     EXPECT_EQ(ToDoor(), expected + kind.keyword + " -HELLO\r\n");
     EXPECT_EQ(page.ListBox->count(), kind.limit - 1);
     EXPECT_EQ(messages().pending(), 0u);
     EXPECT_EQ(dialogs().pending(), 0u);
   }
+}
+
+// A removed value is gone for good: every row of it leaves the list, one
+// removal line is queued, and the dialog opened again does not list it.
+TEST_F(DoorDialogsTest, ARemovedValueIsNotListedAgain) {
+  WriteWorkFile(kToReaderFileName, "KEYWORD MODEM\r\nKEYWORD GOLD\r\nKEYWORD MODEM\r\n");
+  DoorSettingsRecord& door = packetState().Packet.DoorSettings;
+  door.ControlTypes = DoorControl::Keyword;
+  door.MaxKeywords = 10;
+  {
+    TOLMSSetup dialog;
+    TDoorListPage& page = *dialog.KeywordsPage;
+    page.ListBox->setCurrentRow(2);
+    messages().expect(MsgResult::Yes, "Remove MODEM");
+    page.RemoveClick();
+    EXPECT_EQ(page.entries(), std::vector<std::string>{"GOLD"});
+  }
+  EXPECT_EQ(ToDoor(), "KEYWORD -MODEM\r\n");
+  TOLMSSetup reopened;
+  EXPECT_EQ(reopened.KeywordsPage->entries(), std::vector<std::string>{"GOLD"});
 }
 
 TEST_F(DoorDialogsTest, ListsWithoutTheDoorsCapabilityAreDisabled) {
@@ -158,28 +180,39 @@ TEST_F(ConferenceDialogTest, ProposesTheCurrentConferenceOrTheCurrentMessagesOne
   EXPECT_EQ(messages().pending(), 0u);
 }
 
-TEST_F(ConferenceDialogTest, LeavingTheBoxShowsTheAreaFlagsOfAQwkeDoor) {
-  WriteWorkFile(kToReaderFileName, "AREA 007 pw\r\nAREA 012 ak\r\nAREA 012 g\r\n");
+// In a QWKE packet the boxes show the flags toreader.ext gives the proposed
+// conference, from the start and whenever the conference changes (typed or
+// chosen from the list), ticked and cleared alike.
+TEST_F(ConferenceDialogTest, TheBoxesShowTheFlagsOfTheProposedConference) {
+  WriteWorkFile(kToReaderFileName, "AREA 007 awk\r\nAREA 012 pf\r\nAREA 012 g\r\n");
   packetState().Packet.QwkeMode = true;
   packetState().Position.CurrentConference = 2;
+  using Shown = std::tuple<int, bool, bool, bool>;  // message types, yours, key, fil
+  const auto shown = [](const TAreaForm& form) {
+    return Shown{form.messageTypes(), form.yours->isChecked(), form.key->isChecked(),
+                 form.fil->isChecked()};
+  };
   TAreaForm form;
   EXPECT_TRUE(form.Extras->isEnabled());
-  form.ComboBox1Exit();
-  EXPECT_EQ(form.messageTypes(), 1);
-  EXPECT_TRUE(form.yours->isChecked());
-  EXPECT_FALSE(form.key->isChecked());
+  EXPECT_EQ(shown(form), (Shown{0, true, true, false}));
+  const ConferenceChoice first = form.choice();
+  EXPECT_EQ(first.conferenceLine, "7 General");
+  EXPECT_TRUE(first.includeOwnMail && first.keywordSearches && !first.filterSearches);
 
   form.ComboBox1->setEditText("12 Chat");
+  EXPECT_EQ(shown(form), (Shown{2, false, false, true})) << "g is tested last";
   form.ComboBox1Exit();
-  EXPECT_EQ(form.messageTypes(), 2) << "g is tested last";
-  EXPECT_TRUE(form.yours->isChecked()) << "never cleared";
-  EXPECT_TRUE(form.key->isChecked());
+  EXPECT_EQ(shown(form), (Shown{2, false, false, true}));
 
-  form.fil->setChecked(true);
-  const ConferenceChoice choice = form.choice();
-  EXPECT_EQ(choice.conferenceLine, "12 Chat");
-  EXPECT_EQ(choice.messageTypes, 2);
-  EXPECT_TRUE(choice.includeOwnMail && choice.keywordSearches && choice.filterSearches);
+  form.ComboBox1->setCurrentIndex(0);
+  EXPECT_EQ(form.ComboBox1->currentText(), "0 Main");
+  EXPECT_EQ(shown(form), (Shown{0, false, false, false})) << "no AREA line";
+
+  form.ComboBox1->setCurrentIndex(1);
+  form.yours->setChecked(false);
+  EXPECT_EQ(form.choice().messageTypes, 0);
+  EXPECT_FALSE(form.choice().includeOwnMail) << "the user's own change stands";
+  EXPECT_TRUE(form.choice().keywordSearches);
 }
 
 TEST_F(ConferenceDialogTest, OkNeedsAConferenceNumber) {

@@ -37,6 +37,19 @@ void TypeSearchText(const char* text, bool ok = true) {
   });
 }
 
+// The scripted boxes, with a look at the windows as each box is shown.
+class LookingMessages : public MessageService {
+ public:
+  explicit LookingMessages(std::function<void()> look) : look_(std::move(look)) {}
+  MsgResult show(const MessageRequest& request) override {
+    look_();
+    return messages().show(request);
+  }
+
+ private:
+  std::function<void()> look_;
+};
+
 class SearchCommandsTest : public PacketWindowsTest {
  protected:
   void OpenSample() {
@@ -73,11 +86,23 @@ TEST_F(SearchCommandsTest, GrepShowsTheHitsAsTheSearchConference) {
   runQueuedEvents();
   EXPECT_EQ(s().Packet.MailConferences.back(), SearchConferenceLine("Chat"));
 
+  // The box comes once the progress window is gone and the list no longer
+  // shows the Search line.
   TypeSearchText("Nowhere");
   messages().expect(MsgResult::Ok,
                     "Could not find any messages that contain the text \" Nowhere \".");
+  bool progressShownUnderBox = true;
+  int rowsUnderBox = -1;
+  LookingMessages looking([&] {
+    progressShownUnderBox = !form->findChildren<TGlassForm*>().isEmpty();
+    rowsUnderBox = ConfBox()->Model()->rowCount();
+  });
+  setMessageService(&looking);
   form->Search1Click();
+  setMessageService(&messages());
   runQueuedEvents();
+  EXPECT_FALSE(progressShownUnderBox);
+  EXPECT_EQ(rowsUnderBox, conferences);
   EXPECT_EQ(ConfBox()->Model()->rowCount(), conferences);
   EXPECT_NE(s().Packet.MailConferences.back(), SearchConferenceLine("Chat"));
   EXPECT_EQ(messages().pending(), 0u);

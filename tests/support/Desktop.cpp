@@ -155,17 +155,19 @@ void Desktop::keys(const QStringList& command) const {
 }
 
 // Taken by ovscreenshot, beside the test program.
-void Desktop::screenshot(const QString& name) const {
+QString Desktop::screenshot(const QString& name) const {
   const QString folder = QStringLiteral(OVQWK_BINARY_DIR "/desktop-screenshots");
   QDir().mkpath(folder);
   const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath("ovscreenshot");
+  const QString file = QDir(folder).filePath(name);
   QProcess shot;
   QProcessEnvironment env = environment();
   env.insert("QT_QPA_PLATFORM", "xcb");
   shot.setProcessEnvironment(env);
-  shot.start(tool, {QDir(folder).filePath(name)});
+  shot.start(tool, {file});
   EXPECT_TRUE(shot.waitForFinished(10000) && shot.exitCode() == 0)
       << "screenshot " << name.toStdString();
+  return file;
 }
 
 bool Desktop::waitFor(const std::function<bool()>& condition, int timeoutMs) {

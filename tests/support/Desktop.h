@@ -53,7 +53,9 @@ class Desktop {
   XWindow window(const QString& id) const;
 
   void keys(const QStringList& command) const;
-  void screenshot(const QString& name) const;
+  // Saves the screen as the named file of the build folder's
+  // "desktop-screenshots"; answers the file's path.
+  QString screenshot(const QString& name) const;
 
   // Polls the condition (each poll asks the X server) until it holds.
   static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
