@@ -10,7 +10,9 @@ namespace ov {
 struct EngineHooks {
   std::function<void()> repaint;                          // paint what changed, now
   std::function<void(const std::string&)> statusText;     // main status line
-  std::function<void()> closeChildWindows;                // last one first
+  // Last one first; false when one stays open (an editor whose text could
+  // not be posted).
+  std::function<bool()> closeChildWindows;
   std::function<void()> destroyExplorer;                  // the attached-file explorer
   std::function<void()> refreshConferenceList;            // when it is shown
   std::function<void()> selectDownloads;                  // after an open

@@ -384,7 +384,9 @@ bool ClosePacket() {
   if (!state.Packet.PacketOpen) return true;
   SavePendingBoardFiles();  // while the work folder still holds the board's files
   callHook(engineHooks().destroyExplorer);
-  callHook(engineHooks().closeChildWindows);
+  // A window that stays open (an editor whose text could not be posted)
+  // keeps the packet open: its text would go with the work folder.
+  if (engineHooks().closeChildWindows && !engineHooks().closeChildWindows()) return false;
   Repaint();
   BusyCursor busy;
   if (state.Packet.ReplyCount > 0 || !ToDoorPath().empty()) {

@@ -237,12 +237,18 @@ void TMainForm::WindowMinimizeItemClick() {
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->showMinimized();
 }
 
-void TMainForm::CloseAll1Click() {
+void TMainForm::CloseAll1Click() { CloseAllChildren(); }
+
+bool TMainForm::CloseAllChildren() {
   const QScopedValueRollback closing(closingChildren_, true);
   const auto subs = MdiArea_->subWindowList();
+  bool allClosed = true;
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
     QMdiSubWindow* sub = *it;
-    if (!sub->close()) continue;
+    if (!sub->close()) {
+      allClosed = false;
+      continue;
+    }
     // The window is deleted later; the packet state knows at once.
     if (const auto found = children_.find(sub); found != children_.end()) {
       const ChildKind kind = found->second;
@@ -251,6 +257,7 @@ void TMainForm::CloseAll1Click() {
     }
   }
   UpdateMenuItems();
+  return allClosed;
 }
 
 }  // namespace ov

@@ -109,6 +109,8 @@ class TMainForm : public QMainWindow, public ViewerHost, public EditorHost {
   void WindowArrangeItemClick();
   void WindowMinimizeItemClick();
   void CloseAll1Click();
+  // Closes every child window, last one first; false when one stays open.
+  bool CloseAllChildren();
 
   // --- menus, tool bar and status line (MenusAndStatusLine.cpp)
   // The menus and tool buttons follow the packet state and the child

@@ -144,7 +144,7 @@ void TMainForm::InstallEngineHooks() {
   // frame would paint all that has not changed again.
   hooks.repaint = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
   hooks.statusText = [this](const std::string& text) { StatusLine_->setText(EngineText(text)); };
-  hooks.closeChildWindows = [this] { CloseAll1Click(); };
+  hooks.closeChildWindows = [this] { return CloseAllChildren(); };
   hooks.updateMenus = [this] { UpdateMenuItems(); };
   hooks.disablePaperclip = [this] { EnablePaperclip(false); };
   hooks.refreshConferenceList = [this] {

@@ -621,7 +621,10 @@ TEST_F(PacketLifeCycle, NoWaitingEventIsHandledBeforeTheNextStepOfAnOpenOrAClose
   std::vector<int> handledAtRepaint;
   EngineHooks& hooks = engineHooks();
   const EngineHooks before = hooks;
-  hooks.closeChildWindows = [&waiting] { waiting.post(); };
+  hooks.closeChildWindows = [&waiting] {
+    waiting.post();
+    return true;
+  };
   hooks.repaint = [&waiting, &handledAtRepaint] { handledAtRepaint.push_back(waiting.handled); };
   const bool closed = ClosePacket();
   hooks = before;

@@ -351,6 +351,34 @@ TEST_F(EditorRoundTripTest, InsideAnotherOperationTheEditorPostsOnlyWhenThatOper
   EXPECT_NE(sent.find("Sent by the close."), std::string::npos);
 }
 
+// The close of the packet asks about the text of an open editor; a text that
+// cannot be posted keeps the editor and the packet open, since the close
+// would empty the work folder under it.
+TEST_F(EditorRoundTripTest, ACloseWhoseEditorCannotPostKeepsThePacketOpen) {
+  OpenSample();
+  TEditForm* editor = Reply(false);
+  ASSERT_NE(editor, nullptr);
+  Type(*editor, "Kept by the editor.");
+  const fs::path index = fs::path(packetState().Settings.WorkDir) / kRepliesIndexName;
+  fs::create_directory(index);  // replies.NDX cannot be written
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  messages().expect(MsgResult::Yes, "Post message to ANN ASKER");
+  messages().expect(MsgResult::Ok, kAddingReplyFailed);
+  form->CloseMailPacket1Click();
+  EXPECT_EQ(messages().pending(), 0u);
+  EXPECT_TRUE(packetState().Packet.PacketOpen);
+  EXPECT_EQ(form->ChildForm(ChildKind::Editor), editor);
+  EXPECT_FALSE(fs::exists(repliesDir() / "OVRIK.rep"));
+
+  fs::remove(index);
+  messages().expect(MsgResult::Yes, kClosePacketText);
+  messages().expect(MsgResult::Yes, "Post message to ANN ASKER");
+  form->CloseMailPacket1Click();
+  EXPECT_FALSE(packetState().Packet.PacketOpen);
+  const std::string sent = unzipEntry(repliesDir() / "OVRIK.rep", "OVRIK.msg");
+  EXPECT_NE(sent.find("Kept by the editor."), std::string::npos);
+}
+
 // An edit posted from the Replies conference is shown at once, as posted,
 // in the open message list and viewer, the list active as the edit starts.
 TEST_F(EditorRoundTripTest, AnEditedReplyIsShownAsPostedInTheOpenListAndViewer) {
