@@ -1,5 +1,6 @@
 #include "bench/CloseBench.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "packet/PacketOpen.h"
 #include "packet/PacketState.h"
 #include "packet/Posting.h"
+#include "packet/ReaderUtils.h"
 #include "packet/ReplyFile.h"
+#include "packet/ReplyPacketTakeUp.h"
 #include "tools/PacketBuilder.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +23,8 @@ namespace {
 constexpr int kPostedReplies = 1000;
 constexpr int kClosedReplies = 10000;
 constexpr double kCloseBudget = 1.5;
+constexpr double kTakeUpBudget = 2.0;
+constexpr int kCraftedHeaders = 100000;
 
 // zip stores the bare file name (-j), as the reply packet does.
 double TimeZip(const fs::path& file, const fs::path& archive, bool& ok) {
@@ -70,7 +75,68 @@ void WriteOldReplies(const fs::path& repFile, int replies) {
   builder::writeRep(reply, repFile);
 }
 
+// The packet with local headers whose sizes follow their data and data
+// descriptors that fit none of them between its last entry and its central
+// directory: a scan that matched every header against every later
+// descriptor would take hours.
+void WriteCraftedPacket(const fs::path& from, const fs::path& crafted) {
+  std::string zip = ReadWholeFile(from.string()).value_or(std::string());
+  const std::size_t directory = zip.find("PK\x01\x02");
+  const std::size_t endRecord = zip.rfind("PK\x05\x06");
+  if (directory == std::string::npos || endRecord == std::string::npos)
+    throw std::runtime_error("the reply packet has no central directory");
+  std::string header("PK\x03\x04\x0a\x00\x08\x00", 8);
+  header += std::string(18, '\0') + std::string("\x01\x00\x00\x00x", 5);
+  const std::string descriptor("PK\x07\x08\0\0\0\0\xff\xff\xff\0\0\0\0\0", 16);
+  std::string inserted;
+  for (int i = 0; i < kCraftedHeaders; ++i) inserted += header;
+  for (int i = 0; i < kCraftedHeaders; ++i) inserted += descriptor;
+  zip.insert(directory, inserted);
+  const std::size_t moved = directory + inserted.size();
+  for (int i = 0; i < 4; ++i)
+    zip[endRecord + inserted.size() + 16 + i] = static_cast<char>((moved >> (8 * i)) & 0xFF);
+  std::ofstream out(crafted, std::ios::binary);
+  out.write(zip.data(), static_cast<std::streamsize>(zip.size()));
+  if (!out.flush()) throw std::runtime_error("could not write " + crafted.string());
+}
+
+void ReportTakeUp(BenchContext& context, const std::string& what, const TakeUpFigures& figures) {
+  BenchReport& report = context.report();
+  report.seconds("take-up of " + what + " (ReadReplyPacket)", figures.takeUpSeconds,
+                 context.how());
+  report.seconds("unzip of the same packet (unzip -qq -o)", figures.unzipSeconds, context.how());
+  const double ratio = figures.takeUpSeconds / figures.unzipSeconds;
+  report.ratio("take-up/unzip", ratio, "budget <= 2.0x");
+  report.budget("take-up of " + what + " vs unzip", ratio, kTakeUpBudget, "x", true);
+}
+
 }  // namespace
+
+TakeUpFigures MeasureTakeUp(const BenchWorld& world, const fs::path& replyPacket, int runs) {
+  TakeUpFigures figures;
+  figures.packetBytes = FileBytes(replyPacket);
+  BestTime takeUp, unzip;
+  const fs::path takenUp = world.reference() / "taken-up";
+  const fs::path unzipped = world.reference() / "unzipped";
+  for (int run = 0; run < runs && figures.ok; ++run) {
+    MakeEmptyFolder(takenUp);
+    ReplyPacketReading reading;
+    takeUp.add(SecondsOf([&] { reading = ReadReplyPacket(replyPacket.string(), "BENCH",
+                                                         takenUp.string()); }));
+    figures.ok = reading.whole() && FileBytes(takenUp / "bench.msg") > 0;
+    MakeEmptyFolder(unzipped);
+    int code = 0;
+    unzip.add(SecondsOf([&] {
+      code = RunQuiet("unzip -qq -o " + ShellQuoted(replyPacket.string()) + " -d " +
+                      ShellQuoted(unzipped.string()));
+    }));
+    figures.ok = figures.ok && code == 0;
+  }
+  MakeEmptyFolder(world.reference());
+  figures.takeUpSeconds = takeUp.seconds();
+  figures.unzipSeconds = unzip.seconds();
+  return figures;
+}
 
 PostingFigures MeasurePosting(const BenchWorld& world, const fs::path& packet, int replies,
                               int runs) {
@@ -159,6 +225,17 @@ void RunCloseBench(BenchContext& context) {
   const double ratio = figures.closeSeconds / figures.zipSeconds;
   report.ratio("close/zip", ratio, "budget <= 1.5x");
   report.budget("close with " + count + " replies vs zip", ratio, kCloseBudget, "x", true);
+
+  const TakeUpFigures takeUp = MeasureTakeUp(world, oldReplies, runs);
+  if (!takeUp.ok) throw std::runtime_error("taking up the reply packet failed");
+  ReportTakeUp(context, "a reply packet of " + count + " replies", takeUp);
+  const fs::path crafted = world.packets() / "crafted-replies.rep";
+  WriteCraftedPacket(oldReplies, crafted);
+  const TakeUpFigures craftedTakeUp = MeasureTakeUp(world, crafted, runs);
+  if (!craftedTakeUp.ok) throw std::runtime_error("taking up the crafted reply packet failed");
+  report.note("reply packet with " + Grouped(kCraftedHeaders) + " crafted headers " +
+              SizeText(craftedTakeUp.packetBytes));
+  ReportTakeUp(context, "it with crafted headers", craftedTakeUp);
 }
 
 }  // namespace ov::bench

@@ -37,15 +37,20 @@ struct EntryReply {
 std::string ReplyName(const std::string& header) {
   QwkHeader fields{};
   std::copy_n(header.begin(), std::min(header.size(), kBlockSize), fields.begin());
-  return "\"" + Cp437ToUtf8(TrimRightCh(GetField(fields, QwkField::Subject), ' ')) + "\" to " +
-         Cp437ToUtf8(TrimRightCh(GetField(fields, QwkField::To), ' '));
+  std::string name = "\"";
+  name += Cp437ToUtf8(TrimRightCh(GetField(fields, QwkField::Subject), ' '));
+  name += "\" to ";
+  name += Cp437ToUtf8(TrimRightCh(GetField(fields, QwkField::To), ' '));
+  return name;
 }
 
 // Up to a few replies by name, then how many more.
 std::string NamedReplies(const std::vector<const EntryReply*>& replies) {
   std::string text;
-  for (std::size_t i = 0; i < replies.size() && i < kNamedInNotice; ++i)
-    text += (i == 0 ? "" : ", ") + ReplyName(replies[i]->header);
+  for (std::size_t i = 0; i < replies.size() && i < kNamedInNotice; ++i) {
+    if (i > 0) text += ", ";
+    text += ReplyName(replies[i]->header);
+  }
   if (replies.size() > kNamedInNotice)
     text += " and " + std::to_string(replies.size() - kNamedInNotice) + " more";
   return text;
