@@ -14,6 +14,7 @@
 #include "packet/ReplyFile.h"
 #include "packet/ReplyPacketTakeUp.h"
 #include "tools/PacketBuilder.h"
+#include "tools/PacketGenerator.h"
 
 namespace fs = std::filesystem;
 
@@ -75,26 +76,9 @@ void WriteOldReplies(const fs::path& repFile, int replies) {
   builder::writeRep(reply, repFile);
 }
 
-// The packet with local headers whose sizes follow their data and data
-// descriptors that fit none of them between its last entry and its central
-// directory: a scan that matched every header against every later
-// descriptor would take hours.
 void WriteCraftedPacket(const fs::path& from, const fs::path& crafted) {
-  std::string zip = ReadWholeFile(from.string()).value_or(std::string());
-  const std::size_t directory = zip.find("PK\x01\x02");
-  const std::size_t endRecord = zip.rfind("PK\x05\x06");
-  if (directory == std::string::npos || endRecord == std::string::npos)
-    throw std::runtime_error("the reply packet has no central directory");
-  std::string header("PK\x03\x04\x0a\x00\x08\x00", 8);
-  header += std::string(18, '\0') + std::string("\x01\x00\x00\x00x", 5);
-  const std::string descriptor("PK\x07\x08\0\0\0\0\xff\xff\xff\0\0\0\0\0", 16);
-  std::string inserted;
-  for (int i = 0; i < kCraftedHeaders; ++i) inserted += header;
-  for (int i = 0; i < kCraftedHeaders; ++i) inserted += descriptor;
-  zip.insert(directory, inserted);
-  const std::size_t moved = directory + inserted.size();
-  for (int i = 0; i < 4; ++i)
-    zip[endRecord + inserted.size() + 16 + i] = static_cast<char>((moved >> (8 * i)) & 0xFF);
+  const std::string zip = builder::withCraftedLocalHeaders(
+      ReadWholeFile(from.string()).value_or(std::string()), kCraftedHeaders);
   std::ofstream out(crafted, std::ios::binary);
   out.write(zip.data(), static_cast<std::streamsize>(zip.size()));
   if (!out.flush()) throw std::runtime_error("could not write " + crafted.string());

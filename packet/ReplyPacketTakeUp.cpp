@@ -130,7 +130,8 @@ class PacketEntries {
     if (!unreadable && directoryAgrees_) return direct.files;
     const SalvagedArchive* local = salvaged();
     noteEntryBound();
-    if (!local || direct.files.size() >= CountNamed(local->wholeEntries, name) || !rebuild())
+    if (!local || direct.files.size() >= CountNamed(local->wholeEntries, name) ||
+        !rebuiltArchiveWritten())
       return direct.files;
     const SeparateExtraction salvagedEntries = ExtractEntriesApart(rebuilt_, name, localFolder_);
     noteSkipped(salvagedEntries);
@@ -148,11 +149,14 @@ class PacketEntries {
   std::vector<std::string>& problems() { return problems_; }
 
  private:
-  // The packet's local headers, read once they are needed.
+  // The packet's local headers, read once they are needed, and the archive
+  // rebuilt from them in the same reading.
   const SalvagedArchive* salvaged() {
     if (!scanned_) {
       scanned_ = true;
-      local_ = SalvageArchive(packet_);
+      local_ = SalvageArchive(packet_, rebuilt_);
+      rebuiltWritten_ = local_.has_value();
+      if (!local_) local_ = SalvageArchive(packet_);  // the rebuilt one could not be written
     }
     return local_ ? &*local_ : nullptr;
   }
@@ -171,13 +175,9 @@ class PacketEntries {
       if (SameEntryName(broken, name)) note(Cp437ToUtf8(LowerCase(broken)) + " is not whole");
   }
 
-  // The archive rebuilt from the local headers, written once it is needed.
-  bool rebuild() {
-    std::error_code error;
-    if (fs::exists(rebuilt_, error)) return true;
-    if (SalvageArchive(packet_, rebuilt_)) return true;
-    note("its local headers could not be read");
-    return false;
+  bool rebuiltArchiveWritten() {
+    if (!rebuiltWritten_) note("its local headers could not be read");
+    return rebuiltWritten_;
   }
 
   void noteSkipped(const SeparateExtraction& extraction) {
@@ -190,6 +190,7 @@ class PacketEntries {
   std::string rebuilt_;
   bool directoryAgrees_ = false;
   bool scanned_ = false;
+  bool rebuiltWritten_ = false;
   std::optional<SalvagedArchive> local_;
   std::string directoryFolder_;
   std::string localFolder_;

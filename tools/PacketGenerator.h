@@ -4,6 +4,7 @@
 // same bytes.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tools/PacketFileWriter.h"
@@ -50,5 +51,13 @@ GeneratedPacket generatePacket(const GeneratorOptions& options, const std::files
 GeneratedPacket writeGeneratedQwk(const GeneratorOptions& options,
                                   const std::filesystem::path& qwkFile,
                                   const ZipOptions& zipOptions = {});
+
+// The zip archive with `count` local headers whose sizes follow their data,
+// and as many data descriptors that fit none of them, between its last
+// entry and its central directory (the end record moved to match): a
+// reader that matched every such header against every later descriptor
+// would take hours on it. Throws BuildError for an archive without a
+// central directory.
+std::string withCraftedLocalHeaders(std::string zip, int count);
 
 }  // namespace ov::builder

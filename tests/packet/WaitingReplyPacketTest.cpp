@@ -300,22 +300,8 @@ TEST_F(WaitingReplyPacket, CraftedHeadersBeforeTheDirectoryAreReadInOnePass) {
   constexpr int kCrafted = 100000;
   builder::writeZip(builder::replyPacketFiles(test::WaitingReplies()), repPath(),
                     {.compressionLevel = 0});
-  std::string zip = test::readFileBytes(repPath());
-  const std::size_t directory = zip.find("PK\x01\x02");
-  const std::size_t endRecord = zip.rfind("PK\x05\x06");
-  ASSERT_NE(directory, std::string::npos);
-  std::string header("PK\x03\x04\x0a\x00\x08\x00", 8);
-  header += std::string(18, '\0') + std::string("\x01\x00\x00\x00x", 5);
-  std::string descriptor("PK\x07\x08\x00\x00\x00\x00\xff\xff\xff\x00\x00\x00\x00\x00", 16);
-  std::string crafted;
-  for (int i = 0; i < kCrafted; ++i) crafted += header;
-  for (int i = 0; i < kCrafted; ++i) crafted += descriptor;
-  zip.insert(directory, crafted);
-  // The end record names the directory where it now starts.
-  const std::size_t moved = directory + crafted.size();
-  const std::size_t offsetAt = endRecord + crafted.size() + 16;
-  for (int i = 0; i < 4; ++i) zip[offsetAt + i] = static_cast<char>((moved >> (8 * i)) & 0xFF);
-  test::writeFileBytes(repPath(), zip);
+  test::writeFileBytes(repPath(), builder::withCraftedLocalHeaders(
+                                     test::readFileBytes(repPath()), kCrafted));
   ASSERT_EQ(Shell("unzip -p '" + repPath().string() + "' OVRIK.MSG | wc -c"),
             std::to_string(builder::replyPacketFiles(test::WaitingReplies())[0].bytes.size()) +
                 "\n");
